@@ -1,0 +1,167 @@
+#include "RecipeOptions.h"
+
+#include "CliError.h"
+#include "SampleLoading.h"
+#include "processor/ParameterIds.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace cli
+{
+namespace
+{
+[[noreturn]] void fail (const juce::String& arg, const juce::String& why)
+{
+    throw CliError ((arg + ": " + why).toStdString());
+}
+
+std::pair<juce::String, juce::String> splitAssignment (const juce::String& text, const juce::String& arg)
+{
+    if (! text.contains ("="))
+        fail (arg, "expected NAME=VALUE");
+    return { text.upToFirstOccurrenceOf ("=", false, false).trim(),
+             text.fromFirstOccurrenceOf ("=", false, false).trim() };
+}
+
+const juce::StringArray& lockableKeys()
+{
+    static const juce::StringArray keys { "mix", "tune", "off", "pol", "eqlo", "eqmid", "eqhi", "hp", "lp",
+                                          "drive", "clip", "atk", "dec", "pdrp", "pdrt", "gain", "strt", "end" };
+    return keys;
+}
+
+float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& text, const juce::String& arg)
+{
+    if (dynamic_cast<const juce::AudioParameterBool*> (&p) != nullptr)
+    {
+        const auto t = text.toLowerCase();
+        if (t == "1" || t == "on" || t == "true")
+            return 1.0f;
+        if (t == "0" || t == "off" || t == "false")
+            return 0.0f;
+        fail (arg, "expected 0 or 1 (off or on)");
+    }
+
+    const auto v = parseNumber (text, arg);
+    const auto& range = p.getNormalisableRange();
+    if (v < range.start || v > range.end)
+        fail (arg, "value out of range " + juce::String (range.start) + ".." + juce::String (range.end));
+    return v;
+}
+} // namespace
+
+float parseNumber (const juce::String& text, const juce::String& arg)
+{
+    const auto s = text.trim().toStdString();
+    char* endPtr = nullptr;
+    const auto v = std::strtod (s.c_str(), &endPtr);
+    if (s.empty() || endPtr != s.c_str() + s.size() || ! std::isfinite (v))
+        fail (arg, "not a number: \"" + text + "\"");
+    return (float) v;
+}
+
+int parseSlot (const juce::String& text, const juce::String& arg)
+{
+    const auto t = text.trim();
+    if (! t.containsOnly ("0123456789") || t.isEmpty() || t.getIntValue() > 9)
+        fail (arg, "slot must be 0..9");
+    return t.getIntValue();
+}
+
+juce::String takeOption (juce::StringArray& args, const juce::String& name, const juce::String& fallback)
+{
+    const auto i = args.indexOf (name);
+    if (i < 0)
+        return fallback;
+    if (i + 1 >= args.size())
+        fail (name, "missing value");
+    auto value = args[i + 1];
+    args.removeRange (i, 2);
+    return value;
+}
+
+bool takeFlag (juce::StringArray& args, const juce::String& name)
+{
+    const auto i = args.indexOf (name);
+    if (i < 0)
+        return false;
+    args.remove (i);
+    return true;
+}
+
+RecipeOptions takeRecipeOptions (juce::StringArray& args)
+{
+    RecipeOptions r;
+    juce::StringArray rest;
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& a = args[i];
+        const bool takesValue = a == "--load" || a == "--set" || a == "--active" || a == "--lock";
+        if (! takesValue)
+        {
+            rest.add (a);
+            continue;
+        }
+        if (i + 1 >= args.size())
+            fail (a, "missing value");
+        const auto value = args[++i];
+        const auto arg = a + " " + value;
+
+        if (a == "--load")
+        {
+            const auto [slot, path] = splitAssignment (value, arg);
+            if (path.isEmpty())
+                fail (arg, "missing file path");
+            r.loads.add ({ parseSlot (slot, arg), juce::File::getCurrentWorkingDirectory().getChildFile (path), arg });
+        }
+        else if (a == "--set")
+        {
+            const auto [id, text] = splitAssignment (value, arg);
+            r.sets.add ({ id, text, arg });
+        }
+        else if (a == "--active")
+        {
+            const auto n = parseNumber (value, arg);
+            if (n != std::floor (n) || n < 3 || n > 10)
+                fail (arg, "active slot count must be 3..10");
+            r.activeSlots = (int) n;
+        }
+        else // --lock KEY N
+        {
+            if (i + 1 >= args.size())
+                fail (arg, "expected --lock KEY N");
+            const auto slotText = args[++i];
+            const auto lockArg = arg + " " + slotText;
+            if (! lockableKeys().contains (value))
+                fail (lockArg, "not a lockable setting (" + lockableKeys().joinIntoString (", ") + ")");
+            r.locks.add ({ value, parseSlot (slotText, lockArg) });
+        }
+    }
+
+    args = rest;
+    return r;
+}
+
+void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
+{
+    if (r.activeSlots > 0)
+        proc.setActiveSlots (r.activeSlots);
+
+    for (const auto& load : r.loads)
+        if (! loadIntoSlot (proc, load.slot, load.file))
+            fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
+
+    for (const auto& set : r.sets)
+    {
+        auto* p = proc.parameters.getParameter (set.id);
+        if (p == nullptr)
+            fail (set.arg, "unknown parameter \"" + set.id + "\" (see: orrinth-cli params)");
+        proc.setParamValue (set.id, parseParamValue (*p, set.text, set.arg));
+    }
+
+    for (const auto& lock : r.locks)
+        proc.setLocked (lock.key, lock.slot, true);
+}
+} // namespace cli

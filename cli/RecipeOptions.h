@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+class OrrinthProcessor;
+
+namespace cli
+{
+// The options every command shares: they build the recipe the command then works on.
+struct RecipeOptions
+{
+    struct Load { int slot; juce::File file; juce::String arg; };
+    struct Set { juce::String id; juce::String text; juce::String arg; };
+    struct Lock { juce::String key; int slot; };
+
+    juce::Array<Load> loads;
+    juce::Array<Set> sets;
+    juce::Array<Lock> locks;
+    int activeSlots = -1; // -1: leave the processor's count alone
+};
+
+// Takes the recipe options out of args (throws CliError on a malformed one) and leaves the rest.
+RecipeOptions takeRecipeOptions (juce::StringArray& args);
+
+// Applies the options to the processor: slot count, loads, parameter values, locks.
+// Throws CliError naming the argument that cannot be applied.
+void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
+
+// Parses "N" as a slot index 0..9, or throws naming the argument.
+int parseSlot (const juce::String& text, const juce::String& arg);
+
+// Parses a float strictly (the whole text must be a number), or throws naming the argument.
+float parseNumber (const juce::String& text, const juce::String& arg);
+
+// Removes "--name VALUE" from args and returns VALUE, or fallback when absent.
+juce::String takeOption (juce::StringArray& args, const juce::String& name, const juce::String& fallback = {});
+bool takeFlag (juce::StringArray& args, const juce::String& name);
+} // namespace cli

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The main job: installs what is missing, builds the plug-in and the command-line tool in Release,
+# and installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+
+"$root/scripts/install-deps.sh"
+build="$("$root/scripts/configure.sh" | tail -n 1)"
+cmake --build "$build" --target Orrinth_All orrinth-cli
+
+artefacts="$build/Orrinth_artefacts/Release"
+mkdir -p "$HOME/.vst3" "$HOME/.lv2"
+rm -rf "$HOME/.vst3/Orrinth.vst3" "$HOME/.lv2/Orrinth.lv2"
+cp -r "$artefacts/VST3/Orrinth.vst3" "$HOME/.vst3/"
+cp -r "$artefacts/LV2/Orrinth.lv2" "$HOME/.lv2/"
+
+echo
+echo "VST3:        $HOME/.vst3/Orrinth.vst3"
+echo "LV2:         $HOME/.lv2/Orrinth.lv2"
+echo "Standalone:  $artefacts/Standalone/Orrinth"
+echo "orrinth-cli: $build/cli/orrinth-cli"

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// How each parameter shows its value to the host and the editor.
+namespace paramtext
+{
+juce::String percentOfUnit (float v);   // 0.85 -> "85 %"
+juce::String wholePercent (float v);    // 37 -> "37 %"
+juce::String semitones (float v);       // -3.5 -> "-3.5 st"
+juce::String milliseconds (float v);    // 12.5 -> "12.5 ms", -250 -> "-250 ms"
+juce::String frequency (float v);       // 150 -> "150 Hz", 1000 -> "1.0 k"
+juce::String decibels (float v);        // -3 -> "-3.0 dB"
+juce::String attack (float v);          // "OFF" below 0.05 ms
+juce::String decay (float v);           // "OFF" from 1900 ms
+juce::String pitchDrop (float v);       // "OFF" or "+7.0 st"
+juce::String trimPercent (float v);     // "12.50 %"
+juce::String signedDecibels (float v);  // "+3.0 dB", "0.0 dB"
+juce::String direction (bool reversed); // "REV" / "FWD"
+} // namespace paramtext

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "analysis/SlotAnalysis.h"
+#include "processor/ParameterIds.h"
+#include "processor/Voice.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+// The instrument: owner of the slots, the parameter tree, the playback state, the analysis
+// results and the cooked elixir. The editor and the command-line tool only read and command it.
+class OrrinthProcessor : public juce::AudioProcessor,
+                         public juce::ChangeBroadcaster
+{
+public:
+    static constexpr int numSlots = 10;
+    static constexpr int minActiveSlots = 3;
+
+    OrrinthProcessor();
+    ~OrrinthProcessor() override;
+
+    //==============================================================================
+    // Host-facing identity and lifecycle.
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    //==============================================================================
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    // Slot count in use, 3..10; the tree is the truth, `activeSlots` its audio-side copy.
+    int getActiveSlots() const;
+    void setActiveSlots (int n);
+    static int limitActiveSlots (int n);
+
+    // Locks protect one setting of one slot from the tools; stored in the recipe tree.
+    bool isLocked (const juce::String& key, int slot) const;
+    void setLocked (const juce::String& key, int slot, bool locked);
+    // Sets a parameter in its own units as one host gesture; unknown IDs are ignored.
+    void setParamValue (const juce::String& id, float value);
+
+    // A parameter's live value in its own units (ms, Hz, dB, percent; bools read 0 or 1).
+    float param (SlotKey key, int slot) const noexcept { return liveValues[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed); }
+    float masterValue() const noexcept { return liveMaster->load (std::memory_order_relaxed); }
+    float punchValue() const noexcept { return livePunch->load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+
+    juce::SpinLock sampleLock;
+    std::array<Voice, numSlots> voices;
+    std::atomic<int> activeSlots { minActiveSlots };
+
+    std::array<juce::String, numSlots> slotNames;
+    std::array<juce::String, numSlots> slotPaths;
+    std::array<bool, numSlots> slotMissing {};
+    std::array<juce::Array<float>, numSlots> slotPeaks;
+    std::array<SlotAnalysis, numSlots> slotAnalysis {};
+
+    int sampleGeneration = 0;
+    juce::uint64 analysisHash = 0;
+    juce::String phaseStatus;
+
+    juce::Array<float> elixirPeaks;
+    juce::String elixirName;
+    juce::String elixirPath;
+    int cookStatus = 2;
+
+    juce::AudioFormatManager formatManager;
+
+    std::atomic<bool> auditionPending { false };
+    std::atomic<int> triggerCount { 0 };
+    double hostSampleRate = 44100.0;
+    double cutoffSamples = 0.0;
+    double fadeStartSamples = 0.0;
+
+private:
+    std::array<std::array<std::atomic<float>*, numSlots>, numSlotKeys> liveValues {};
+    std::atomic<float>* liveMaster = nullptr;
+    std::atomic<float>* livePunch = nullptr;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthProcessor)
+};

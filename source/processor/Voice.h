@@ -1,0 +1,33 @@
+#pragma once
+
+#include "processor/FXState.h"
+#include "processor/LayerTypes.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+// One slot's sample and the playback state of its running hit and release tail.
+// Touched only by the audio thread, except for the sample swap done under sampleLock.
+struct Voice
+{
+    juce::AudioBuffer<float> sample;
+    double sampleRate = 44100.0;
+    double position = -1.0;
+    int delaySamples = 0;
+    double elapsed = 0.0;
+    float velocity = 1.0f;
+    FXState fx;
+    LayerGeom geom;
+    LayerRunner runner;
+    bool releasing = false;
+
+    // Frozen copy of the previous hit, fading out over 4 ms after a retrigger.
+    LayerGeom releaseGeom;
+    LayerRunner releaseRunner;
+    double releaseElapsed = 0.0;
+    float releaseVelocity = 1.0f;
+    double releaseCutoff = 0.0;
+    double releaseFadeStart = 0.0;
+    FXState releaseFx;
+    float releaseGain = 1.0f;
+    float releaseGainStep = 0.0f;
+};

@@ -1,0 +1,49 @@
+#include "TestAudio.h"
+
+#include <cmath>
+
+namespace testaudio
+{
+bool writeAudioFile (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
+{
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto* format = formats.findFormatForFileExtension (file.getFileExtension());
+    if (format == nullptr)
+        return false;
+
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+    const auto quality = file.hasFileExtension ("ogg") ? 8 : 0;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format->createWriterFor (stream.get(), sampleRate,
+                                                                             (unsigned int) buffer.getNumChannels(),
+                                                                             bitsPerSample, {}, quality));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // the writer owns it now
+    return writer->writeFromAudioSampleBuffer (buffer, 0, buffer.getNumSamples());
+}
+
+juce::AudioBuffer<float> decayingSine (int channels, int numSamples, double sampleRate, double hz, float level)
+{
+    juce::AudioBuffer<float> b (channels, numSamples);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto t = i / sampleRate;
+        const auto v = (float) (level * std::sin (2.0 * juce::MathConstants<double>::pi * hz * t) * std::exp (-t * 8.0));
+        for (int c = 0; c < channels; ++c)
+            b.setSample (c, i, v);
+    }
+    return b;
+}
+
+TempFolder::TempFolder()
+    : dir (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orrinth-test", {}, false))
+{
+    dir.createDirectory();
+}
+
+TempFolder::~TempFolder() { dir.deleteRecursively(); }
+} // namespace testaudio

@@ -58,6 +58,17 @@ public:
     // Sets a parameter in its own units as one host gesture; unknown IDs are ignored.
     void setParamValue (const juce::String& id, float value);
 
+    //==============================================================================
+    // Onset and pitch detection (source/analysis).
+    static int detectOnset (const juce::AudioBuffer<float>&);
+    static void detectPitch (const juce::AudioBuffer<float>&, double sampleRate, int onsetSample, SlotAnalysis&);
+    juce::String getSlotPitchText (int slot) const;
+    double getSlotPitchHz (int slot) const;
+
+    //==============================================================================
+    // Layer shaping and rendering (source/processor).
+    double tuneMultiplier (int slot) const;
+
     // A parameter's live value in its own units (ms, Hz, dB, percent; bools read 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return liveValues[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed); }
     float masterValue() const noexcept { return liveMaster->load (std::memory_order_relaxed); }

@@ -2,6 +2,7 @@
 
 #include "analysis/SlotAnalysis.h"
 #include "processor/ParameterIds.h"
+#include "processor/SlotFX.h"
 #include "processor/Voice.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -9,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 // The instrument: owner of the slots, the parameter tree, the playback state, the analysis
 // results and the cooked elixir. The editor and the command-line tool only read and command it.
@@ -67,7 +69,31 @@ public:
 
     //==============================================================================
     // Layer shaping and rendering (source/processor).
+    static constexpr float ownOffset = -1000000.0f; // renderSlotMono: use the slot's own time offset
+    static constexpr int ownPolarity = -1;          // renderSlotMono: use the slot's own polarity
+
     double tuneMultiplier (int slot) const;
+    float punchGain (double seconds) const;
+    LayerGeom computeLayerGeom (int slot) const;
+    void fillLayerShaping (LayerParams&, int slot, double outputRate) const;
+    bool layerStep (const LayerParams&, LayerRunner&, double t, double& readIndex, float& edgeGain,
+                    float& envelope, double& step) const;
+    double layerEndSeconds (int slot, const LayerGeom&, double preRoll) const;
+    double computeCutoffSamples (double outputRate) const;
+    bool slotAudible (int slot) const;
+    std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;
+    void renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const;
+
+    // Source samples skipped at a hit's start by a negative time offset, at nominal pitch.
+    double preRollFor (int slot, float offsetMs) const;
+    // How long a slot's layer lasts from the trigger, including a positive offset's delay;
+    // 0 when it cannot play. The length ruling takes the Base's or the longest of these.
+    double slotSoundingSeconds (int slot) const;
+
+    // Playback (source/processor/PlaybackEngine.cpp); audio thread only.
+    void trigger (float velocity);
+    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
     // A parameter's live value in its own units (ms, Hz, dB, percent; bools read 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return liveValues[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed); }
@@ -105,6 +131,16 @@ public:
     double fadeStartSamples = 0.0;
 
 private:
+    struct CutoffPair
+    {
+        double cutoff, fadeStart;
+    };
+
+    // Fills the layer's shaping values and prepares its effects: the one setup every renderer,
+    // live or offline, performs before its sample loop.
+    void prepareLayer (LayerParams&, SlotFX&, int slot, double outputRate, const LayerGeom&,
+                       const CutoffPair* cutoff, float amplitude, float offsetMs) const;
+
     std::array<std::array<std::atomic<float>*, numSlots>, numSlotKeys> liveValues {};
     std::atomic<float>* liveMaster = nullptr;
     std::atomic<float>* livePunch = nullptr;

@@ -1,0 +1,109 @@
+#include "processor/PluginProcessor.h"
+#include "processor/SampleReader.h"
+
+#include <algorithm>
+
+void OrrinthProcessor::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double rate, const LayerGeom& geom,
+                                     const CutoffPair* cutoff, float amplitude, float offsetMs) const
+{
+    lp = LayerParams();
+    lp.baseStep = voices[(size_t) slot].sampleRate * tuneMultiplier (slot) / rate;
+    lp.outputRate = rate;
+    lp.amplitude = amplitude;
+    lp.punchOn = slot == 0;
+    lp.cutOn = cutoff != nullptr && cutoff->cutoff > 0;
+    if (cutoff != nullptr)
+    {
+        lp.cutoff = cutoff->cutoff;
+        lp.fadeStart = cutoff->fadeStart;
+    }
+    lp.geom = geom;
+    // Envelope time is 0 at the layer's own start: after a delay, or as if a pre-rolled layer
+    // had started earlier.
+    lp.envelopeOffset = (std::max (-(double) offsetMs, 0.0) - std::max ((double) offsetMs, 0.0)) * 0.001 * rate;
+    fillLayerShaping (lp, slot, rate);
+
+    fx.reset();
+    fx.prepare (*this, slot, rate, lp.gain);
+}
+
+namespace
+{
+// Shared by both offline renderers: plays one slot's layer from a fresh hit, calling
+// write (index, readIndex, step, edgeGain, factor) for every output sample until the layer ends.
+template <typename Write>
+void renderOffline (const OrrinthProcessor& proc, const LayerParams& lp, double preRoll, int startIndex,
+                    int numSamples, Write&& write)
+{
+    LayerRunner runner;
+    runner.pos = preRoll;
+    double readIndex = 0, step = 0;
+    float edgeGain = 0, envelope = 0;
+    for (int i = startIndex; i < numSamples; ++i)
+    {
+        if (! proc.layerStep (lp, runner, (double) i, readIndex, edgeGain, envelope, step))
+            break;
+        write (i, readIndex, step, edgeGain, envelope * lp.amplitude);
+    }
+}
+} // namespace
+
+std::vector<float> OrrinthProcessor::renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const
+{
+    constexpr double rate = 44100.0;
+    std::vector<float> out ((size_t) std::max (numSamples, 0), 0.0f);
+    if (slot < 0 || slot >= numSlots)
+        return out;
+
+    const auto& sample = voices[(size_t) slot].sample;
+    const auto off = offsetMs <= -100000.0f ? param (SlotKey::off, slot) : offsetMs;
+    const bool inverted = polarity < 0 ? param (SlotKey::pol, slot) > 0.5f : polarity > 0;
+    const auto mix = param (SlotKey::mix, slot);
+    const auto geom = computeLayerGeom (slot);
+    const auto start = off > 0 ? (int) ((double) off * 0.001 * rate) : 0;
+    if (start >= numSamples || sample.getNumSamples() < 2 || ! geom.valid)
+        return out;
+
+    LayerParams lp;
+    SlotFX fx;
+    prepareLayer (lp, fx, slot, rate, geom, nullptr, inverted ? -(mix * mix) : mix * mix, off);
+    FXState state;
+    renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
+                   [&] (int i, double readIndex, double step, float edgeGain, float factor)
+                   {
+                       const auto v = readSample (sample, readIndex, step);
+                       out[(size_t) i] = fx.process (state, 0, (v.left + v.right) / 2.0f * edgeGain) * factor;
+                   });
+    return out;
+}
+
+void OrrinthProcessor::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const
+{
+    if (slot < 0 || slot >= numSlots || out.getNumChannels() < 2)
+        return;
+    out.setNotClear();
+
+    const auto& sample = voices[(size_t) slot].sample;
+    const auto off = param (SlotKey::off, slot);
+    const auto mix = param (SlotKey::mix, slot);
+    const auto geom = computeLayerGeom (slot);
+    const auto numSamples = out.getNumSamples();
+    const auto start = off > 0 ? (int) ((double) off * 0.001 * outputRate) : 0;
+    if (start >= numSamples || sample.getNumSamples() < 2 || ! geom.valid)
+        return;
+
+    LayerParams lp;
+    SlotFX fx;
+    prepareLayer (lp, fx, slot, outputRate, geom, nullptr,
+                  param (SlotKey::pol, slot) > 0.5f ? -(mix * mix) : mix * mix, off);
+    FXState state;
+    auto* left = out.getWritePointer (0);
+    auto* right = out.getWritePointer (1);
+    renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
+                   [&] (int i, double readIndex, double step, float edgeGain, float factor)
+                   {
+                       const auto v = readSample (sample, readIndex, step);
+                       left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
+                       right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
+                   });
+}

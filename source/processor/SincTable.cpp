@@ -1,0 +1,44 @@
+#include "processor/SincTable.h"
+
+#include <cmath>
+
+namespace sinc
+{
+namespace
+{
+// Zeroth-order modified Bessel function of the first kind, power series to k = 29.
+double besselI0 (double x)
+{
+    double sum = 0.0, term = 1.0;
+    const auto q = (x / 2) * (x / 2);
+    for (int k = 0; k < 30; ++k)
+    {
+        if (k > 0)
+            term *= q / ((double) k * k);
+        sum += term;
+    }
+    return sum;
+}
+
+std::array<float, tableSize> build()
+{
+    constexpr double pi = 3.141592653589793;
+    constexpr double beta = 8.0;
+    const auto i0Beta = besselI0 (beta);
+
+    std::array<float, tableSize> t {};
+    t[0] = 1.0f;
+    for (int i = 1; i <= 2048; ++i)
+    {
+        const auto x = i / (double) entriesPerZeroCrossing;
+        const auto r = 1.0 - (x / 8) * (x / 8);
+        const auto window = besselI0 (beta * (r > 0 ? std::sqrt (r) : 0.0)) / i0Beta;
+        t[(size_t) i] = (float) (std::sin (pi * x) / (pi * x) * window);
+    }
+    t[2049] = 0.0f;
+    return t;
+}
+} // namespace
+
+const std::array<float, tableSize> table = build();
+} // namespace sinc

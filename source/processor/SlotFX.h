@@ -1,0 +1,52 @@
+#pragma once
+
+#include "processor/FXState.h"
+
+#include <cmath>
+
+class OrrinthProcessor;
+
+// A slot's effect chain for one block or one offline render: high-pass, low-pass, low shelf,
+// mid peak, high shelf, drive, clip, in that order. Each stage runs only when its setting
+// moves away from neutral. The filter memories of a hit live in its FXState.
+struct SlotFX
+{
+    enum Stage { highPass, lowPass, lowShelf, midPeak, highShelf, numStages };
+    enum Coef { b0, b1, b2, a1, a2, numCoefs };
+
+    float coef[numStages][numCoefs];
+    bool hpOn, lpOn, lowOn, midOn, highOn, driveOn, clipOn;
+    float driveIn, driveOut, clipLevel, clipGain;
+
+    SlotFX() { reset(); }
+
+    // The neutral state: every stage passes its input, every flag off.
+    void reset();
+
+    // Reads the slot's filter, EQ, drive and clip settings and designs the stages for sampleRate.
+    // gainLinear is the slot's gain, which the drive stage compensates.
+    void prepare (const OrrinthProcessor&, int slot, double sampleRate, float gainLinear);
+
+    float process (FXState& state, int channel, float x) const noexcept
+    {
+        const bool on[numStages] { hpOn, lpOn, lowOn, midOn, highOn };
+        for (int s = 0; s < numStages; ++s)
+        {
+            if (! on[s])
+                continue;
+            const auto* c = coef[s];
+            auto& m = state.mem[s][channel];
+            const float y = c[b0] * x + c[b1] * m.x1 + c[b2] * m.x2 - c[a1] * m.y1 - c[a2] * m.y2;
+            m.x2 = m.x1;
+            m.x1 = x;
+            m.y2 = m.y1;
+            m.y1 = y;
+            x = y;
+        }
+        if (driveOn)
+            x = std::tanh (x * driveIn) * driveOut;
+        if (clipOn)
+            x = (x < -clipLevel ? -clipLevel : (x > clipLevel ? clipLevel : x)) * clipGain;
+        return x;
+    }
+};

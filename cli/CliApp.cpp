@@ -1,10 +1,11 @@
 #include "CliApp.h"
 
 #include "CliError.h"
-#include "ParamsCommand.h"
+#include "Commands.h"
 #include "RecipeOptions.h"
 #include "processor/PluginProcessor.h"
 
+#include <map>
 #include <ostream>
 
 namespace cli
@@ -23,6 +24,14 @@ Recipe options (every command takes them; applied in this order):
 
 Commands:
   params [--json]    list all 202 parameters in host order: ID, name, range, default, value, text
+  render --notes "SAMPLE:VELOCITY,..." [--midi FILE.mid] [--rate R] [--block N] [--mono]
+         [--seconds S] -o OUT.wav
+                     play note-ons through the instrument block by block, as a host does (each
+                     note at its exact sample; MIDI velocity 0..127), into a 32-bit float WAV.
+                     Defaults: 44100 Hz, 512-sample blocks, stereo, last note + 4 s
+  layer --slot N (--mono [--samples N] | --stereo [--rate R] [--seconds S]) -o OUT.wav
+                     one slot's layer alone, offline: mono at 44100 Hz (default 6615 samples) or
+                     stereo at rate R (default: as long as the layer sounds), 32-bit float WAV
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -30,19 +39,20 @@ Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
 
 namespace
 {
-int runParams (juce::StringArray& args, std::ostream& out)
-{
-    const bool json = takeFlag (args, "--json");
-    auto recipe = takeRecipeOptions (args);
-    if (! args.isEmpty())
-        throw CliError ((args[0] + ": unknown option for params").toStdString());
+using Command = int (*) (juce::StringArray&, std::ostream&);
 
-    OrrinthProcessor proc;
-    applyRecipe (proc, recipe);
-    listParameters (proc, json, out);
-    return 0;
-}
+const std::map<juce::String, Command> commands {
+    { "params", runParams },
+    { "render", runRender },
+    { "layer", runLayer },
+};
 } // namespace
+
+void rejectLeftovers (const juce::StringArray& args, const juce::String& command)
+{
+    if (! args.isEmpty())
+        throw CliError ((args[0] + ": unknown option for " + command).toStdString());
+}
 
 int run (juce::StringArray args, std::ostream& out, std::ostream& err)
 {
@@ -62,14 +72,14 @@ int run (juce::StringArray args, std::ostream& out, std::ostream& err)
             out << helpText;
             return 0;
         }
-        if (command == "params")
-            return runParams (args, out);
+        if (const auto found = commands.find (command); found != commands.end())
+            return found->second (args, out);
         throw CliError ((command + ": unknown command (try orrinth-cli --help)").toStdString());
     }
     catch (const CliError& e)
     {
         err << "orrinth-cli: " << e.what() << "\n";
-        return 2;
+        return e.exitCode;
     }
 }
 } // namespace cli

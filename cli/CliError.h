@@ -5,9 +5,11 @@
 
 namespace cli
 {
-// A bad argument: the message names the argument and is printed as one line on stderr.
+// A command that cannot go on: the message names the argument or the file at fault and is
+// printed as one line on stderr. Bad arguments exit with 2, failed operations with 1.
 struct CliError : std::runtime_error
 {
-    using std::runtime_error::runtime_error;
+    explicit CliError (const std::string& message, int code = 2) : std::runtime_error (message), exitCode (code) {}
+    int exitCode;
 };
 } // namespace cli

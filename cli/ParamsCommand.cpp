@@ -1,4 +1,5 @@
-#include "ParamsCommand.h"
+#include "Commands.h"
+#include "RecipeOptions.h"
 
 #include "processor/PluginProcessor.h"
 
@@ -39,8 +40,8 @@ juce::var toJson (const ParamRow& r, int index)
     o->setProperty ("automatable", r.automatable);
     return juce::var (o);
 }
-} // namespace
 
+// Lists every parameter in host order: ID, name, range, default, value and its text.
 void listParameters (OrrinthProcessor& proc, bool asJson, std::ostream& out)
 {
     juce::Array<juce::var> list;
@@ -62,5 +63,18 @@ void listParameters (OrrinthProcessor& proc, bool asJson, std::ostream& out)
     }
     if (asJson)
         out << juce::JSON::toString (juce::var (list)) << "\n";
+}
+} // namespace
+
+int runParams (juce::StringArray& args, std::ostream& out)
+{
+    const bool json = takeFlag (args, "--json");
+    const auto recipe = takeRecipeOptions (args);
+    rejectLeftovers (args, "params");
+
+    OrrinthProcessor proc;
+    applyRecipe (proc, recipe);
+    listParameters (proc, json, out);
+    return 0;
 }
 } // namespace cli

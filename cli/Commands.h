@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <iosfwd>
+
+namespace cli
+{
+// Each command takes its arguments (after the command name) and returns the exit code;
+// bad arguments and failures are thrown as CliError.
+int runParams (juce::StringArray& args, std::ostream& out);
+int runRender (juce::StringArray& args, std::ostream& out);
+int runLayer (juce::StringArray& args, std::ostream& out);
+
+// Throws for the first argument no option of the command took.
+void rejectLeftovers (const juce::StringArray& args, const juce::String& command);
+} // namespace cli

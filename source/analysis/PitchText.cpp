@@ -1,0 +1,60 @@
+#include "analysis/PitchText.h"
+#include "analysis/PitchDetectionDetail.h"
+#include "processor/PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double minUsableConfidence = 0.4;
+
+bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < OrrinthProcessor::numSlots; }
+} // namespace
+
+juce::String midiNoteText (int note)
+{
+    static constexpr const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const auto pitchClass = ((note % 12) + 12) % 12;
+    // Floor division, so the octave changes at C below note 0 too (note -1 is B-2).
+    const auto octave = (note - pitchClass) / 12 - 1;
+    return juce::String (names[pitchClass]) + juce::String (octave);
+}
+
+// The strip shows what the slot plays, so the slot's tune is applied to the detected pitch.
+juce::String OrrinthProcessor::getSlotPitchText (int slot) const
+{
+    if (! isSlotIndex (slot) || slotNames[(size_t) slot].isEmpty())
+        return {};
+
+    const auto& analysis = slotAnalysis[(size_t) slot];
+    if (! (analysis.pitchConfidence >= minUsableConfidence) || ! (analysis.pitchHz > 0.0))
+        return "unpitched";
+
+    const auto played = analysis.pitchHz * tuneMultiplier (slot);
+    const auto note = 12.0 * std::log2 (played / 440.0) + 69.0;
+    if (! std::isfinite (note))
+        return "unpitched";
+
+    const auto nearest = pitchdetail::roundHalfEven (note);
+    auto text = midiNoteText ((int) nearest);
+
+    const auto cents = (int) pitchdetail::roundHalfEven ((note - nearest) * 100.0);
+    if (cents > 0)
+        text << " +" << cents << "c";
+    else if (cents < 0)
+        text << " " << cents << "c";
+
+    return text;
+}
+
+double OrrinthProcessor::getSlotPitchHz (int slot) const
+{
+    if (! isSlotIndex (slot) || slotNames[(size_t) slot].isEmpty())
+        return 0.0;
+
+    const auto& analysis = slotAnalysis[(size_t) slot];
+    if (! (analysis.pitchConfidence >= minUsableConfidence) || ! (analysis.pitchHz > 0.0) || ! std::isfinite (analysis.pitchHz))
+        return 0.0;
+
+    return analysis.pitchHz;
+}

@@ -1,0 +1,125 @@
+// Replaces the process's allocation functions and interposes the blocking pthread calls, so a
+// test can prove that the audio path performs none of them.
+#include "AudioThreadAudit.h"
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <semaphore.h>
+
+#include <cstdlib>
+#include <new>
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void __libc_free (void*);
+
+namespace
+{
+thread_local bool auditing = false;
+thread_local audit::Counts tallies;
+
+inline void noteAllocation()
+{
+    if (auditing)
+        ++tallies.allocations;
+}
+
+inline void noteLock()
+{
+    if (auditing)
+        ++tallies.lockCalls;
+}
+
+template <typename Fn>
+Fn realFunction (const char* name)
+{
+    return reinterpret_cast<Fn> (dlsym (RTLD_NEXT, name));
+}
+} // namespace
+
+namespace audit
+{
+Scope::Scope()
+{
+    tallies = {};
+    auditing = true;
+}
+
+Scope::~Scope() { auditing = false; }
+
+Counts Scope::counts() const { return tallies; }
+} // namespace audit
+
+extern "C"
+{
+void* malloc (size_t n)
+{
+    noteAllocation();
+    return __libc_malloc (n);
+}
+
+void* calloc (size_t n, size_t size)
+{
+    noteAllocation();
+    return __libc_calloc (n, size);
+}
+
+void* realloc (void* p, size_t n)
+{
+    noteAllocation();
+    return __libc_realloc (p, n);
+}
+
+void free (void* p) { __libc_free (p); }
+
+int pthread_mutex_lock (pthread_mutex_t* m)
+{
+    static auto real = realFunction<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
+    noteLock();
+    return real (m);
+}
+
+int pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
+{
+    static auto real = reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*)> (dlvsym (RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2"));
+    noteLock();
+    return real (c, m);
+}
+
+int pthread_rwlock_rdlock (pthread_rwlock_t* l)
+{
+    static auto real = realFunction<int (*) (pthread_rwlock_t*)> ("pthread_rwlock_rdlock");
+    noteLock();
+    return real (l);
+}
+
+int pthread_rwlock_wrlock (pthread_rwlock_t* l)
+{
+    static auto real = realFunction<int (*) (pthread_rwlock_t*)> ("pthread_rwlock_wrlock");
+    noteLock();
+    return real (l);
+}
+
+int sem_wait (sem_t* s)
+{
+    static auto real = realFunction<int (*) (sem_t*)> ("sem_wait");
+    noteLock();
+    return real (s);
+}
+}
+
+// C++ allocations go through malloc above, but count them here too in case a library's
+// operator new bypasses it.
+void* operator new (size_t n)
+{
+    if (void* p = malloc (n == 0 ? 1 : n))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t n) { return operator new (n); }
+void operator delete (void* p) noexcept { free (p); }
+void operator delete[] (void* p) noexcept { free (p); }
+void operator delete (void* p, size_t) noexcept { free (p); }
+void operator delete[] (void* p, size_t) noexcept { free (p); }

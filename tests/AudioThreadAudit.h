@@ -1,0 +1,20 @@
+#pragma once
+
+// Counts what a real-time thread must never do: heap allocations and blocking lock calls.
+// Only calls made on a thread inside an AudioThreadAudit::Scope are counted.
+namespace audit
+{
+struct Counts
+{
+    long allocations = 0;
+    long lockCalls = 0;
+};
+
+// Counting starts when the scope opens on this thread and stops when it closes.
+struct Scope
+{
+    Scope();
+    ~Scope();
+    Counts counts() const;
+};
+} // namespace audit

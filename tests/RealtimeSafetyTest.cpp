@@ -1,0 +1,116 @@
+#include "AudioThreadAudit.h"
+#include "EngineFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+using namespace enginetest;
+
+namespace
+{
+struct Scenario
+{
+    const char* what;
+    int channels;
+    int blockSize;
+    std::vector<std::pair<const char*, float>> settings;
+    bool everyStage = false;
+    bool punchAndMutedCore = false;
+};
+
+// Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
+// auditions, tails) on a thread of its own, counting what the audio path does.
+audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockSize)
+{
+    std::vector<juce::MidiBuffer> blocks (60);
+    for (size_t b = 0; b < blocks.size(); ++b)
+    {
+        if (b % 3 == 0)
+            blocks[b].addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+        if (b % 4 == 1)
+        {
+            blocks[b].addEvent (juce::MidiMessage::noteOn (2, 38, (juce::uint8) 90), blockSize / 3);
+            blocks[b].addEvent (juce::MidiMessage::noteOn (2, 38, (juce::uint8) 90), blockSize / 3);
+            blocks[b].addEvent (juce::MidiMessage::noteOff (2, 38), blockSize / 2);
+        }
+    }
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    proc.prepareToPlay (48000.0, blockSize);
+
+    audit::Counts counts;
+    std::thread audio ([&]
+    {
+        const audit::Scope scope;
+        for (size_t b = 0; b < blocks.size(); ++b)
+        {
+            if (b == 20)
+                proc.auditionPending = true;
+            proc.processBlock (buffer, blocks[b]);
+        }
+        counts = scope.counts();
+    });
+    audio.join();
+    return counts;
+}
+} // namespace
+
+TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
+{
+    const std::vector<std::pair<const char*, float>> everyStage {
+        { "hp", 80 }, { "lp", 8000 }, { "eqlo", 3 }, { "eqmid", -3 }, { "eqhi", 2 }, { "drive", 40 }, { "clip", 30 },
+        { "atk", 2 }, { "dec", 300 }, { "gain", -3 }, { "strt", 5 }, { "end", 90 },
+    };
+    const Scenario scenarios[] {
+        { "stereo, linear read, defaults", 2, 512, {} },
+        { "mono, linear read, defaults", 1, 64, {} },
+        { "stereo, sinc read with pitch drop, every stage", 2, 64, { { "tune", 12 }, { "pdrp", 12 }, { "pdrt", 40 } }, true },
+        { "mono, crossfaded read, reversed, offsets", 1, 512, { { "tune", 4.5f }, { "rev", 1 }, { "off", 3 } } },
+        { "stereo, pre-roll, punch, muted Core", 2, 128, { { "off", -5 } }, false, true },
+    };
+
+    for (const auto& s : scenarios)
+    {
+        OrrinthProcessor proc;
+        proc.setActiveSlots (10);
+        for (int slot = 0; slot < 10; ++slot)
+        {
+            placeSample (proc, slot, testaudioLikeKick(), slot % 2 == 0 ? 44100.0 : 96000.0);
+            for (const auto& [key, value] : s.settings)
+                proc.setParamValue (key + juce::String (slot), value);
+            if (s.everyStage)
+                for (const auto& [key, value] : everyStage)
+                    proc.setParamValue (key + juce::String (slot), value);
+        }
+        if (s.punchAndMutedCore)
+        {
+            proc.setParamValue ("punch", 0.8f);
+            proc.setParamValue ("mute1", 1.0f);
+        }
+
+        const auto counts = runOnAudioThread (proc, s.channels, s.blockSize);
+        EXPECT_EQ (counts.allocations, 0) << s.what;
+        EXPECT_EQ (counts.lockCalls, 0) << s.what;
+        EXPECT_GT (proc.triggerCount.load(), 40) << s.what;
+    }
+}
+
+TEST (RealtimeSafety, TheAuditCatchesAllocationsAndLocks)
+{
+    // The instrument proves nothing if the counters are deaf.
+    audit::Counts counts;
+    std::thread t ([&]
+    {
+        const audit::Scope scope;
+        std::vector<int> v (100);
+        std::mutex m;
+        m.lock();
+        m.unlock();
+        juce::ignoreUnused (v);
+        counts = scope.counts();
+    });
+    t.join();
+    EXPECT_GE (counts.allocations, 1);
+    EXPECT_GE (counts.lockCalls, 1);
+}

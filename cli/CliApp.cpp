@@ -32,6 +32,11 @@ Commands:
   layer --slot N (--mono [--samples N] | --stereo [--rate R] [--seconds S]) -o OUT.wav
                      one slot's layer alone, offline: mono at 44100 Hz (default 6615 samples) or
                      stereo at rate R (default: as long as the layer sounds), 32-bit float WAV
+  screenshot [--what NAME] [--scale S] [--size WxH] -o OUT.png
+                     paint a piece of the editor offscreen into a PNG, no display needed:
+                     theme (palette, fonts, hand-drawn helpers; default) or widgets (every
+                     control through the look and feel). --scale: image pixels per point
+                     (0.25..8, default 1); --size: the piece's size in points (16..8192)
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -45,6 +50,7 @@ const std::map<juce::String, Command> commands {
     { "params", runParams },
     { "render", runRender },
     { "layer", runLayer },
+    { "screenshot", runScreenshot },
 };
 } // namespace
 

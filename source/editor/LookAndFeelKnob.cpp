@@ -1,0 +1,43 @@
+#include "editor/KnobGeometry.h"
+#include "editor/OrrinthLookAndFeel.h"
+#include "editor/ThemePalette.h"
+
+void OrrinthLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
+                                           float startAngle, float endAngle, juce::Slider& slider)
+{
+    const auto k = knobGeometry (juce::Rectangle<int> (x, y, width, height).toFloat(), pos, startAngle, endAngle);
+    const auto fillColour = slider.findColour (juce::Slider::rotarySliderFillColourId);
+    const juce::PathStrokeType stroke (k.strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+    const auto arc = [&] (float to)
+    {
+        juce::Path p;
+        p.addCentredArc (k.centre.x, k.centre.y, k.arcRadius, k.arcRadius, 0.0f, startAngle, to, true);
+        return p;
+    };
+
+    g.setColour (theme::ink70);
+    g.strokePath (arc (endAngle), stroke);
+
+    // At the very start the value arc has no length; stroking it anyway would leave a round cap
+    // that reads as a small value.
+    if (k.valueAngle != startAngle)
+    {
+        const auto value = arc (k.valueAngle);
+        g.setColour (fillColour.withAlpha (0.28f));
+        g.strokePath (value, juce::PathStrokeType (k.strokeWidth + 3.0f, juce::PathStrokeType::curved,
+                                                   juce::PathStrokeType::rounded));
+        g.setColour (fillColour);
+        g.strokePath (value, stroke);
+    }
+
+    const auto kr = k.domeRadius;
+    const auto dome = juce::Rectangle<float> (2.0f * kr, 2.0f * kr).withCentre (k.centre);
+    g.setGradientFill (juce::ColourGradient (theme::ink80, k.centre.x, k.centre.y - 0.5f * kr,
+                                             theme::ink95, k.centre.x, k.centre.y + kr, true));
+    g.fillEllipse (dome);
+    g.setColour (theme::ink70);
+    g.drawEllipse (dome, 1.0f);
+
+    g.setColour (theme::paper.withMultipliedAlpha (slider.isEnabled() ? 1.0f : disabledFade));
+    g.drawLine (k.pointer, 2.0f);
+}

@@ -1,0 +1,45 @@
+#include "editor/OrrinthLookAndFeel.h"
+#include "editor/ThemeFonts.h"
+#include "editor/ThemePalette.h"
+
+#include <cmath>
+
+juce::TextLayout OrrinthLookAndFeel::tooltipLayout (const juce::String& text) const
+{
+    juce::AttributedString s;
+    s.setJustification (juce::Justification::topLeft);
+    s.append (text, theme::mono (10.5f), theme::paper);
+    juce::TextLayout layout;
+    layout.createLayoutWithBalancedLineLengths (s, 300.0f);
+    return layout;
+}
+
+juce::Rectangle<int> OrrinthLookAndFeel::getTooltipBounds (const juce::String& tipText, juce::Point<int> screenPos,
+                                                           juce::Rectangle<int> parentArea)
+{
+    const auto layout = tooltipLayout (tipText);
+    const auto tw = (int) std::ceil (layout.getWidth());
+    const auto th = (int) std::ceil (layout.getHeight());
+
+    // Open away from the nearer screen edges, so the tip never sits under the pointer.
+    const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - tw - 34 : screenPos.x + 18;
+    const auto y = screenPos.y > parentArea.getCentreY() ? screenPos.y - th - 20 : screenPos.y + 6;
+
+    // Shrink to fit first, then shift inside (the framework's constrainedWithin misplaces a
+    // rectangle larger than the area).
+    const auto w = std::min (tw + 22, parentArea.getWidth());
+    const auto h = std::min (th + 14, parentArea.getHeight());
+    return { juce::jlimit (parentArea.getX(), parentArea.getRight() - w, x),
+             juce::jlimit (parentArea.getY(), parentArea.getBottom() - h, y), w, h };
+}
+
+void OrrinthLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    const auto w = (float) width, h = (float) height;
+    g.fillAll (theme::ink95);
+    g.setColour (theme::goldC.withAlpha (0.5f));
+    g.drawRect (juce::Rectangle<float> (0.5f, 0.5f, w - 1.0f, h - 1.0f), 1.0f);
+    g.setColour (theme::goldC);
+    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, 1.5f));
+    tooltipLayout (text).draw (g, juce::Rectangle<float> (11.0f, 7.0f, w - 22.0f, h - 14.0f));
+}

@@ -1,0 +1,80 @@
+#include "editor/OrrinthLookAndFeel.h"
+
+#include "editor/ThemeFonts.h"
+#include "editor/ThemePalette.h"
+
+#include <algorithm>
+
+OrrinthLookAndFeel::OrrinthLookAndFeel()
+{
+    using namespace juce;
+    const struct { int id; Colour colour; } table[] {
+        { ScrollBar::thumbColourId, theme::goldC.withAlpha (0.55f) },
+        { TextEditor::backgroundColourId, theme::inset },
+        { TextEditor::textColourId, theme::goldC },
+        { TextEditor::highlightColourId, theme::goldC.withAlpha (0.30f) },
+        { TextEditor::focusedOutlineColourId, theme::goldC.withAlpha (0.5f) },
+        { CaretComponent::caretColourId, theme::goldC },
+        { Label::textColourId, theme::paper },
+        { PopupMenu::backgroundColourId, theme::ink90 },
+        { PopupMenu::textColourId, theme::paper },
+        { PopupMenu::headerTextColourId, theme::goldC },
+        { PopupMenu::highlightedBackgroundColourId, theme::pink.withAlpha (0.22f) },
+        { PopupMenu::highlightedTextColourId, theme::paper },
+        { Slider::rotarySliderFillColourId, theme::accent },
+        { Slider::textBoxTextColourId, theme::paper },
+        { Slider::textBoxOutlineColourId, Colours::transparentBlack },
+        { Slider::textBoxBackgroundColourId, Colours::transparentBlack },
+        { TextButton::textColourOffId, theme::paper },
+        { TextButton::textColourOnId, theme::ink95 },
+        { ToggleButton::tickColourId, theme::pink },
+        { ComboBox::textColourId, theme::paper },
+    };
+    for (const auto& entry : table)
+        setColour (entry.id, entry.colour);
+}
+
+OrrinthLookAndFeel::~OrrinthLookAndFeel() = default;
+
+juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+{
+    // Grows with small buttons, but never past 11 so tall buttons keep the row's caption size.
+    return theme::monoSemi (std::min ((float) buttonHeight * 0.46f, 11.0f)).withExtraKerningFactor (0.14f);
+}
+
+juce::Font OrrinthLookAndFeel::getPopupMenuFont()
+{
+    return theme::monoSemi (12.0f);
+}
+
+juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox&)
+{
+    return theme::monoSemi (11.0f).withExtraKerningFactor (0.08f);
+}
+
+juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
+{
+    // A label picks its face by its own font's style: any italic font asks for the condensed
+    // serif, everything else gets the bold mono, capped so labels never outshout the headlines.
+    const auto own = label.getFont();
+    if (own.isItalic())
+        return theme::serifItalic (own.getHeight());
+    return theme::monoSemi (std::min (own.getHeight(), 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor());
+}
+
+void OrrinthLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds (8, 1, box.getWidth() - 22, box.getHeight() - 2);
+    label.setFont (getComboBoxFont (box));
+}
+
+juce::Label* OrrinthLookAndFeel::createSliderTextBox (juce::Slider& slider)
+{
+    auto* label = LookAndFeel_V4::createSliderTextBox (slider);
+    label->setFont (theme::mono (10.5f));
+    label->setColour (juce::Label::textColourId, theme::paper);
+    label->setColour (juce::Label::backgroundColourId, theme::ink95);
+    label->setColour (juce::Label::outlineColourId, theme::ink20.withAlpha (0.75f));
+    label->setJustificationType (juce::Justification::centred);
+    return label;
+}

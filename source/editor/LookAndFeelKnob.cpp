@@ -18,17 +18,14 @@ void OrrinthLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setColour (theme::ink70);
     g.strokePath (arc (endAngle), stroke);
 
-    // At the very start the value arc has no length; stroking it anyway would leave a round cap
-    // that reads as a small value.
-    if (k.valueAngle != startAngle)
-    {
-        const auto value = arc (k.valueAngle);
-        g.setColour (fillColour.withAlpha (0.28f));
-        g.strokePath (value, juce::PathStrokeType (k.strokeWidth + 3.0f, juce::PathStrokeType::curved,
-                                                   juce::PathStrokeType::rounded));
-        g.setColour (fillColour);
-        g.strokePath (value, stroke);
-    }
+    // A glow under the value arc. At pos 0 the arc has no length and the stroker draws nothing,
+    // not even the round caps, so an empty knob shows only its track.
+    const auto value = arc (k.valueAngle);
+    g.setColour (fillColour.withAlpha (0.28f));
+    g.strokePath (value, juce::PathStrokeType (k.strokeWidth + 3.0f, juce::PathStrokeType::curved,
+                                               juce::PathStrokeType::rounded));
+    g.setColour (fillColour);
+    g.strokePath (value, stroke);
 
     const auto kr = k.domeRadius;
     const auto dome = juce::Rectangle<float> (2.0f * kr, 2.0f * kr).withCentre (k.centre);

@@ -1,0 +1,125 @@
+#include "GoldenImages.h"
+#include "editor/specimens/Snapshot.h"
+#include "editor/specimens/SpecimenCatalogue.h"
+#include "editor/specimens/WidgetSheet.h"
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+// Where the picture is the behaviour (hand-drawn edges, drips, ripple, every widget state of
+// the look and feel), the sheets are compared with committed references. See GoldenImages.h
+// for how to regenerate them on purpose.
+
+namespace
+{
+juce::Image render (const Specimen& specimen, float scale)
+{
+    OrrinthProcessor proc;
+    auto component = specimen.create (proc);
+    component->setSize (specimen.defaultWidth, specimen.defaultHeight);
+    return snapshot (*component, scale);
+}
+
+struct GoldenCase
+{
+    const char* specimen;
+    float scale;
+    const char* file;
+};
+
+void PrintTo (const GoldenCase& c, std::ostream* os) { *os << c.file; }
+
+class Golden : public testing::TestWithParam<GoldenCase> {};
+} // namespace
+
+TEST_P (Golden, SheetMatchesItsReference)
+{
+    const auto& c = GetParam();
+    const auto* specimen = findSpecimen (c.specimen);
+    ASSERT_NE (specimen, nullptr);
+    const auto actual = render (*specimen, c.scale);
+    const auto referenceFile = golden::referenceFolder().getChildFile (c.file);
+
+    if (golden::updateRequested())
+    {
+        ASSERT_TRUE (golden::writePng (actual, referenceFile));
+        GTEST_SKIP() << "rewrote " << referenceFile.getFullPathName() << ": look at it before committing";
+    }
+
+    ASSERT_TRUE (referenceFile.existsAsFile())
+        << referenceFile.getFullPathName() << " is missing; make it with ORRINTH_UPDATE_GOLDEN=1 (see GoldenImages.h)";
+    const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
+    ASSERT_TRUE (reference.isValid());
+
+    const auto d = golden::compare (actual, reference);
+    if (! golden::withinTolerance (d))
+    {
+        const auto out = golden::outputFolder();
+        golden::writePng (actual, out.getChildFile (c.file));
+        golden::writePng (golden::differenceMap (actual, reference), out.getChildFile (juce::String ("diff-") + c.file));
+        ADD_FAILURE() << c.file << " differs from its reference: mean " << d.meanAbs << " levels, "
+                      << d.strongFraction * 100.0 << " % of pixels strongly"
+                      << (d.sameSize ? "" : " (different size)") << "; actual and difference map in "
+                      << out.getFullPathName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Sheets, Golden,
+                          testing::Values (GoldenCase { "theme", 1.0f, "theme@1x.png" },
+                                           GoldenCase { "widgets", 1.0f, "widgets@1x.png" },
+                                           GoldenCase { "widgets", 2.0f, "widgets@2x.png" }),
+                          [] (const auto& param) { return juce::String (param.param.file).upToFirstOccurrenceOf (".", false, false)
+                                                      .replace ("@", "_").toStdString(); });
+
+TEST (GoldenTolerance, RenderingIsRepeatableAndASmallChangeIsCaught)
+{
+    const auto* widgets = findSpecimen ("widgets");
+    ASSERT_NE (widgets, nullptr);
+    const auto a = render (*widgets, 1.0f), b = render (*widgets, 1.0f);
+    const auto same = golden::compare (a, b);
+    EXPECT_EQ (same.meanAbs, 0.0);
+
+    // One button toggled on: a change a reviewer would want to see must fail the comparison.
+    WidgetSheet sheet;
+    sheet.setSize (widgets->defaultWidth, widgets->defaultHeight);
+    for (auto* child : sheet.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child); button != nullptr && button->getButtonText() == "plain")
+            button->setToggleState (true, juce::dontSendNotification);
+    EXPECT_FALSE (golden::withinTolerance (golden::compare (snapshot (sheet, 1.0f), a)));
+}
+
+TEST (GoldenTolerance, SheetsLookTheSameWithoutAnySystemFont)
+{
+    // The real command-line tool, with the framework's font search pointed at an empty folder:
+    // the pictures must come out pixel for pixel as in this process, so the references hold on
+    // any machine whatever fonts it has installed.
+    const auto noFonts = golden::outputFolder().getChildFile ("no-fonts");
+    noFonts.createDirectory();
+    const auto* previous = std::getenv ("JUCE_FONT_PATH");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv ("JUCE_FONT_PATH", noFonts.getFullPathName().toRawUTF8(), 1);
+
+    for (const auto* name : { "theme", "widgets" })
+    {
+        SCOPED_TRACE (name);
+        const auto png = golden::outputFolder().getChildFile (juce::String ("no-fonts-") + name + ".png");
+        png.deleteFile();
+        juce::ChildProcess cli;
+        ASSERT_TRUE (cli.start (juce::StringArray { ORRINTH_CLI_BINARY, "screenshot", "--what", name, "-o", png.getFullPathName() }));
+        cli.readAllProcessOutput();
+        ASSERT_TRUE (cli.waitForProcessToFinish (60000));
+        ASSERT_EQ (cli.getExitCode(), 0u);
+
+        const auto* specimen = findSpecimen (name);
+        const auto d = golden::compare (juce::ImageFileFormat::loadFrom (png), render (*specimen, 1.0f));
+        EXPECT_TRUE (d.sameSize);
+        EXPECT_EQ (d.meanAbs, 0.0);
+    }
+
+    if (previous != nullptr)
+        setenv ("JUCE_FONT_PATH", saved.c_str(), 1);
+    else
+        unsetenv ("JUCE_FONT_PATH");
+}

@@ -25,12 +25,8 @@ juce::Rectangle<int> OrrinthLookAndFeel::getTooltipBounds (const juce::String& t
     const auto x = screenPos.x > parentArea.getCentreX() ? screenPos.x - tw - 34 : screenPos.x + 18;
     const auto y = screenPos.y > parentArea.getCentreY() ? screenPos.y - th - 20 : screenPos.y + 6;
 
-    // Shrink to fit first, then shift inside (the framework's constrainedWithin misplaces a
-    // rectangle larger than the area).
-    const auto w = std::min (tw + 22, parentArea.getWidth());
-    const auto h = std::min (th + 14, parentArea.getHeight());
-    return { juce::jlimit (parentArea.getX(), parentArea.getRight() - w, x),
-             juce::jlimit (parentArea.getY(), parentArea.getBottom() - h, y), w, h };
+    // Shrunk to fit when larger than the parent, then shifted inside it.
+    return juce::Rectangle<int> (x, y, tw + 22, th + 14).constrainedWithin (parentArea);
 }
 
 void OrrinthLookAndFeel::drawTooltip (juce::Graphics& g, const juce::String& text, int width, int height)

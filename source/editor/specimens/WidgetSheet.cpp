@@ -36,20 +36,20 @@ WidgetSheet::WidgetSheet()
     toggles[4]->setToggleState (true, juce::dontSendNotification);
     toggles[4]->setEnabled (false);
 
-    const struct { const char* caption; double value; bool enabled; } knobSpecs[] {
+    const struct { const char* caption; double value; bool enabled; } knobStates[] {
         { "pos 0", 0.0, true }, { "pos 0.5", 50.0, true }, { "pos 1", 100.0, true }, { "disabled", 50.0, false },
     };
-    for (const auto& spec : knobSpecs)
+    for (const auto& state : knobStates)
     {
         auto* knob = knobs.add (new juce::Slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow));
         knob->setRange (0.0, 100.0, 0.1);
         knob->setTextValueSuffix (" %");
-        knob->setValue (spec.value, juce::dontSendNotification);
+        knob->setValue (state.value, juce::dontSendNotification);
         knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, knobW, 16);
-        knob->setEnabled (spec.enabled);
+        knob->setEnabled (state.enabled);
         addAndMakeVisible (knob);
 
-        auto* caption = knobCaptions.add (new juce::Label ({}, juce::String (spec.caption).toUpperCase()));
+        auto* caption = knobCaptions.add (new juce::Label ({}, juce::String (state.caption).toUpperCase()));
         caption->setFont (theme::mono (9.5f).withExtraKerningFactor (0.16f));
         caption->setColour (juce::Label::textColourId, theme::ink20);
         caption->setJustificationType (juce::Justification::centred);

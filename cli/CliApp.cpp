@@ -32,6 +32,11 @@ Commands:
   layer --slot N (--mono [--samples N] | --stereo [--rate R] [--seconds S]) -o OUT.wav
                      one slot's layer alone, offline: mono at 44100 Hz (default 6615 samples) or
                      stereo at rate R (default: as long as the layer sounds), 32-bit float WAV
+  analyze [--json]   each slot's sample (name, path, missing flag, channels, rate, length) and
+                     what detection found (onset, pitch Hz, confidence, note); then the common
+                     view window, the length-ruling slot, the cut-off at 48 kHz and the phase check
+  analyze [--json] FILE...
+                     onset, pitch and note of bare audio files (no recipe options)
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -45,6 +50,7 @@ const std::map<juce::String, Command> commands {
     { "params", runParams },
     { "render", runRender },
     { "layer", runLayer },
+    { "analyze", runAnalyze },
 };
 } // namespace
 

@@ -11,6 +11,7 @@ namespace cli
 int runParams (juce::StringArray& args, std::ostream& out);
 int runRender (juce::StringArray& args, std::ostream& out);
 int runLayer (juce::StringArray& args, std::ostream& out);
+int runAnalyze (juce::StringArray& args, std::ostream& out);
 
 // Throws for the first argument no option of the command took.
 void rejectLeftovers (const juce::StringArray& args, const juce::String& command);

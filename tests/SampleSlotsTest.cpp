@@ -10,27 +10,12 @@
 
 using slottest::BroadcastCounter;
 using slottest::SyntheticReader;
+using slottest::silenceThenKick;
 using slottest::writeKick;
 
 namespace
 {
 constexpr double pi = juce::MathConstants<double>::pi;
-
-// 50 ms of digital silence, then a 55 Hz kick body decaying as exp(-8 t) at half scale: the
-// very signal the committed MP3 fixtures hold.
-juce::AudioBuffer<float> silenceThenKick (int channels, double seconds, double rate)
-{
-    juce::AudioBuffer<float> b (channels, (int) (seconds * rate));
-    const auto silence = (int) (0.05 * rate);
-    for (int i = 0; i < b.getNumSamples(); ++i)
-    {
-        const auto t = (i - silence) / rate;
-        const auto v = i < silence ? 0.0f : (float) (0.5 * std::sin (2.0 * pi * 55.0 * t) * std::exp (-8.0 * t));
-        for (int c = 0; c < channels; ++c)
-            b.setSample (c, i, c == 1 ? 0.8f * v : v);
-    }
-    return b;
-}
 
 juce::MemoryBlock bytesOf (const juce::File& f)
 {
@@ -167,6 +152,21 @@ TEST (SampleSlots, EveryFormatDecodesFromARealFileWithExactLengthAndRate)
             EXPECT_NEAR (v.sample.getSample (1, i), 0.8f * v.sample.getSample (0, i), 0.02f);
         }
     }
+}
+
+TEST (SampleSlots, Mp3WithoutEncoderTagKeepsTheEncoderDelayAndPadding)
+{
+    // Without lame's tag nothing in the file says how much silence the encoder added, so the
+    // sample is longer by at most the delay plus one frame, and the hit starts that much later.
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.loadSample (0, slottest::fixture ("kick55-44k1-mono-notag.mp3")));
+    const auto length = proc.voices[0].sample.getNumSamples();
+    EXPECT_GE (length, 22050);
+    EXPECT_LE (length, 22050 + 1105 + 1152);
+    const auto delay = proc.slotAnalysis[0].onsetSample - 2208;
+    EXPECT_GE (delay, 0);
+    EXPECT_LE (delay, 1105 + 576);
+    EXPECT_EQ (proc.getSlotPitchText (0), "A1");
 }
 
 TEST (SampleSlots, LongFilesAreCutToTenSecondsAndTheRestIsNeverRead)

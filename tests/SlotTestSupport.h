@@ -3,6 +3,7 @@
 #include "TestAudio.h"
 #include "processor/PluginProcessor.h"
 
+#include <cmath>
 #include <functional>
 
 // Helpers shared by the sample-slot, phase-check and concurrency tests.
@@ -61,6 +62,22 @@ struct SyntheticReader : juce::AudioFormatReader
     std::function<float (int, juce::int64)> value;
     juce::int64 samplesRead = 0;
 };
+
+// 50 ms of digital silence, then a 55 Hz kick body decaying as exp(-8 t) at half scale: the
+// very signal the committed MP3 fixtures hold.
+inline juce::AudioBuffer<float> silenceThenKick (int channels, double seconds, double rate)
+{
+    juce::AudioBuffer<float> b (channels, (int) (seconds * rate));
+    const auto silence = (int) (0.05 * rate);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = (i - silence) / rate;
+        const auto v = i < silence ? 0.0f : (float) (0.5 * std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * t) * std::exp (-8.0 * t));
+        for (int c = 0; c < channels; ++c)
+            b.setSample (c, i, c == 1 ? 0.8f * v : v);
+    }
+    return b;
+}
 
 // Writes a decaying sine kick (channels, seconds, rate) with the real encoder of the extension.
 inline juce::File writeKick (const juce::File& file, double seconds, double rate = 44100.0, int channels = 1,

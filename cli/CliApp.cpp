@@ -37,6 +37,11 @@ Commands:
                      theme (palette, fonts, hand-drawn helpers; default) or widgets (every
                      control through the look and feel). --scale: image pixels per point
                      (0.25..8, default 1); --size: the piece's size in points (16..8192)
+  analyze [--json]   each slot's sample (name, path, missing flag, channels, rate, length) and
+                     what detection found (onset, pitch Hz, confidence, note); then the common
+                     view window, the length-ruling slot, the cut-off at 48 kHz and the phase check
+  analyze [--json] FILE...
+                     onset, pitch and note of bare audio files (no recipe options)
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -51,6 +56,7 @@ const std::map<juce::String, Command> commands {
     { "render", runRender },
     { "layer", runLayer },
     { "screenshot", runScreenshot },
+    { "analyze", runAnalyze },
 };
 } // namespace
 

@@ -1,7 +1,6 @@
 #include "RecipeOptions.h"
 
 #include "CliError.h"
-#include "SampleLoading.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
@@ -150,7 +149,7 @@ void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
         proc.setActiveSlots (r.activeSlots);
 
     for (const auto& load : r.loads)
-        if (! loadIntoSlot (proc, load.slot, load.file))
+        if (! proc.loadSample (load.slot, load.file))
             fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
 
     for (const auto& set : r.sets)

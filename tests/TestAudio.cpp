@@ -39,8 +39,11 @@ juce::AudioBuffer<float> decayingSine (int channels, int numSamples, double samp
     return b;
 }
 
+// ctest runs test processes side by side: a name only checked for existence could be picked
+// by two of them at once, and the first to finish would delete the other's files.
 TempFolder::TempFolder()
-    : dir (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("orrinth-test", {}, false))
+    : dir (juce::File::getSpecialLocation (juce::File::tempDirectory)
+               .getNonexistentChildFile ("orrinth-test-" + juce::Uuid().toString(), {}, false))
 {
     dir.createDirectory();
 }

@@ -10,7 +10,7 @@ int main (int argc, char** argv)
     ::testing::InitGoogleTest (&argc, argv);
 
     const auto home = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                          .getNonexistentChildFile ("orrinth-test-home", {}, false);
+                          .getNonexistentChildFile ("orrinth-test-home-" + juce::Uuid().toString(), {}, false);
     home.createDirectory();
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_MUSIC_DIR");

@@ -1,10 +1,13 @@
 #include "processor/PluginProcessor.h"
+#include "analysis/Mpg123AudioFormat.h"
 
 OrrinthProcessor::OrrinthProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createLayout())
 {
     formatManager.registerBasicFormats();
+    // MP3 through libmpg123 for exact lengths and gapless starts (see Mpg123AudioFormat.h).
+    formatManager.registerFormat (new Mpg123AudioFormat(), false);
 
     for (int key = 0; key < numSlotKeys; ++key)
         for (int slot = 0; slot < numSlots; ++slot)
@@ -71,6 +74,7 @@ void OrrinthProcessor::setActiveSlots (int n)
     n = limitActiveSlots (n);
     parameters.state.setProperty ("activeSlots", n, nullptr);
     activeSlots.store (n);
+    updatePhaseStatus();
     sendChangeMessage();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "analysis/SlotAnalysis.h"
+#include "analysis/SlotView.h"
 #include "processor/ParameterIds.h"
 #include "processor/SlotFX.h"
 #include "processor/Voice.h"
@@ -59,6 +60,8 @@ public:
     void setLocked (const juce::String& key, int slot, bool locked);
     // Sets a parameter in its own units as one host gesture; unknown IDs are ignored.
     void setParamValue (const juce::String& id, float value);
+    // The slot whose layer decides the kick's length (source/tools/LengthRuling.cpp); -1 when none is audible.
+    int lengthRulingSlot() const;
 
     //==============================================================================
     // Onset and pitch detection (source/analysis).
@@ -66,6 +69,34 @@ public:
     static void detectPitch (const juce::AudioBuffer<float>&, double sampleRate, int onsetSample, SlotAnalysis&);
     juce::String getSlotPitchText (int slot) const;
     double getSlotPitchHz (int slot) const;
+
+    //==============================================================================
+    // Sample slots (source/analysis/SampleSlots.cpp), message thread only. installSample is
+    // the one road by which audio enters a slot; a slot index outside 0..9 does nothing.
+    static constexpr int peakBins = 512;
+
+    bool installSample (int slot, juce::AudioFormatReader&, const juce::String& displayName, const juce::String& path);
+    bool loadSample (int slot, const juce::File&);
+    bool loadSampleFromUser (int slot, const juce::File&);   // also resets unlocked trims
+    bool loadSampleIntoSlot (int slot, const juce::File&);   // a drop or browse: relinks a missing sample
+    void clearSample (int slot);
+    void markSlotMissing (int slot, const juce::String& path);
+    void rebuildPeaks (int slot, const juce::AudioBuffer<float>&);
+    static void computePeaks (const juce::AudioBuffer<float>&, juce::Array<float>& out);
+
+    bool isSlotMissing (int slot) const;
+    juce::String getSlotSampleName (int slot) const;
+    juce::String getSlotPath (int slot) const;
+    juce::String getSlotMissingName (int slot) const;
+    int countMissingSlots() const;
+    const juce::Array<float>& getSlotPeaks (int slot) const;
+    SlotView getSlotView (int slot) const;
+    double getViewWindowMs() const;
+
+    // Phase check (source/analysis/PhaseCheck.cpp). updatePhaseStatus does not broadcast;
+    // refreshAnalysis reruns it, and broadcasts, only when its change fingerprint moved.
+    void updatePhaseStatus();
+    void refreshAnalysis();
 
     //==============================================================================
     // Layer shaping and rendering (source/processor).

@@ -42,6 +42,9 @@ Commands:
                      view window, the length-ruling slot, the cut-off at 48 kHz and the phase check
   analyze [--json] FILE...
                      onset, pitch and note of bare audio files (no recipe options)
+  tool (match-tune KEY | auto-align | fix-phase | carve | transmute) [--json]
+                     run a one-shot tool on the recipe; prints every parameter it changed (ID,
+                     old value, new value) and the new phase status. KEY: C, C#, D, ... B
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -57,6 +60,7 @@ const std::map<juce::String, Command> commands {
     { "layer", runLayer },
     { "screenshot", runScreenshot },
     { "analyze", runAnalyze },
+    { "tool", runTool },
 };
 } // namespace
 

@@ -13,6 +13,7 @@ int runRender (juce::StringArray& args, std::ostream& out);
 int runLayer (juce::StringArray& args, std::ostream& out);
 int runScreenshot (juce::StringArray& args, std::ostream& out);
 int runAnalyze (juce::StringArray& args, std::ostream& out);
+int runTool (juce::StringArray& args, std::ostream& out);
 
 // Throws for the first argument no option of the command took.
 void rejectLeftovers (const juce::StringArray& args, const juce::String& command);

@@ -126,6 +126,17 @@ public:
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
+    //==============================================================================
+    // The one-shot tools (source/tools). Each skips locked settings, writes every change as
+    // one host gesture, then refreshes the phase line and broadcasts.
+    void matchTuneToRoot (int root); // root: pitch class, 0 = C .. 11 = B
+    void autoAlign();
+    void fixPhase();
+    void carve();
+    void transmute();
+    void transmuteWith (juce::Random&); // the same roll from a given generator, for reproducible tests
+    double onsetTimeMs (int slot) const;
+
     // A parameter's live value in its own units (ms, Hz, dB, percent; bools read 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return liveValues[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed); }
     float masterValue() const noexcept { return liveMaster->load (std::memory_order_relaxed); }
@@ -162,6 +173,8 @@ public:
     double fadeStartSamples = 0.0;
 
 private:
+    void finishTool();
+
     struct CutoffPair
     {
         double cutoff, fadeStart;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <vector>
+
+class OrrinthProcessor;
+
+// The low-end fit behind FIX PHASE: one layer's time offset and polarity chosen to make the
+// low-passed sum with the layers already fitted as strong as possible.
+namespace phasesearch
+{
+inline constexpr int renderLength = 6615; // 150 ms at the offline render rate
+inline constexpr float smoothing = 0.028093f;
+
+struct Fit
+{
+    float offsetMs;
+    int polarity;              // 0 upright, 1 inverted
+    std::vector<float> render; // the layer as fitted, ready to join the sum
+};
+
+// Two passes of the 200 Hz one-pole smoother, in place.
+void lowPassTwice (std::vector<float>&);
+
+// Energy of sum + layer after the low-pass; layerSign +1 or -1 negates the layer.
+double lowEndEnergy (const std::vector<float>& sum, const std::vector<float>& layer, float layerSign);
+
+// The offset candidates around the current offset: 61 steps of 0.1 ms when unlocked, else just it.
+std::vector<float> offsetCandidates (float currentMs, bool locked);
+
+// Searches polarity (outer) and offset (inner) in order, keeping the first strictly best
+// energy. Each offset is rendered once: the inverted layer is exactly the upright one negated.
+Fit findBestFit (const OrrinthProcessor&, int slot, const std::vector<float>& sum, bool offsetLocked, bool polarityLocked);
+} // namespace phasesearch

@@ -1,3 +1,4 @@
+#include "analysis/LowEnd.h"
 #include "analysis/PitchDetectionDetail.h"
 #include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
@@ -7,26 +8,6 @@
 
 namespace
 {
-// 150 ms at the offline renderer's fixed 44.1 kHz: long enough for a kick's low-end body,
-// short enough that a tail ringing on by itself does not dilute the comparison.
-constexpr int lowEndSamples = 6615;
-
-// One-pole smoother at 200 Hz for 44.1 kHz: 1 - exp(-2 pi 200 / 44100).
-constexpr float lowPassCoefficient = 0.028093f;
-
-void lowPassTwice (std::vector<float>& x)
-{
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        auto y = 0.0f;
-        for (auto& v : x)
-        {
-            y += lowPassCoefficient * (v - y);
-            v = y;
-        }
-    }
-}
-
 // Cosine similarity of two renders as they stand, no time search.
 float correlation (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -76,8 +57,8 @@ void OrrinthProcessor::updatePhaseStatus()
     lowEnds.reserve (audible.size());
     for (const auto slot : audible)
     {
-        lowEnds.push_back (renderSlotMono (slot, lowEndSamples, ownOffset, ownPolarity));
-        lowPassTwice (lowEnds.back());
+        lowEnds.push_back (renderSlotMono (slot, lowend::renderLength, ownOffset, ownPolarity));
+        lowend::lowPassTwice (lowEnds.back());
     }
 
     // The first pair in index order keeps the place on a tie.

@@ -6,19 +6,6 @@
 
 namespace phasesearch
 {
-void lowPassTwice (std::vector<float>& x)
-{
-    for (int pass = 0; pass < 2; ++pass)
-    {
-        float y = 0.0f;
-        for (auto& v : x)
-        {
-            y = y + smoothing * (v - y);
-            v = y;
-        }
-    }
-}
-
 double lowEndEnergy (const std::vector<float>& sum, const std::vector<float>& layer, float layerSign)
 {
     std::vector<float> mixed (sum.size());

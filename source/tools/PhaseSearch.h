@@ -1,5 +1,7 @@
 #pragma once
 
+#include "analysis/LowEnd.h"
+
 #include <vector>
 
 class OrrinthProcessor;
@@ -8,8 +10,8 @@ class OrrinthProcessor;
 // low-passed sum with the layers already fitted as strong as possible.
 namespace phasesearch
 {
-inline constexpr int renderLength = 6615; // 150 ms at the offline render rate
-inline constexpr float smoothing = 0.028093f;
+using lowend::renderLength;
+using lowend::lowPassTwice;
 
 struct Fit
 {
@@ -17,9 +19,6 @@ struct Fit
     int polarity;              // 0 upright, 1 inverted
     std::vector<float> render; // the layer as fitted, ready to join the sum
 };
-
-// Two passes of the 200 Hz one-pole smoother, in place.
-void lowPassTwice (std::vector<float>&);
 
 // Energy of sum + layer after the low-pass; layerSign +1 or -1 negates the layer.
 double lowEndEnergy (const std::vector<float>& sum, const std::vector<float>& layer, float layerSign);

@@ -164,7 +164,8 @@ TEST (FixPhase, FastSearchChoosesExactlyWhatTheFullSearchChooses)
         proc.setParamValue ("pol1", 1.0f);
         const auto sum = proc.renderSlotMono (0, phasesearch::renderLength, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
 
-        const auto fast = phasesearch::findBestFit (proc, 1, sum, s.offLocked, s.polLocked);
+        phasesearch::Workspace work;
+        const auto fast = phasesearch::findBestFit (proc, 1, sum, s.offLocked, s.polLocked, work);
         const auto full = straightforwardFit (proc, 1, sum, s.offLocked, s.polLocked);
         EXPECT_EQ (fast.offsetMs, full.offsetMs) << s.what;
         EXPECT_EQ (fast.polarity, full.polarity) << s.what;

@@ -50,10 +50,17 @@ void renderOffline (const OrrinthProcessor& proc, const LayerParams& lp, double 
 
 std::vector<float> OrrinthProcessor::renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const
 {
+    std::vector<float> out;
+    renderSlotMonoInto (out, slot, numSamples, offsetMs, polarity);
+    return out;
+}
+
+void OrrinthProcessor::renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const
+{
     constexpr double rate = 44100.0;
-    std::vector<float> out ((size_t) std::max (numSamples, 0), 0.0f);
+    out.assign ((size_t) std::max (numSamples, 0), 0.0f);
     if (slot < 0 || slot >= numSlots)
-        return out;
+        return;
 
     const auto& sample = voices[(size_t) slot].sample;
     const auto off = offsetMs <= -100000.0f ? param (SlotKey::off, slot) : offsetMs;
@@ -62,7 +69,7 @@ std::vector<float> OrrinthProcessor::renderSlotMono (int slot, int numSamples, f
     const auto geom = computeLayerGeom (slot);
     const auto start = off > 0 ? (int) ((double) off * 0.001 * rate) : 0;
     if (start >= numSamples || sample.getNumSamples() < 2 || ! geom.valid)
-        return out;
+        return;
 
     LayerParams lp;
     SlotFX fx;
@@ -74,7 +81,6 @@ std::vector<float> OrrinthProcessor::renderSlotMono (int slot, int numSamples, f
                        const auto v = readSample (sample, readIndex, step);
                        out[(size_t) i] = fx.process (state, 0, (v.left + v.right) / 2.0f * edgeGain) * factor;
                    });
-    return out;
 }
 
 void OrrinthProcessor::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const

@@ -113,6 +113,8 @@ public:
     double computeCutoffSamples (double outputRate) const;
     bool slotAudible (int slot) const;
     std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;
+    // The same render into a caller's buffer, so repeated renders reuse one allocation.
+    void renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const;
     void renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const;
 
     // Source samples skipped at a hit's start by a negative time offset, at nominal pitch.

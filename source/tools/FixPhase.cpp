@@ -15,13 +15,14 @@ void OrrinthProcessor::fixPhase()
         return;
 
     auto sum = renderSlotMono (reference, phasesearch::renderLength, ownOffset, ownPolarity);
+    phasesearch::Workspace work;
     for (int slot = reference + 1; slot < active; ++slot)
     {
         if (! slotAudible (slot))
             continue;
         const bool offLocked = isLocked ("off", slot);
         const bool polLocked = isLocked ("pol", slot);
-        const auto fit = phasesearch::findBestFit (*this, slot, sum, offLocked, polLocked);
+        const auto fit = phasesearch::findBestFit (*this, slot, sum, offLocked, polLocked, work);
 
         if (! offLocked)
             setParamValue (slotParamId (SlotKey::off, slot), fit.offsetMs);

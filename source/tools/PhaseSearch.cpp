@@ -2,20 +2,51 @@
 
 #include "processor/PluginProcessor.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace phasesearch
 {
-double lowEndEnergy (const std::vector<float>& sum, const std::vector<float>& layer, float layerSign)
+std::vector<double> lowEndEnergies (const std::vector<float>& sum, const std::vector<Candidate>& candidates,
+                                    std::vector<float>& block)
 {
-    std::vector<float> mixed (sum.size());
-    for (size_t i = 0; i < sum.size(); ++i)
-        mixed[i] = sum[i] + layerSign * layer[i];
-    lowPassTwice (mixed);
-    double e = 0.0;
-    for (const auto v : mixed)
-        e += (double) v * v;
-    return e;
+    // The smoother is a serial chain per candidate, so one candidate at a time waits on every
+    // step. Eight candidates interleaved run their chains side by side; each lane does exactly
+    // the arithmetic of a one-by-one evaluation, so the energies agree bit for bit.
+    constexpr size_t lanes = 8;
+    const auto n = sum.size();
+    std::vector<double> energies (candidates.size(), 0.0);
+    block.resize (n * lanes);
+
+    for (size_t first = 0; first < candidates.size(); first += lanes)
+    {
+        const auto width = std::min (lanes, candidates.size() - first);
+        for (size_t l = 0; l < lanes; ++l)
+        {
+            const auto* c = l < width ? &candidates[first + l] : nullptr;
+            for (size_t i = 0; i < n; ++i)
+                block[i * lanes + l] = c != nullptr ? sum[i] + c->sign * (*c->layer)[i] : 0.0f;
+        }
+
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            float y[lanes] = {};
+            for (size_t i = 0; i < n; ++i)
+                for (size_t l = 0; l < lanes; ++l)
+                {
+                    y[l] += lowend::smoothing * (block[i * lanes + l] - y[l]);
+                    block[i * lanes + l] = y[l];
+                }
+        }
+
+        double e[lanes] = {};
+        for (size_t i = 0; i < n; ++i)
+            for (size_t l = 0; l < lanes; ++l)
+                e[l] += (double) block[i * lanes + l] * block[i * lanes + l];
+        for (size_t l = 0; l < width; ++l)
+            energies[first + l] = e[l];
+    }
+    return energies;
 }
 
 std::vector<float> offsetCandidates (float currentMs, bool locked)
@@ -26,16 +57,18 @@ std::vector<float> offsetCandidates (float currentMs, bool locked)
     return offsets;
 }
 
-Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float>& sum, bool offsetLocked, bool polarityLocked)
+Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float>& sum, bool offsetLocked,
+                 bool polarityLocked, Workspace& work)
 {
     const auto offsets = offsetCandidates (proc.param (SlotKey::off, slot), offsetLocked);
 
     // The renders are independent and read-only, so the second core takes half of them.
-    std::vector<std::vector<float>> renders (offsets.size());
+    auto& renders = work.renders;
+    renders.resize (std::max (renders.size(), offsets.size()));
     auto renderEvery = [&] (size_t first)
     {
         for (auto k = first; k < offsets.size(); k += 2)
-            renders[k] = proc.renderSlotMono (slot, renderLength, offsets[k], 0);
+            proc.renderSlotMonoInto (renders[k], slot, renderLength, offsets[k], 0);
     };
     {
         std::thread helper (renderEvery, 1);
@@ -49,22 +82,21 @@ Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float
     else
         polarities = { 0, 1 };
 
-    size_t bestOffset = 0;
-    int bestPolarity = polarities[0];
-    double bestEnergy = -1.0;
+    // Candidates in search order: polarity outer, offset inner; the first strictly best wins.
+    std::vector<Candidate> candidates;
     for (const auto polarity : polarities)
         for (size_t k = 0; k < offsets.size(); ++k)
-        {
-            const auto e = lowEndEnergy (sum, renders[k], polarity == 1 ? -1.0f : 1.0f);
-            if (e > bestEnergy)
-            {
-                bestEnergy = e;
-                bestOffset = k;
-                bestPolarity = polarity;
-            }
-        }
+            candidates.push_back ({ &renders[k], polarity == 1 ? -1.0f : 1.0f });
+    const auto energies = lowEndEnergies (sum, candidates, work.block);
 
-    Fit fit { offsets[bestOffset], bestPolarity, std::move (renders[bestOffset]) };
+    size_t best = 0;
+    for (size_t c = 1; c < candidates.size(); ++c)
+        if (energies[c] > energies[best])
+            best = c;
+    const auto bestOffset = best % offsets.size();
+    const auto bestPolarity = polarities[best / offsets.size()];
+
+    Fit fit { offsets[bestOffset], bestPolarity, renders[bestOffset] };
     if (bestPolarity == 1)
         for (auto& v : fit.render)
             v = -v;

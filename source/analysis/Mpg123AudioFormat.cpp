@@ -3,6 +3,7 @@
 #include <mpg123.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace

@@ -29,9 +29,9 @@ TEST (SlotStripLocks, AClickWritesTheLockIntoTheRecipeAtOnce)
 
     const auto onShapingFace = [] (const juce::String& key)
     {
-        for (const auto& spec : strip::knobSpecs)
-            if (key == spec.key)
-                return spec.face == strip::Face::shaping;
+        for (const auto& entry : strip::knobTable)
+            if (key == entry.key)
+                return entry.face == strip::Face::shaping;
         return false; // the polarity toggle's lock
     };
 

@@ -103,8 +103,8 @@ TEST (SlotStripLayout, A150PixelStripKeepsHeaderAndWaveBoxAndSqueezesTheRestToNo
         {
             if (! strip.getKnob (i).isVisible())
                 continue;
-            EXPECT_EQ (strip.getKnob (i).getHeight(), 0) << strip::knobSpecs[(size_t) i].caption;
-            EXPECT_EQ (strip.getCaption (i).getHeight(), 0) << strip::knobSpecs[(size_t) i].caption;
+            EXPECT_EQ (strip.getKnob (i).getHeight(), 0) << strip::knobTable[(size_t) i].caption;
+            EXPECT_EQ (strip.getCaption (i).getHeight(), 0) << strip::knobTable[(size_t) i].caption;
         }
         for (int i = 0; i < strip::numLocks; ++i)
         {
@@ -135,10 +135,10 @@ TEST (SlotStripFaces, EditShowsTheShapingFaceAndRenamesItselfMixAndBack)
         EXPECT_EQ (strip.getEditButton().getButtonText(), shaping ? "MIX" : "EDIT");
         for (int i = 0; i < strip::numKnobs; ++i)
         {
-            const auto onShaping = strip::knobSpecs[(size_t) i].face == strip::Face::shaping;
-            EXPECT_EQ (strip.getKnob (i).isVisible(), onShaping == shaping) << strip::knobSpecs[(size_t) i].caption;
+            const auto onShaping = strip::knobTable[(size_t) i].face == strip::Face::shaping;
+            EXPECT_EQ (strip.getKnob (i).isVisible(), onShaping == shaping) << strip::knobTable[(size_t) i].caption;
             EXPECT_EQ (strip.getCaption (i).isVisible(), onShaping == shaping);
-            EXPECT_EQ (strip.findLock (strip::knobSpecs[(size_t) i].key)->isVisible(), onShaping == shaping);
+            EXPECT_EQ (strip.findLock (strip::knobTable[(size_t) i].key)->isVisible(), onShaping == shaping);
         }
         EXPECT_EQ (strip.getInvertToggle().isVisible(), ! shaping);
         EXPECT_EQ (strip.findLock ("pol")->isVisible(), ! shaping);
@@ -161,16 +161,16 @@ TEST (SlotStripControls, KnobsAndTogglesAreBoundToTheirOwnSlotsParameters)
     // Moving a knob moves exactly the parameter of its key in this slot.
     for (int i = 0; i < strip::numKnobs; ++i)
     {
-        const auto& spec = strip::knobSpecs[(size_t) i];
+        const auto& entry = strip::knobTable[(size_t) i];
         auto& knob = strip.getKnob (i);
-        SCOPED_TRACE (spec.caption);
-        EXPECT_EQ (strip.getCaption (i).getText(), spec.caption);
-        EXPECT_EQ (knob.getTextBoxWidth(), spec.textBoxWidth);
+        SCOPED_TRACE (entry.caption);
+        EXPECT_EQ (strip.getCaption (i).getText(), entry.caption);
+        EXPECT_EQ (knob.getTextBoxWidth(), entry.textBoxWidth);
         EXPECT_EQ (knob.getTextBoxHeight(), 14);
         EXPECT_TRUE (knob.isTextBoxEditable());
         EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 
-        auto* param = proc.parameters.getParameter (juce::String (spec.key) + "4");
+        auto* param = proc.parameters.getParameter (juce::String (entry.key) + "4");
         ASSERT_NE (param, nullptr);
         knob.setValue (knob.getMaximum(), juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (param->getValue(), 1.0f);

@@ -38,7 +38,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     const auto id = [this] (const char* key) { return juce::String (key) + juce::String (slot); };
     for (int i = 0; i < strip::numKnobs; ++i)
         knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            tree, id (strip::knobSpecs[(size_t) i].key), knobs[(size_t) i]);
+            tree, id (strip::knobTable[(size_t) i].key), knobs[(size_t) i]);
     toggleAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("pol"), invertToggle);
     toggleAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("mute"), muteToggle);
     toggleAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("rev"), reverseToggle);
@@ -68,7 +68,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     // move: the whole shelf, not just this strip, has to be drawn again.
     for (const auto* key : { "tune", "off", "strt", "end" })
         for (int i = 0; i < strip::numKnobs; ++i)
-            if (juce::String (strip::knobSpecs[(size_t) i].key) == key)
+            if (juce::String (strip::knobTable[(size_t) i].key) == key)
                 knobs[(size_t) i].onValueChange = [this] { viewSettingChanged(); };
     reverseToggle.onClick = [this] { viewSettingChanged(); };
 
@@ -79,10 +79,10 @@ SlotComponent::~SlotComponent() = default;
 
 void SlotComponent::setupKnob (int index)
 {
-    const auto& spec = strip::knobSpecs[(size_t) index];
+    const auto& entry = strip::knobTable[(size_t) index];
     auto& knob = knobs[(size_t) index];
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, spec.textBoxWidth, knobTextBoxHeight);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, entry.textBoxWidth, knobTextBoxHeight);
     knob.setColour (juce::Slider::rotarySliderFillColourId, colour);
     knob.setColour (juce::Slider::thumbColourId, colour);
     knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
@@ -90,7 +90,7 @@ void SlotComponent::setupKnob (int index)
     addChildComponent (knob);
 
     auto& label = labels[(size_t) index];
-    label.setText (spec.caption, juce::dontSendNotification);
+    label.setText (entry.caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
     label.setFont (theme::mono (9.5f).withExtraKerningFactor (0.16f));
@@ -134,11 +134,11 @@ void SlotComponent::applyFace()
     const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
     for (int i = 0; i < strip::numKnobs; ++i)
     {
-        const auto& spec = strip::knobSpecs[(size_t) i];
-        const auto visible = spec.face == face;
+        const auto& entry = strip::knobTable[(size_t) i];
+        const auto visible = entry.face == face;
         knobs[(size_t) i].setVisible (visible);
         labels[(size_t) i].setVisible (visible);
-        if (auto* lock = findLock (spec.key))
+        if (auto* lock = findLock (entry.key))
             lock->setVisible (visible);
     }
 
@@ -176,19 +176,19 @@ void SlotComponent::resized()
     layoutToggleRow (area.removeFromTop (toggleRowHeight), inner);
 }
 
-void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::RowSpec& spec, int rowIndex, int innerWidth)
+void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow& rowShape, int rowIndex, int innerWidth)
 {
     const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
-    const auto columnWidth = innerWidth / spec.columns;
+    const auto columnWidth = innerWidth / rowShape.columns;
 
     for (int i = 0; i < strip::numKnobs; ++i)
     {
-        const auto& knob = strip::knobSpecs[(size_t) i];
+        const auto& knob = strip::knobTable[(size_t) i];
         if (knob.face != face || knob.row != rowIndex)
             continue;
 
         auto column = row.withX (row.getX() + knob.column * columnWidth).withWidth (columnWidth);
-        labels[(size_t) i].setBounds (column.removeFromBottom (spec.captionHeight));
+        labels[(size_t) i].setBounds (column.removeFromBottom (rowShape.captionHeight));
         knobs[(size_t) i].setBounds (column);
         if (auto* lock = findLock (knob.key))
             lock->setBounds (lockBox (column.getRight() - 15, row.getY(), row));

@@ -82,7 +82,7 @@ protected:
 
 private:
     void setupKnob (int index);
-    void layoutKnobRow (juce::Rectangle<int> row, const strip::RowSpec&, int rowIndex, int innerWidth);
+    void layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow&, int rowIndex, int innerWidth);
     void layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner);
     void pourFile (const juce::File&);
     void viewSettingChanged();

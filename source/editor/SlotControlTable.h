@@ -13,7 +13,7 @@ enum class Face
     shaping
 };
 
-struct KnobSpec
+struct KnobEntry
 {
     const char* caption;
     const char* key;   // parameter key; the parameter ID adds the slot digit
@@ -25,7 +25,7 @@ struct KnobSpec
 
 inline constexpr int numKnobs = 17;
 
-inline constexpr std::array<KnobSpec, numKnobs> knobSpecs {{
+inline constexpr std::array<KnobEntry, numKnobs> knobTable {{
     { "MIX",    "mix",   66, Face::mix,     0, 0 },
     { "TUNE",   "tune",  66, Face::mix,     0, 1 },
     { "TIME",   "off",   66, Face::mix,     0, 2 },
@@ -46,7 +46,7 @@ inline constexpr std::array<KnobSpec, numKnobs> knobSpecs {{
 }};
 
 // A knob row: its height, the caption strip at its bottom, and how many columns share it.
-struct RowSpec
+struct KnobRow
 {
     int height, captionHeight, columns;
 };
@@ -55,8 +55,8 @@ inline constexpr int rowsPerFace = 3;
 
 // The shaping face has no third row, but keeps its height free so the toggle row sits at the
 // same place on both faces.
-inline constexpr std::array<RowSpec, rowsPerFace> mixRows {{ { 90, 14, 3 }, { 75, 13, 3 }, { 75, 13, 4 } }};
-inline constexpr std::array<RowSpec, rowsPerFace> shapingRows {{ { 90, 14, 4 }, { 75, 13, 3 }, { 75, 13, 0 } }};
+inline constexpr std::array<KnobRow, rowsPerFace> mixRows {{ { 90, 14, 3 }, { 75, 13, 3 }, { 75, 13, 4 } }};
+inline constexpr std::array<KnobRow, rowsPerFace> shapingRows {{ { 90, 14, 4 }, { 75, 13, 3 }, { 75, 13, 0 } }};
 
 inline constexpr int numLocks = 18;
 

@@ -33,7 +33,7 @@ std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const Spe
 
 const std::vector<Specimen>& specimenCatalogue()
 {
-    // The strip and the cauldron come at their size in the editor's design: a shelf of three
+    // The strip and the cauldron come at their size in the editor window: a shelf of three
     // strips, and the cauldron band above the tool row.
     static const std::vector<Specimen> catalogue {
         { "theme", "palette, fonts, wobbly paths, panel frame, drips and ripple", 960, 760,

@@ -1,4 +1,5 @@
 #include "ImageProbe.h"
+#include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
 #include "editor/TimelinePeaks.h"
@@ -110,5 +111,43 @@ TEST (SlotStripWave, ANegativeOffsetStartsAtTheLeftEdgeFromInsideTheSample)
             EXPECT_TRUE (barAt (image, c, 0)) << "column " << c;
             EXPECT_EQ (barAt (image, c, -20), offset < 0.0f) << "column " << c;
         }
+    }
+}
+
+TEST (SlotStripWave, TheNoteBadgeIsWhiteForANoteAndGreyWhenUnpitched)
+{
+    testaudio::TempFolder tmp;
+    juce::Random random (5);
+    juce::AudioBuffer<float> noise (1, 13230);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        noise.setSample (0, i, 0.6f * (random.nextFloat() * 2.0f - 1.0f) * std::exp (-(float) i / 4000.0f));
+    const auto noiseFile = tmp.file ("hiss.wav");
+    ASSERT_TRUE (testaudio::writeAudioFile (noiseFile, noise, 44100.0));
+
+    // Text-white pixels in the band at the top of the box where the badge sits, right of the
+    // onset marker and left of the clear button.
+    const auto whiteInBadgeBand = [] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 62; y < 74; ++y)
+            for (int x = 120; x < 224; ++x)
+            {
+                const auto p = image.getPixelAt (x, y);
+                n += p.getRed() > 220 && p.getGreen() > 220 && p.getBlue() > 210 ? 1 : 0;
+            }
+        return n;
+    };
+
+    const struct { juce::File file; const char* note; bool white; } cases[] {
+        { slottest::writeKick (tmp.file ("deep.wav"), 0.4), "A1", true },
+        { noiseFile, "unpitched", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.note);
+        OrrinthProcessor proc;
+        ASSERT_TRUE (proc.loadSample (0, c.file));
+        ASSERT_EQ (proc.getSlotPitchText (0), c.note);
+        EXPECT_EQ (whiteInBadgeBand (paintStrip (proc)) > 0, c.white);
     }
 }

@@ -18,6 +18,7 @@ Usage: orrinth-cli COMMAND [recipe options] [command options]
 Recipe options (every command takes them; applied in this order):
   --active N         use N slots, 3..10
   --load N=PATH      load an audio file (wav, aif, aiff, flac, ogg, mp3) into slot N (0..9); repeatable
+  --missing N=PATH   mark slot N as missing its sample PATH, as a recipe whose file is gone; repeatable
   --set ID=VALUE     set a parameter in its own units (tune3=-2.5, master=0.8, mute1=1); repeatable
   --lock KEY N       lock setting KEY (mix, tune, off, pol, eqlo, eqmid, eqhi, hp, lp, drive, clip,
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
@@ -34,9 +35,18 @@ Commands:
                      stereo at rate R (default: as long as the layer sounds), 32-bit float WAV
   screenshot [--what NAME] [--scale S] [--size WxH] -o OUT.png
                      paint a piece of the editor offscreen into a PNG, no display needed:
-                     theme (palette, fonts, hand-drawn helpers; default) or widgets (every
-                     control through the look and feel). --scale: image pixels per point
+                     theme (palette, fonts, hand-drawn helpers; default), widgets (every
+                     control through the look and feel), strip (one slot strip, 254x436) or
+                     cauldron (the cauldron view, 788x178). --scale: image pixels per point
                      (0.25..8, default 1); --size: the piece's size in points (16..8192)
+    --what strip [--slot N] [--face mix|shaping] [--drag-over]
+                     the strip of slot N (default 0) on its mix face (default) or its shaping
+                     face; --drag-over shows it while an audio file hovers over it
+    --what cauldron [--time T] [--pour N:KIND@AGE ...] [--pulse P] [--stir S]
+                     the cauldron at animation time T seconds (default 0), with up to four
+                     pours of slot N's colour, KIND vapour, rings, droplets or sparkles (or
+                     0..3), AGE seconds into the pour (0..1.6); P: kick flash level, S: swirl
+                     level after a transmute (each 0..1, default 0)
   analyze [--json]   each slot's sample (name, path, missing flag, channels, rate, length) and
                      what detection found (onset, pitch Hz, confidence, note); then the common
                      view window, the length-ruling slot, the cut-off at 48 kHz and the phase check

@@ -97,7 +97,7 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const bool takesValue = a == "--load" || a == "--set" || a == "--active" || a == "--lock";
+        const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock";
         if (! takesValue)
         {
             rest.add (a);
@@ -114,6 +114,14 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
             if (path.isEmpty())
                 fail (arg, "missing file path");
             r.loads.add ({ parseSlot (slot, arg), juce::File::getCurrentWorkingDirectory().getChildFile (path), arg });
+        }
+        else if (a == "--missing")
+        {
+            // The state a recipe leaves when its sample file is gone; the path is kept as given.
+            const auto [slot, path] = splitAssignment (value, arg);
+            if (path.isEmpty())
+                fail (arg, "missing file path");
+            r.missing.add ({ parseSlot (slot, arg), path });
         }
         else if (a == "--set")
         {
@@ -151,6 +159,9 @@ void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
     for (const auto& load : r.loads)
         if (! proc.loadSample (load.slot, load.file))
             fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
+
+    for (const auto& m : r.missing)
+        proc.markSlotMissing (m.slot, m.path);
 
     for (const auto& set : r.sets)
     {

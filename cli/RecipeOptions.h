@@ -12,17 +12,20 @@ struct RecipeOptions
     struct Load { int slot; juce::File file; juce::String arg; };
     struct Set { juce::String id; juce::String text; juce::String arg; };
     struct Lock { juce::String key; int slot; };
+    struct Missing { int slot; juce::String path; };
 
     juce::Array<Load> loads;
     juce::Array<Set> sets;
     juce::Array<Lock> locks;
+    juce::Array<Missing> missing;
     int activeSlots = -1; // -1: leave the processor's count alone
 };
 
 // Takes the recipe options out of args (throws CliError on a malformed one) and leaves the rest.
 RecipeOptions takeRecipeOptions (juce::StringArray& args);
 
-// Applies the options to the processor: slot count, loads, parameter values, locks.
+// Applies the options to the processor: slot count, loads, missing samples, parameter values,
+// locks.
 // Throws CliError naming the argument that cannot be applied.
 void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
 

@@ -2,6 +2,7 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
+#include "ScreenshotPoses.h"
 #include "editor/specimens/SpecimenCatalogue.h"
 #include "editor/specimens/Snapshot.h"
 #include "processor/PluginProcessor.h"
@@ -65,7 +66,8 @@ int runScreenshot (juce::StringArray& args, std::ostream& out)
     const auto scale = parseScale (takeOption (args, "--scale", "1"));
     const auto sizeText = takeOption (args, "--size");
     const auto recipe = takeRecipeOptions (args);
-    rejectLeftovers (args, "screenshot");
+    const auto pose = takeSpecimenPose (args, specimen);
+    rejectLeftovers (args, juce::String ("screenshot --what ") + specimen.name);
 
     const auto size = sizeText.isEmpty() ? juce::Point<int> (specimen.defaultWidth, specimen.defaultHeight)
                                          : parseSize (sizeText);
@@ -76,7 +78,7 @@ int runScreenshot (juce::StringArray& args, std::ostream& out)
     // The pictures that show slots read them from a processor holding the requested recipe.
     OrrinthProcessor proc;
     applyRecipe (proc, recipe);
-    auto component = specimen.create (proc);
+    auto component = specimen.create (proc, pose);
     component->setSize (size.x, size.y);
     const auto image = snapshot (*component, scale);
     writePng (output, image);

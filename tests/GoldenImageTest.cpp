@@ -1,3 +1,4 @@
+#include "GoldenCheck.h"
 #include "GoldenImages.h"
 #include "editor/specimens/Snapshot.h"
 #include "editor/specimens/SpecimenCatalogue.h"
@@ -17,7 +18,7 @@ namespace
 juce::Image render (const Specimen& specimen, float scale)
 {
     OrrinthProcessor proc;
-    auto component = specimen.create (proc);
+    auto component = specimen.create (proc, {});
     component->setSize (specimen.defaultWidth, specimen.defaultHeight);
     return snapshot (*component, scale);
 }
@@ -39,31 +40,7 @@ TEST_P (Golden, SheetMatchesItsReference)
     const auto& c = GetParam();
     const auto* specimen = findSpecimen (c.specimen);
     ASSERT_NE (specimen, nullptr);
-    const auto actual = render (*specimen, c.scale);
-    const auto referenceFile = golden::referenceFolder().getChildFile (c.file);
-
-    if (golden::updateRequested())
-    {
-        ASSERT_TRUE (golden::writePng (actual, referenceFile));
-        GTEST_SKIP() << "rewrote " << referenceFile.getFullPathName() << ": look at it before committing";
-    }
-
-    ASSERT_TRUE (referenceFile.existsAsFile())
-        << referenceFile.getFullPathName() << " is missing; make it with ORRINTH_UPDATE_GOLDEN=1 (see GoldenImages.h)";
-    const auto reference = juce::ImageFileFormat::loadFrom (referenceFile);
-    ASSERT_TRUE (reference.isValid());
-
-    const auto d = golden::compare (actual, reference);
-    if (! golden::withinTolerance (d))
-    {
-        const auto out = golden::outputFolder();
-        golden::writePng (actual, out.getChildFile (c.file));
-        golden::writePng (golden::differenceMap (actual, reference), out.getChildFile (juce::String ("diff-") + c.file));
-        ADD_FAILURE() << c.file << " differs from its reference: mean " << d.meanAbs << " levels, "
-                      << d.strongFraction * 100.0 << " % of pixels strongly"
-                      << (d.sameSize ? "" : " (different size)") << "; actual and difference map in "
-                      << out.getFullPathName();
-    }
+    golden::expectMatchesReference (render (*specimen, c.scale), c.file);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sheets, Golden,

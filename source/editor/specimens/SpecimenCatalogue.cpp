@@ -1,15 +1,47 @@
 #include "editor/specimens/SpecimenCatalogue.h"
 
+#include "editor/CauldronComponent.h"
+#include "editor/SlotComponent.h"
+#include "editor/specimens/SpecimenStage.h"
 #include "editor/specimens/ThemeSheet.h"
 #include "editor/specimens/WidgetSheet.h"
+#include "processor/SlotSpecs.h"
+
+namespace
+{
+std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const SpecimenOptions& o)
+{
+    const auto slot = juce::jlimit (0, theme::numSlots - 1, o.slot);
+    const auto& spec = theme::slotSpecs[(size_t) slot];
+    auto strip = std::make_unique<SlotComponent> (proc, slot, spec.name, spec.subtitle, juce::Colour (spec.colour));
+    if (o.shapingFace)
+        strip->toggleFace();
+    if (o.dragOver)
+        strip->fileDragEnter ({ "ingredient.wav" }, 0, 0);
+    return std::make_unique<SpecimenStage> (std::move (strip));
+}
+
+std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const SpecimenOptions& o)
+{
+    auto cauldron = std::make_unique<CauldronComponent> (proc, pictureSeed);
+    cauldron->setAnimationState (o.time, o.pulse, o.stir);
+    for (const auto& p : o.pours)
+        cauldron->addPour ({ p.age, p.kind, juce::Colour (theme::slotSpecs[(size_t) juce::jlimit (0, 9, p.slot)].colour) });
+    return std::make_unique<SpecimenStage> (std::move (cauldron));
+}
+} // namespace
 
 const std::vector<Specimen>& specimenCatalogue()
 {
+    // The strip and the cauldron come at their size in the editor window: a shelf of three
+    // strips, and the cauldron band above the tool row.
     static const std::vector<Specimen> catalogue {
         { "theme", "palette, fonts, wobbly paths, panel frame, drips and ripple", 960, 760,
-          [] (OrrinthProcessor&) { return std::make_unique<ThemeSheet>(); } },
+          [] (OrrinthProcessor&, const SpecimenOptions&) { return std::make_unique<ThemeSheet>(); } },
         { "widgets", "buttons, toggles, knobs, combo box, labels, tooltip, scroll bars, resizer", 760, 440,
-          [] (OrrinthProcessor&) { return std::make_unique<WidgetSheet>(); } },
+          [] (OrrinthProcessor&, const SpecimenOptions&) { return std::make_unique<WidgetSheet>(); } },
+        { "strip", "one slot strip: header, waveform box, knobs and locks of one face", 254, 436, makeStrip },
+        { "cauldron", "the cauldron view: brew, waveforms, bubbles, steam, sparks, orb and pours", 788, 178, makeCauldron },
     };
     return catalogue;
 }

@@ -8,6 +8,25 @@
 
 class OrrinthProcessor;
 
+// How a picture of a stateful piece should be posed. Each piece reads only its own fields.
+struct SpecimenOptions
+{
+    // The slot strip.
+    int slot = 0;
+    bool shapingFace = false;
+    bool dragOver = false; // an audio file hovering over the strip
+
+    // The cauldron: its clock, flash and swirl levels, and pours under way.
+    struct PourPose
+    {
+        int slot;  // whose colour is poured
+        int kind;  // 0 vapour, 1 rings, 2 droplets, 3 sparkles
+        float age; // seconds since it began
+    };
+    float time = 0.0f, pulse = 0.0f, stir = 0.0f;
+    std::vector<PourPose> pours;
+};
+
 // The pictures `orrinth-cli screenshot --what NAME` can paint: real editor components, built
 // for a processor that already holds the requested recipe. Each editor piece adds its entry
 // here, so every visual has a road to a PNG for review, documentation and golden tests.
@@ -16,10 +35,13 @@ struct Specimen
     const char* name;
     const char* description;
     int defaultWidth, defaultHeight;
-    std::function<std::unique_ptr<juce::Component> (OrrinthProcessor&)> create;
+    std::function<std::unique_ptr<juce::Component> (OrrinthProcessor&, const SpecimenOptions&)> create;
 };
 
 const std::vector<Specimen>& specimenCatalogue();
 
 // nullptr when no specimen has that name.
 const Specimen* findSpecimen (const juce::String& name);
+
+// The cauldron's generator seed in pictures, so its bubbles sit in the same places every time.
+inline constexpr juce::int64 pictureSeed = 7;

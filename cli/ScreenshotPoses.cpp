@@ -1,0 +1,80 @@
+#include "ScreenshotPoses.h"
+
+#include "CliError.h"
+#include "RecipeOptions.h"
+
+namespace cli
+{
+namespace
+{
+[[noreturn]] void fail (const juce::String& arg, const juce::String& why)
+{
+    throw CliError ((arg + ": " + why).toStdString());
+}
+
+float takeLevel (juce::StringArray& args, const juce::String& name, float lowest, float highest)
+{
+    const auto text = takeOption (args, name);
+    if (text.isEmpty())
+        return lowest;
+    const auto arg = name + " " + text;
+    const auto v = parseNumber (text, arg);
+    if (v < lowest || v > highest)
+        fail (arg, "must be " + juce::String (lowest) + ".." + juce::String (highest));
+    return v;
+}
+
+const juce::StringArray pourKinds { "vapour", "rings", "droplets", "sparkles" };
+
+// "N:KIND@AGE": slot N's colour, the effect by name or number, seconds since the pour began.
+SpecimenOptions::PourPose parsePour (const juce::String& text)
+{
+    const auto arg = "--pour " + text;
+    if (! text.containsChar (':') || ! text.containsChar ('@'))
+        fail (arg, "expected SLOT:KIND@AGE, like 2:rings@0.8");
+
+    const auto slot = parseSlot (text.upToFirstOccurrenceOf (":", false, false), arg);
+    const auto kindText = text.fromFirstOccurrenceOf (":", false, false).upToFirstOccurrenceOf ("@", false, false).trim();
+    auto kind = pourKinds.indexOf (kindText, true);
+    if (kind < 0 && kindText.length() == 1 && kindText.containsOnly ("0123"))
+        kind = kindText.getIntValue();
+    if (kind < 0)
+        fail (arg, "kind must be " + pourKinds.joinIntoString (", ") + " or 0..3");
+
+    const auto age = parseNumber (text.fromFirstOccurrenceOf ("@", false, false), arg);
+    if (age < 0.0f || age > 1.6f)
+        fail (arg, "age must be 0..1.6 seconds");
+    return { slot, kind, age };
+}
+} // namespace
+
+SpecimenOptions takeSpecimenPose (juce::StringArray& args, const Specimen& specimen)
+{
+    SpecimenOptions pose;
+    const juce::String what (specimen.name);
+
+    if (what == "strip")
+    {
+        const auto slotText = takeOption (args, "--slot", "0");
+        pose.slot = parseSlot (slotText, "--slot " + slotText);
+        const auto face = takeOption (args, "--face", "mix");
+        if (face != "mix" && face != "shaping")
+            fail ("--face " + face, "face must be mix or shaping");
+        pose.shapingFace = face == "shaping";
+        pose.dragOver = takeFlag (args, "--drag-over");
+    }
+    else if (what == "cauldron")
+    {
+        pose.time = takeLevel (args, "--time", 0.0f, 100000.0f);
+        pose.pulse = takeLevel (args, "--pulse", 0.0f, 1.0f);
+        pose.stir = takeLevel (args, "--stir", 0.0f, 1.0f);
+        for (auto text = takeOption (args, "--pour"); text.isNotEmpty(); text = takeOption (args, "--pour"))
+        {
+            pose.pours.push_back (parsePour (text));
+            if (pose.pours.size() > 4)
+                fail ("--pour " + text, "at most four pours run at once");
+        }
+    }
+    return pose;
+}
+} // namespace cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "editor/specimens/SpecimenCatalogue.h"
+
+namespace cli
+{
+// Takes the options that pose the chosen picture out of args (throws CliError on a malformed
+// one): --slot, --face and --drag-over for the strip; --time, --pour, --pulse and --stir for
+// the cauldron. Options meant for another picture are left behind, to be refused.
+SpecimenOptions takeSpecimenPose (juce::StringArray& args, const Specimen&);
+} // namespace cli

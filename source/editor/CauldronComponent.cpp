@@ -1,0 +1,128 @@
+#include "editor/CauldronComponent.h"
+
+#include "editor/CauldronDesign.h"
+#include "processor/PluginProcessor.h"
+
+#include <algorithm>
+
+CauldronComponent::CauldronComponent (OrrinthProcessor& p) : CauldronComponent (p, juce::Random().nextInt64())
+{
+}
+
+CauldronComponent::CauldronComponent (OrrinthProcessor& p, juce::int64 seed)
+    : processor (p), rng (seed)
+{
+    setInterceptsMouseClicks (false, false);
+
+    for (auto& b : bubbles)
+    {
+        b.x = rng.nextFloat();
+        b.y = rng.nextFloat();
+        b.size = 1.5f + 3.0f * rng.nextFloat();
+        b.speed = 0.15f + 0.5f * rng.nextFloat();
+        b.phase = 6.28f * rng.nextFloat();
+    }
+    lastTriggerCount = processor.triggerCount.load();
+}
+
+CauldronComponent::~CauldronComponent()
+{
+    stopTimer();
+}
+
+// The animation runs only while it can be seen. Kicks played while hidden are forgotten on
+// return, so coming back to the page does not flash for a hit long gone.
+void CauldronComponent::showingChanged (bool showing)
+{
+    if (showing)
+    {
+        lastTriggerCount = processor.triggerCount.load();
+        startTimerHz (30);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void CauldronComponent::pour (juce::Colour colour)
+{
+    if ((int) pours.size() < maxPours)
+        pours.push_back ({ 0.0f, rng.nextInt (4), colour });
+}
+
+// Further pours are dropped rather than queued: a burst of drops would otherwise keep the
+// cauldron pouring long after the user stopped.
+void CauldronComponent::addPour (const Pour& p)
+{
+    if ((int) pours.size() < maxPours)
+        pours.push_back (p);
+}
+
+void CauldronComponent::stir()
+{
+    stirAmount = 1.0f;
+}
+
+void CauldronComponent::setAnimationState (float time, float pulseLevel, float stirLevel)
+{
+    animTime = time;
+    pulse = juce::jlimit (0.0f, 1.0f, pulseLevel);
+    stirAmount = juce::jlimit (0.0f, 1.0f, stirLevel);
+}
+
+void CauldronComponent::timerCallback()
+{
+    animTime += tickSeconds;
+    pulse *= 0.9f;
+    stirAmount *= 0.95f;
+
+    // Any number of kicks since the last tick give one flash, never a brighter one.
+    const auto count = processor.triggerCount.load();
+    if (count != lastTriggerCount)
+    {
+        lastTriggerCount = count;
+        pulse = 1.0f;
+    }
+
+    const auto speedFactor = 1.0f + 2.0f * pulse + 3.0f * stirAmount;
+    for (auto& b : bubbles)
+    {
+        b.y -= b.speed * speedFactor / 60.0f;
+        if (b.y < 0.0f)
+        {
+            b.y = 1.0f;
+            b.x = rng.nextFloat();
+            b.size = 1.0f + 2.2f * rng.nextFloat();
+        }
+    }
+
+    for (auto& p : pours)
+    {
+        const auto before = p.age;
+        p.age += tickSeconds;
+        if (before < splashAge && p.age >= splashAge)
+            pulse = juce::jmax (pulse, 0.6f);
+    }
+    pours.erase (std::remove_if (pours.begin(), pours.end(), [] (const Pour& p) { return p.age > pourLifetime; }),
+                 pours.end());
+
+    if (isShowing())
+        repaint();
+}
+
+void CauldronComponent::paint (juce::Graphics& g)
+{
+    if (getWidth() < 60 || getHeight() < 60)
+        return;
+
+    const CauldronFrame frame { DesignBox::fit ((float) getWidth(), (float) getHeight()), animTime, pulse,
+                                mixBrew (processor, animTime, stirAmount, pulse) };
+
+    cauldron::paintBackdrop (g, frame);
+    cauldron::paintPot (g, frame);
+    cauldron::paintInBrew (g, frame, processor, bubbles);
+    cauldron::paintAbove (g, frame);
+    for (const auto& p : pours)
+        cauldron::paintPour (g, frame, p);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editor/ShowingWatcher.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <vector>
+
+class OrrinthProcessor;
+
+// The living picture of the stack: a brew in the mixed colours of the loaded ingredients, their
+// waveforms floating on it, bubbles, steam, sparks and circling glyphs; it flashes on every
+// played kick, swirls after a transmute and plays a short pour for every new ingredient. It
+// only reads the processor and takes no mouse input.
+class CauldronComponent : public juce::Component,
+                          private juce::Timer
+{
+public:
+    struct Bubble
+    {
+        float x;     // 0..1 across the brew
+        float y;     // 1 at the bottom of the brew, 0 at its top
+        float size;  // radius in design units, before the 1.6 factor
+        float speed; // rise rate
+        float phase; // radians; offsets the sideways wobble
+    };
+
+    struct Pour
+    {
+        float age;   // seconds since the pour began
+        int kind;    // 0 vapour, 1 rings, 2 droplets, 3 sparkles
+        juce::Colour colour;
+    };
+
+    static constexpr int numBubbles = 8;
+    static constexpr int maxPours = 4;
+    static constexpr float pourLifetime = 1.6f;
+    static constexpr float splashAge = 0.58f;
+    static constexpr float tickSeconds = 1.0f / 30.0f;
+
+    explicit CauldronComponent (OrrinthProcessor&);
+    // The same with a fixed seed, so bubbles and pour effects repeat from run to run (pictures
+    // and tests); the plug-in itself seeds at random.
+    CauldronComponent (OrrinthProcessor&, juce::int64 seed);
+    ~CauldronComponent() override;
+
+    // A new ingredient: a pour with a random splash effect, unless four are already running.
+    void pour (juce::Colour);
+    // A pour already under way, with a chosen effect; also ignored beyond four.
+    void addPour (const Pour&);
+    // The brew swirls, then settles.
+    void stir();
+
+    // One animation step of 1/30 s; the timer calls it 30 times a second while showing.
+    void timerCallback() override;
+    void paint (juce::Graphics&) override;
+
+    // Sets the clock and the flash and swirl levels, so a picture can show any moment.
+    void setAnimationState (float time, float pulseLevel, float stirLevel);
+
+    float getAnimTime() const noexcept { return animTime; }
+    float getPulse() const noexcept { return pulse; }
+    float getStirAmount() const noexcept { return stirAmount; }
+    const std::vector<Pour>& getPours() const noexcept { return pours; }
+    const std::array<Bubble, numBubbles>& getBubbles() const noexcept { return bubbles; }
+    bool isAnimating() const noexcept { return isTimerRunning(); }
+
+private:
+    void showingChanged (bool showing);
+
+    OrrinthProcessor& processor;
+    std::array<Bubble, numBubbles> bubbles {};
+    std::vector<Pour> pours;
+    float animTime = 0.0f;
+    float pulse = 0.0f;
+    float stirAmount = 0.0f;
+    int lastTriggerCount = 0;
+    juce::Random rng;
+    ShowingWatcher watcher { *this, [this] (bool showing) { showingChanged (showing); } };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "editor/CauldronBrew.h"
+#include "editor/CauldronComponent.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+// The cauldron is drawn in a 340 x 300 design space, scaled to the component's height (or to
+// a 560-wide frame when the component is narrow) and centred; some strokes and glyphs keep a
+// fixed pixel size so they stay crisp at any scale.
+struct DesignBox
+{
+    float s, ox, oy, cx, cy;
+
+    static DesignBox fit (float width, float height)
+    {
+        DesignBox b;
+        b.s = juce::jmin (width / 560.0f, height / 300.0f);
+        b.ox = width / 2.0f - 170.0f * b.s;
+        b.oy = (height - 300.0f * b.s) / 2.0f;
+        b.cx = b.ox + 170.0f * b.s;
+        b.cy = b.oy + 150.0f * b.s;
+        return b;
+    }
+
+    float x (float designX) const noexcept { return ox + designX * s; }
+    float y (float designY) const noexcept { return oy + designY * s; }
+    juce::Point<float> at (float designX, float designY) const noexcept { return { x (designX), y (designY) }; }
+    juce::Rectangle<float> rect (float designX, float designY, float w, float h) const noexcept
+    {
+        return { x (designX), y (designY), w * s, h * s };
+    }
+    juce::AffineTransform transform() const noexcept { return juce::AffineTransform::scale (s).translated (ox, oy); }
+};
+
+// Everything one frame is drawn from.
+struct CauldronFrame
+{
+    DesignBox box;
+    float t;     // animation clock, seconds
+    float pulse; // kick flash level
+    Brew brew;
+};
+
+// The layers, back to front, each in its own file.
+namespace cauldron
+{
+void paintBackdrop (juce::Graphics&, const CauldronFrame&);  // rings, orbiting glyphs, glow
+void paintPot (juce::Graphics&, const CauldronFrame&);       // handle, legs, pot, sheen, rim, brew
+void paintInBrew (juce::Graphics&, const CauldronFrame&, const OrrinthProcessor&,
+                  const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&); // highlight, waveforms, bubbles
+void paintAbove (juce::Graphics&, const CauldronFrame&);     // rim glow and line, steam, sparks, orb
+void paintPour (juce::Graphics&, const CauldronFrame&, const CauldronComponent::Pour&);
+} // namespace cauldron

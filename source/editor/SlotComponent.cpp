@@ -1,0 +1,217 @@
+#include "editor/SlotComponent.h"
+
+#include "editor/ThemeFonts.h"
+#include "editor/ThemePalette.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr int margin = 12;
+constexpr int headerHeight = 42;
+constexpr int waveHeight = 88;
+constexpr int gapAboveKnobs = 4;
+constexpr int gapAboveToggles = 2;
+constexpr int toggleRowHeight = 22;
+constexpr int lockSide = 13;
+constexpr int knobTextBoxHeight = 14;
+
+// A lock diamond of its full size, unless the row it belongs to has been squeezed: then it
+// shrinks with the row, and vanishes with it.
+juce::Rectangle<int> lockBox (int x, int y, juce::Rectangle<int> row)
+{
+    const auto height = row.getHeight() > 0 ? juce::jlimit (0, lockSide, row.getBottom() - y) : 0;
+    return { x, y, lockSide, height };
+}
+} // namespace
+
+SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::String& slotName,
+                              const juce::String& slotSubtitle, juce::Colour slotColour)
+    : processor (p), slot (slotIndex), name (slotName), subtitle (slotSubtitle), colour (slotColour)
+{
+    for (int i = 0; i < strip::numKnobs; ++i)
+        setupKnob (i);
+
+    for (const auto* key : strip::lockKeys)
+        addAndMakeVisible (locks.add (new LockButton (processor, key, slot, colour)));
+
+    auto& tree = processor.parameters;
+    const auto id = [this] (const char* key) { return juce::String (key) + juce::String (slot); };
+    for (int i = 0; i < strip::numKnobs; ++i)
+        knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
+            tree, id (strip::knobTable[(size_t) i].key), knobs[(size_t) i]);
+    toggleAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("pol"), invertToggle);
+    toggleAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("mute"), muteToggle);
+    toggleAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("rev"), reverseToggle);
+
+    for (auto* toggle : { &invertToggle, &muteToggle, &reverseToggle })
+    {
+        toggle->setColour (juce::ToggleButton::textColourId, theme::text);
+        toggle->setColour (juce::ToggleButton::tickColourId, colour);
+        toggle->setColour (juce::ToggleButton::tickDisabledColourId, theme::faint);
+        addChildComponent (toggle);
+    }
+    // A muted layer should read as a warning whatever the slot's own colour.
+    muteToggle.setColour (juce::ToggleButton::tickColourId, theme::crimson);
+    muteToggle.setVisible (true);
+
+    editButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
+    editButton.setColour (juce::TextButton::textColourOffId, theme::text);
+    editButton.setTooltip ("Shaping: attack, decay, pitch drop, trim, reverse, gain");
+    editButton.onClick = [this] { toggleFace(); };
+    addAndMakeVisible (editButton);
+
+    // The lock diamonds sit over the knobs' corners, so they must be in front of them.
+    for (auto* lock : locks)
+        lock->toFront (false);
+
+    // Every strip's waveform and the cauldron's brew share one time axis, which these settings
+    // move: the whole shelf, not just this strip, has to be drawn again.
+    for (const auto* key : { "tune", "off", "strt", "end" })
+        for (int i = 0; i < strip::numKnobs; ++i)
+            if (juce::String (strip::knobTable[(size_t) i].key) == key)
+                knobs[(size_t) i].onValueChange = [this] { viewSettingChanged(); };
+    reverseToggle.onClick = [this] { viewSettingChanged(); };
+
+    applyFace();
+}
+
+SlotComponent::~SlotComponent() = default;
+
+void SlotComponent::setupKnob (int index)
+{
+    const auto& entry = strip::knobTable[(size_t) index];
+    auto& knob = knobs[(size_t) index];
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, entry.textBoxWidth, knobTextBoxHeight);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    knob.setColour (juce::Slider::thumbColourId, colour);
+    knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    addChildComponent (knob);
+
+    auto& label = labels[(size_t) index];
+    label.setText (entry.caption, juce::dontSendNotification);
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, theme::ink20);
+    label.setFont (theme::mono (9.5f).withExtraKerningFactor (0.16f));
+    addChildComponent (label);
+}
+
+void SlotComponent::viewSettingChanged()
+{
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+    else
+        repaint();
+}
+
+LockButton* SlotComponent::findLock (const juce::String& key) const
+{
+    for (auto* lock : locks)
+        if (lock->getKey() == key)
+            return lock;
+    return nullptr;
+}
+
+void SlotComponent::refreshLocks()
+{
+    for (auto* lock : locks)
+        lock->refreshFromState();
+}
+
+//==============================================================================
+void SlotComponent::toggleFace()
+{
+    showShaping = ! showShaping;
+    editButton.setButtonText (showShaping ? "MIX" : "EDIT");
+    applyFace();
+    resized();
+    repaint();
+}
+
+void SlotComponent::applyFace()
+{
+    const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
+    for (int i = 0; i < strip::numKnobs; ++i)
+    {
+        const auto& entry = strip::knobTable[(size_t) i];
+        const auto visible = entry.face == face;
+        knobs[(size_t) i].setVisible (visible);
+        labels[(size_t) i].setVisible (visible);
+        if (auto* lock = findLock (entry.key))
+            lock->setVisible (visible);
+    }
+
+    invertToggle.setVisible (! showShaping);
+    if (auto* polLock = findLock ("pol"))
+        polLock->setVisible (! showShaping);
+    reverseToggle.setVisible (showShaping);
+    muteToggle.setVisible (true);
+}
+
+//==============================================================================
+// Rows are cut from the top in turn, each at most what is left, so a short strip keeps its
+// header and waveform box and squeezes the knob rows and the toggle row to nothing.
+void SlotComponent::resized()
+{
+    const auto inner = getLocalBounds().reduced (margin);
+    auto area = inner;
+
+    area.removeFromTop (headerHeight);
+    editButton.setBounds (getWidth() - 70, 13, 46, 16);
+
+    waveArea = area.removeFromTop (waveHeight);
+    clearBox = { inner.getRight() - 18, waveArea.getY() + 2, 16, 16 };
+    area.removeFromTop (gapAboveKnobs);
+
+    const auto& rows = showShaping ? strip::shapingRows : strip::mixRows;
+    for (int r = 0; r < strip::rowsPerFace; ++r)
+    {
+        const auto row = area.removeFromTop (rows[(size_t) r].height);
+        if (rows[(size_t) r].columns > 0)
+            layoutKnobRow (row, rows[(size_t) r], r, inner.getWidth());
+    }
+
+    area.removeFromTop (gapAboveToggles);
+    layoutToggleRow (area.removeFromTop (toggleRowHeight), inner);
+}
+
+void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow& rowShape, int rowIndex, int innerWidth)
+{
+    const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
+    const auto columnWidth = innerWidth / rowShape.columns;
+
+    for (int i = 0; i < strip::numKnobs; ++i)
+    {
+        const auto& knob = strip::knobTable[(size_t) i];
+        if (knob.face != face || knob.row != rowIndex)
+            continue;
+
+        auto column = row.withX (row.getX() + knob.column * columnWidth).withWidth (columnWidth);
+        labels[(size_t) i].setBounds (column.removeFromBottom (rowShape.captionHeight));
+        knobs[(size_t) i].setBounds (column);
+        if (auto* lock = findLock (knob.key))
+            lock->setBounds (lockBox (column.getRight() - 15, row.getY(), row));
+    }
+}
+
+void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner)
+{
+    const auto half = inner.getWidth() / 2;
+
+    if (showShaping)
+    {
+        reverseToggle.setBounds (row.withWidth (half));
+    }
+    else
+    {
+        // As wide as its caption as the look and feel draws it, plus the diamond before it.
+        const auto captionWidth = juce::roundToInt (theme::mono (10.0f).withExtraKerningFactor (0.14f)
+                                                        .getStringWidthFloat ("INVERT"));
+        invertToggle.setBounds (row.withWidth (captionWidth + 22));
+        if (auto* polLock = findLock ("pol"))
+            polLock->setBounds (lockBox (invertToggle.getRight() - 4, row.getY() - 1, row));
+    }
+
+    muteToggle.setBounds (row.withX (inner.getX() + half).withWidth (inner.getWidth() - half));
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "editor/LockButton.h"
+#include "editor/SlotControlTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class OrrinthProcessor;
+class TimelinePeaks;
+
+// One ingredient's whole editing surface on the shelf: a header with its name, a waveform box
+// that shows the sample on the shared time axis and takes drops and clicks, and two faces of
+// knobs with their lock diamonds. Apart from the face and the hover state it keeps nothing of
+// its own: everything it paints is read from the processor at paint time.
+class SlotComponent : public juce::Component,
+                      public juce::FileDragAndDropTarget
+{
+public:
+    SlotComponent (OrrinthProcessor&, int slot, const juce::String& name, const juce::String& subtitle, juce::Colour);
+    ~SlotComponent() override;
+
+    // Called with the slot index after a dropped or browsed file loaded into this slot.
+    std::function<void (int)> onPoured;
+
+    // Every lock diamond takes its state from the recipe (after a restore or a tool).
+    void refreshLocks();
+    // Shows the controls of the current face and hides the other face's.
+    void applyFace();
+    // The EDIT / MIX button: the other face, laid out and repainted.
+    void toggleFace();
+    bool isShowingShaping() const noexcept { return showShaping; }
+    bool isDragOver() const noexcept { return dragOver; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    // What a click on the waveform box asks the file browser for.
+    struct BrowseRequest
+    {
+        juce::String title;
+        juce::File startFolder; // none: the system's own choice
+        juce::String patterns;
+    };
+    BrowseRequest browseRequest() const;
+
+    // The folder itself or its nearest existing ancestor, at most up to the root.
+    static juce::File nearestExistingFolder (const juce::File& folder);
+
+    // What happens when the browser returns. It holds only a safe pointer, so a strip closed
+    // while its browser was open is simply not called back.
+    static void browserReturned (juce::Component::SafePointer<SlotComponent>, const juce::File& chosen);
+
+    // The parts, for the page and for tests that look at the layout.
+    juce::Rectangle<int> getWaveArea() const noexcept { return waveArea; }
+    juce::Rectangle<int> getClearBox() const noexcept { return clearBox; }
+    juce::Slider& getKnob (int index) { return knobs[(size_t) index]; }
+    juce::Label& getCaption (int index) { return labels[(size_t) index]; }
+    LockButton& getLock (int index) { return *locks[index]; }
+    LockButton* findLock (const juce::String& key) const;
+    juce::ToggleButton& getInvertToggle() noexcept { return invertToggle; }
+    juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
+    juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
+    juce::TextButton& getEditButton() noexcept { return editButton; }
+    const juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
+    int getSlot() const noexcept { return slot; }
+
+protected:
+    // Opens the native browser asynchronously and keeps it in `chooser`, replacing any earlier
+    // one. Virtual so that tests can see the request without a dialog on screen.
+    virtual void launchBrowser (const BrowseRequest&);
+
+private:
+    void setupKnob (int index);
+    void layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow&, int rowIndex, int innerWidth);
+    void layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner);
+    void pourFile (const juce::File&);
+    void viewSettingChanged();
+
+    void paintHeader (juce::Graphics&);
+    void paintWaveBox (juce::Graphics&, bool loaded);
+    void paintSampleView (juce::Graphics&, const TimelinePeaks&);
+    void paintSampleName (juce::Graphics&);
+    void paintNoteBadge (juce::Graphics&);
+    void paintMissing (juce::Graphics&);
+    void paintHint (juce::Graphics&);
+    void paintClearButton (juce::Graphics&);
+
+    OrrinthProcessor& processor;
+    const int slot;
+    const juce::String name, subtitle;
+    const juce::Colour colour;
+    bool dragOver = false;
+    juce::Rectangle<int> waveArea, clearBox;
+
+    std::array<juce::Slider, strip::numKnobs> knobs;
+    std::array<juce::Label, strip::numKnobs> labels;
+    juce::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
+    juce::TextButton editButton { "EDIT" };
+    juce::OwnedArray<LockButton> locks;
+
+    // Declared after the controls they bind, so they are destroyed first.
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, strip::numKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3> toggleAttachments;
+
+    bool showShaping = false;
+    std::unique_ptr<juce::FileChooser> chooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotComponent)
+};

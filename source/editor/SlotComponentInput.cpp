@@ -1,0 +1,102 @@
+#include "editor/SlotComponent.h"
+
+#include "analysis/AudioFiles.h"
+#include "processor/PluginProcessor.h"
+
+// A release inside the waveform box: the X clears a slot that has something to clear; any
+// other place, and the X of an empty slot, opens the browser.
+void SlotComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (! waveArea.contains (e.getPosition()))
+        return;
+
+    const auto holdsSomething = processor.getSlotSampleName (slot).isNotEmpty() || processor.isSlotMissing (slot);
+    if (holdsSomething && clearBox.contains (e.getPosition()))
+    {
+        processor.clearSample (slot);
+        repaint();
+        return;
+    }
+
+    launchBrowser (browseRequest());
+}
+
+SlotComponent::BrowseRequest SlotComponent::browseRequest() const
+{
+    BrowseRequest request;
+    request.patterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3";
+
+    const auto missingName = processor.getSlotMissingName (slot);
+    if (missingName.isEmpty())
+    {
+        request.title = "Choose an ingredient for " + name;
+        return request;
+    }
+
+    // A missing sample was most likely moved, not far: start where it used to be.
+    request.title = "Find " + missingName + " for " + name;
+    const auto path = processor.getSlotPath (slot);
+    if (juce::File::isAbsolutePath (path))
+        request.startFolder = nearestExistingFolder (juce::File (path).getParentDirectory());
+    return request;
+}
+
+juce::File SlotComponent::nearestExistingFolder (const juce::File& folder)
+{
+    auto f = folder;
+    while (! f.isDirectory() && f.getParentDirectory() != f)
+        f = f.getParentDirectory();
+    return f;
+}
+
+void SlotComponent::launchBrowser (const BrowseRequest& request)
+{
+    chooser = std::make_unique<juce::FileChooser> (request.title, request.startFolder, request.patterns, true);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [safeThis = juce::Component::SafePointer<SlotComponent> (this)] (const juce::FileChooser& fc)
+                          {
+                              browserReturned (safeThis, fc.getResult());
+                          });
+}
+
+void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent> strip, const juce::File& chosen)
+{
+    // Cancelled (no file), gone since it was chosen, or the strip closed meanwhile: nothing to do.
+    if (strip == nullptr || ! chosen.existsAsFile())
+        return;
+    strip->pourFile (chosen);
+}
+
+void SlotComponent::pourFile (const juce::File& file)
+{
+    if (processor.loadSampleIntoSlot (slot, file) && onPoured != nullptr)
+        onPoured (slot);
+}
+
+//==============================================================================
+// Judged by the name alone, so a wrong file is refused before anything is read.
+bool SlotComponent::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    return ! files.isEmpty() && theme::looksLikeAudioFile (files[0]);
+}
+
+void SlotComponent::fileDragEnter (const juce::StringArray&, int, int)
+{
+    dragOver = true;
+    repaint();
+}
+
+void SlotComponent::fileDragExit (const juce::StringArray&)
+{
+    dragOver = false;
+    repaint();
+}
+
+// Only the first file of a multi-file drop is used: one slot holds one sample.
+void SlotComponent::filesDropped (const juce::StringArray& files, int, int)
+{
+    dragOver = false;
+    if (! files.isEmpty())
+        pourFile (juce::File (files[0]));
+    repaint();
+}

@@ -1,0 +1,196 @@
+#include "editor/SlotComponent.h"
+
+#include "editor/ThemeFonts.h"
+#include "editor/ThemePainters.h"
+#include "editor/ThemePalette.h"
+#include "editor/TimelinePeaks.h"
+#include "processor/PluginProcessor.h"
+
+void SlotComponent::paint (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    theme::drawPanelFrame (g, bounds.reduced (4.0f), 300 + slot, 4.0f, 0.55f);
+    g.setColour (colour.withAlpha (0.9f));
+    g.fillRect (bounds.getX() + 4.0f, bounds.getY() + 4.0f, bounds.getWidth() - 8.0f, 1.5f);
+
+    paintHeader (g);
+
+    const auto& peaks = processor.getSlotPeaks (slot);
+    const auto loaded = ! peaks.isEmpty() && processor.getSlotSampleName (slot).isNotEmpty();
+    paintWaveBox (g, loaded);
+
+    if (loaded)
+    {
+        const TimelinePeaks timeline (processor.getSlotView (slot), peaks);
+        if (timeline.hasSamples())
+            paintSampleView (g, timeline);
+        paintSampleName (g);
+        paintNoteBadge (g);
+        paintClearButton (g);
+    }
+    else if (processor.getSlotMissingName (slot).isNotEmpty() && ! dragOver)
+    {
+        paintMissing (g);
+        paintClearButton (g);
+    }
+    else
+    {
+        paintHint (g);
+    }
+}
+
+void SlotComponent::paintHeader (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto headerHeight = juce::jmin (getHeight() - 24, 40);
+    const auto nameHeight = juce::jmin (getHeight() - 24, 19);
+
+    g.setColour (colour);
+    g.setFont (theme::display (19.0f).withExtraKerningFactor (0.06f));
+    g.drawText (name.toUpperCase(), 14, 12, juce::jmax (width - 28, 0), juce::jmax (nameHeight, 0), juce::Justification::centredLeft, true);
+    g.fillRect (14, 12 + nameHeight + 3, 34, 2);
+
+    g.setColour (theme::ink20);
+    g.setFont (theme::serifItalic (11.5f));
+    g.drawText (subtitle, 14, 12 + nameHeight + 7, juce::jmax (width - 28, 0), juce::jmax (headerHeight - nameHeight - 7, 0),
+                juce::Justification::centredLeft, true);
+}
+
+// The box is also the drop target and the browse button: its dashed edge takes the slot's
+// colour, thicker, while a file hovers over it.
+void SlotComponent::paintWaveBox (juce::Graphics& g, bool loaded)
+{
+    g.setColour (theme::ink.withAlpha (0.45f));
+    g.fillRect (waveArea);
+
+    juce::Path edge;
+    edge.addRectangle (waveArea.toFloat().reduced (0.5f));
+    const float dashes[] = { 4.0f, 4.0f };
+    juce::Path dashed;
+    juce::PathStrokeType (dragOver ? 1.6f : 1.0f).createDashedStroke (dashed, edge, dashes, 2);
+    g.setColour (dragOver || loaded ? colour : theme::paper.withAlpha (0.2f));
+    g.fillPath (dashed);
+}
+
+void SlotComponent::paintSampleView (juce::Graphics& g, const TimelinePeaks& timeline)
+{
+    const auto left = waveArea.getX() + 8;
+    const auto top = waveArea.getY() + 14;
+    const auto plotWidth = waveArea.getWidth() - 16 < 2 ? 1 : waveArea.getWidth() - 16;
+    const auto plotHeight = juce::jmax (waveArea.getHeight() - 28, 0);
+    const auto middle = (float) (top + plotHeight / 2);
+    const auto windowMs = processor.getViewWindowMs();
+
+    // A faint line every 100 ms, so layers can be lined up by eye.
+    g.setColour (theme::text.withAlpha (0.12f));
+    for (double t = 100.0; t < windowMs; t += 100.0)
+        g.drawVerticalLine (left + (int) (t / windowMs * plotWidth), (float) top, (float) (top + plotHeight));
+
+    const auto halo = colour.withAlpha (0.3f);
+    for (int c = 0; c < plotWidth; ++c)
+    {
+        const auto column = timeline.column (c * windowMs / plotWidth, (c + 1) * windowMs / plotWidth);
+        if (column.span == TimelinePeaks::Span::before)
+            continue;
+        if (column.span == TimelinePeaks::Span::after)
+            break;
+
+        const auto half = juce::jmax (column.peak * (float) plotHeight * 0.5f, 1.0f);
+        g.setColour (halo);
+        g.drawVerticalLine (left + c, middle - half - 2.5f, middle + half + 2.5f);
+        g.setColour (colour);
+        g.drawVerticalLine (left + c, middle - half, middle + half);
+    }
+
+    const auto onsetMs = timeline.onsetMs();
+    if (onsetMs < windowMs)
+    {
+        const auto x = (float) left + (float) plotWidth * (float) (onsetMs / windowMs);
+        const auto y = (float) top;
+        g.setColour (theme::text.withAlpha (0.9f));
+        g.fillRect (x, y - 3.0f, 1.6f, (float) plotHeight + 6.0f);
+        juce::Path marker;
+        marker.addTriangle (x - 3.2f, y - 6.5f, x + 4.8f, y - 6.5f, x + 0.8f, y - 1.0f);
+        g.fillPath (marker);
+    }
+}
+
+void SlotComponent::paintSampleName (juce::Graphics& g)
+{
+    const auto nameArea = juce::jmax (waveArea.getHeight() - 12, 0);
+    const auto lineHeight = juce::jmin (nameArea, 14);
+    g.setColour (theme::paper);
+    g.setFont (theme::serifItalic (11.5f));
+    g.drawText (processor.getSlotSampleName (slot),
+                waveArea.getX() + 6, waveArea.getY() + nameArea - lineHeight + 6,
+                juce::jmax (waveArea.getWidth() - 12, 0), lineHeight, juce::Justification::centred, true);
+}
+
+// The detected note, top right, leaving room for the clear button beside it.
+void SlotComponent::paintNoteBadge (juce::Graphics& g)
+{
+    const auto note = processor.getSlotPitchText (slot);
+    if (note.isEmpty())
+        return;
+
+    const auto font = theme::monoSemi (9.5f).withExtraKerningFactor (0.1f);
+    const auto text = note.toUpperCase();
+    const auto inner = waveArea.getWidth() - 16 < 19 ? 18 : waveArea.getWidth() - 16;
+    const auto width = juce::jmin (inner - 18, juce::roundToInt (font.getStringWidthFloat (text)) + 14);
+    const auto height = juce::jmin (juce::jmax (waveArea.getHeight() - 16, 0), 12);
+    const juce::Rectangle<int> badge (waveArea.getX() + inner - width - 10, waveArea.getY() + 8, width, height);
+
+    g.setColour (theme::ink95.withAlpha (0.85f));
+    g.fillRect (badge);
+    g.setColour (note == "unpitched" ? theme::ink20 : theme::paper);
+    g.setFont (font);
+    g.drawText (text, badge, juce::Justification::centred, false);
+}
+
+void SlotComponent::paintMissing (juce::Graphics& g)
+{
+    const auto box = waveArea.toFloat();
+    {
+        juce::Graphics::ScopedSaveState state (g);
+        g.reduceClipRegion (waveArea.reduced (1));
+        g.setColour (theme::warn.withAlpha (0.12f));
+        for (auto o = box.getX() - box.getHeight(); o < box.getRight(); o += 9.0f)
+            g.drawLine (o, box.getBottom(), o + box.getHeight(), box.getY(), 1.0f);
+    }
+
+    const auto x = waveArea.getX() + 12;
+    const auto width = waveArea.getWidth() - 24;
+    const auto titleHeight = juce::jmin (waveArea.getHeight() - 20, 16);
+    const auto fileHeight = juce::jmin (waveArea.getHeight() - 20 - titleHeight, 18);
+    const auto titleY = waveArea.getY() + 10;
+
+    g.setColour (theme::paper);
+    g.setFont (theme::monoSemi (10.0f).withExtraKerningFactor (0.1f));
+    g.drawText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, true);
+
+    g.setFont (theme::serifItalic (11.5f));
+    g.drawText (processor.getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,
+                juce::Justification::centred, true);
+
+    // The rest of the column, down to the box's inner margin.
+    const auto restY = titleY + titleHeight + fileHeight;
+    const auto restHeight = juce::jmax (waveArea.getHeight() - 20 - titleHeight - fileHeight, 0);
+    g.setColour (theme::ink20);
+    g.drawFittedText ("drop it here or click to find it", x, restY, width, restHeight, juce::Justification::centred, 2);
+}
+
+void SlotComponent::paintHint (juce::Graphics& g)
+{
+    g.setColour (dragOver ? theme::paper : theme::ink20);
+    g.setFont (theme::serifItalic (12.5f));
+    g.drawFittedText (dragOver ? "release to add ingredient" : "drop a sample here\nor click to browse",
+                      waveArea.reduced (12), juce::Justification::centred, 3);
+}
+
+void SlotComponent::paintClearButton (juce::Graphics& g)
+{
+    const auto x = (float) clearBox.getX(), y = (float) clearBox.getY();
+    g.setColour (theme::ink20);
+    g.drawLine (x + 5.0f, y + 5.0f, x + 11.0f, y + 11.0f, 1.2f);
+    g.drawLine (x + 5.0f, y + 11.0f, x + 11.0f, y + 5.0f, 1.2f);
+}

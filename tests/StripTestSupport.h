@@ -1,0 +1,51 @@
+#pragma once
+
+#include "editor/SlotComponent.h"
+#include "editor/ThemePalette.h"
+#include "processor/PluginProcessor.h"
+#include "processor/SlotSpecs.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// Helpers for the slot strip tests: real mouse events delivered straight to a component, and
+// a strip that records the browser it would open instead of opening a native dialog.
+namespace striptest
+{
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at)
+{
+    const auto pos = at.toFloat();
+    const auto now = juce::Time::getCurrentTime();
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys(),
+                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pos, now, 1, false);
+}
+
+// A press and release at one point, as a click reaches the component under the mouse.
+inline void click (juce::Component& c, juce::Point<int> at)
+{
+    const auto e = mouseAt (c, at);
+    c.mouseDown (e);
+    c.mouseUp (e);
+}
+
+inline void click (juce::Component& c)
+{
+    click (c, c.getLocalBounds().getCentre());
+}
+
+struct RecordingStrip : SlotComponent
+{
+    RecordingStrip (OrrinthProcessor& p, int slotIndex)
+        : SlotComponent (p, slotIndex, theme::slotSpecs[(size_t) slotIndex].name, theme::slotSpecs[(size_t) slotIndex].subtitle,
+                         juce::Colour (theme::slotSpecs[(size_t) slotIndex].colour))
+    {
+    }
+
+    void launchBrowser (const BrowseRequest& request) override { launched.push_back (request); }
+
+    std::vector<BrowseRequest> launched;
+};
+} // namespace striptest

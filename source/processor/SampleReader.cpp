@@ -4,8 +4,250 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
+
+// The band-limited read sums up to 97 taps per output sample, which makes it the costliest
+// step of a transposed layer. The kernels below compute exactly the same tap positions as the
+// scalar reference: the distance of tap k is |readIndex - k| * scale in double, rebuilt here as
+// (first - readIndex) + t, which is exact because both terms are whole multiples of readIndex's
+// own precision. Table index and fraction therefore match bit for bit; only the order of the
+// float additions differs (a few 1e-8 of full scale).
+//
+// Per-tap branches are gone: taps beyond the table's end and the lanes past the last tap get a
+// zero weight through a mask, and taps outside the sample are handled once per read by copying
+// the few samples that exist into a zero-padded window, so they add their weight to the sum but
+// nothing to the accumulators.
+
+namespace
+{
+// Tap range of one read, computed with the same expressions as the reference so that the first
+// and last taps agree exactly.
+struct TapRange
+{
+    int first = 0;
+    int count = 0;
+    double offset = 0; // first - readIndex, the signed distance of the first tap
+    double scale = 0;  // table entries per source sample
+};
+
+inline TapRange tapRange (double readIndex, double step) noexcept
+{
+    const auto fc = 0.92 / step;
+    const auto half = std::min ((double) sinc::maxHalfWidth, 8.0 / fc);
+    const auto first = (int) std::ceil (readIndex - half);
+    const auto last = (int) std::floor (readIndex + half);
+    return { first, std::clamp (last - first + 1, 0, sinc::maxTaps), first - readIndex,
+             fc * sinc::entriesPerZeroCrossing };
+}
+
+constexpr int maxPadded = (sinc::maxTaps + 7) / 8 * 8;
+constexpr int lastEntry = 2047; // the reference skips taps whose table index passes this
+
+// The samples under the taps, either straight from the buffer or, near its edges, from a
+// zero-padded copy.
+struct TapWindow
+{
+    alignas (32) float padL[maxPadded];
+    alignas (32) float padR[maxPadded];
+    const float* left;
+    const float* right;
+
+    TapWindow (const float* l, const float* r, int n, int first, int width, bool stereo) noexcept
+    {
+        if (first >= 0 && first <= n - width)
+        {
+            left = l + first;
+            right = r + first;
+            return;
+        }
+        for (int t = 0; t < width; ++t)
+        {
+            const auto k = first + t;
+            const bool inside = k >= 0 && k < n;
+            padL[t] = inside ? l[k] : 0.0f;
+            if (stereo)
+                padR[t] = inside ? r[k] : 0.0f;
+        }
+        left = padL;
+        right = stereo ? padR : padL;
+    }
+};
+
+inline StereoValue normalised (float sum, float accL, float accR) noexcept
+{
+    const auto norm = sum > 1e-6f ? 1.0f / sum : 0.0f;
+    return { accL * norm, accR * norm };
+}
+
+//==============================================================================
+// SSE2, four taps at a time. There is no gather, so the table entries are fetched one by one,
+// but distances, masks and accumulations stay vectorised.
+template <bool stereo>
+StereoValue readSse2 (const float* l, const float* r, int n, double readIndex, double step) noexcept
+{
+    const auto taps = tapRange (readIndex, step);
+    const auto width = (taps.count + 3) & ~3;
+    const TapWindow x (l, r, n, taps.first, width, stereo);
+
+    const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const auto scale = _mm_set1_pd (taps.scale);
+    const auto four = _mm_set1_pd (4.0);
+    const auto count = _mm_set1_epi32 (taps.count);
+    const auto tableEnd = _mm_set1_epi32 (lastEntry + 1);
+    const auto fourInts = _mm_set1_epi32 (4);
+    auto pos0 = _mm_add_pd (_mm_set1_pd (taps.offset), _mm_setr_pd (0.0, 1.0));
+    auto pos1 = _mm_add_pd (_mm_set1_pd (taps.offset), _mm_setr_pd (2.0, 3.0));
+    auto tapIndex = _mm_setr_epi32 (0, 1, 2, 3);
+    auto sum = _mm_setzero_ps(), accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
+    const auto* T = sinc::table.data();
+    const auto* S = sinc::slope.data();
+
+    for (int t = 0; t < width; t += 4)
+    {
+        const auto d0 = _mm_mul_pd (_mm_and_pd (pos0, absMask), scale);
+        const auto d1 = _mm_mul_pd (_mm_and_pd (pos1, absMask), scale);
+        const auto j0 = _mm_cvttpd_epi32 (d0);
+        const auto j1 = _mm_cvttpd_epi32 (d1);
+        const auto f0 = _mm_cvtpd_ps (_mm_sub_pd (d0, _mm_cvtepi32_pd (j0)));
+        const auto f1 = _mm_cvtpd_ps (_mm_sub_pd (d1, _mm_cvtepi32_pd (j1)));
+        const auto j = _mm_unpacklo_epi64 (j0, j1);
+        const auto frac = _mm_movelh_ps (f0, f1);
+        const auto keep = _mm_and_si128 (_mm_cmpgt_epi32 (tableEnd, j), _mm_cmpgt_epi32 (count, tapIndex));
+
+        alignas (16) int idx[4];
+        _mm_store_si128 ((__m128i*) idx, j);
+        for (auto& i : idx)
+            i = std::min (i, lastEntry);
+        const auto base = _mm_setr_ps (T[idx[0]], T[idx[1]], T[idx[2]], T[idx[3]]);
+        const auto rise = _mm_setr_ps (S[idx[0]], S[idx[1]], S[idx[2]], S[idx[3]]);
+        const auto w = _mm_and_ps (_mm_add_ps (base, _mm_mul_ps (rise, frac)), _mm_castsi128_ps (keep));
+
+        sum = _mm_add_ps (sum, w);
+        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (x.left + t), w));
+        if (stereo)
+            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (x.right + t), w));
+
+        pos0 = _mm_add_pd (pos0, four);
+        pos1 = _mm_add_pd (pos1, four);
+        tapIndex = _mm_add_epi32 (tapIndex, fourInts);
+    }
+
+    alignas (16) float s[4], a[4], b[4];
+    _mm_store_ps (s, sum);
+    _mm_store_ps (a, accL);
+    _mm_store_ps (b, accR);
+    const auto left = (a[0] + a[1]) + (a[2] + a[3]);
+    return normalised ((s[0] + s[1]) + (s[2] + s[3]), left, stereo ? (b[0] + b[1]) + (b[2] + b[3]) : left);
+}
+
+//==============================================================================
+// AVX2 with FMA, eight taps at a time, table entries fetched with gathers. Compiled for those
+// instructions only in this function; it runs only where the processor reports them.
+__attribute__ ((target ("avx2,fma"))) inline float horizontalSum (__m256 v) noexcept
+{
+    auto s = _mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1));
+    s = _mm_add_ps (s, _mm_movehl_ps (s, s));
+    s = _mm_add_ss (s, _mm_shuffle_ps (s, s, 1));
+    return _mm_cvtss_f32 (s);
+}
+
+template <bool stereo>
+__attribute__ ((target ("avx2,fma")))
+StereoValue readAvx2 (const float* l, const float* r, int n, double readIndex, double step) noexcept
+{
+    const auto taps = tapRange (readIndex, step);
+    const auto width = (taps.count + 7) & ~7;
+    const TapWindow x (l, r, n, taps.first, width, stereo);
+
+    const auto absMask = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    const auto scale = _mm256_set1_pd (taps.scale);
+    const auto eight = _mm256_set1_pd (8.0);
+    const auto count = _mm256_set1_epi32 (taps.count);
+    const auto tableEnd = _mm256_set1_epi32 (lastEntry + 1);
+    const auto last = _mm256_set1_epi32 (lastEntry);
+    const auto eightInts = _mm256_set1_epi32 (8);
+    auto pos0 = _mm256_add_pd (_mm256_set1_pd (taps.offset), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
+    auto pos1 = _mm256_add_pd (_mm256_set1_pd (taps.offset), _mm256_setr_pd (4.0, 5.0, 6.0, 7.0));
+    auto tapIndex = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
+    auto sum = _mm256_setzero_ps(), accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
+
+    for (int t = 0; t < width; t += 8)
+    {
+        const auto d0 = _mm256_mul_pd (_mm256_and_pd (pos0, absMask), scale);
+        const auto d1 = _mm256_mul_pd (_mm256_and_pd (pos1, absMask), scale);
+        const auto j0 = _mm256_cvttpd_epi32 (d0);
+        const auto j1 = _mm256_cvttpd_epi32 (d1);
+        const auto f0 = _mm256_cvtpd_ps (_mm256_sub_pd (d0, _mm256_cvtepi32_pd (j0)));
+        const auto f1 = _mm256_cvtpd_ps (_mm256_sub_pd (d1, _mm256_cvtepi32_pd (j1)));
+        const auto j = _mm256_set_m128i (j1, j0);
+        const auto frac = _mm256_set_m128 (f1, f0);
+        const auto keep = _mm256_and_si256 (_mm256_cmpgt_epi32 (tableEnd, j), _mm256_cmpgt_epi32 (count, tapIndex));
+
+        const auto entry = _mm256_min_epi32 (j, last);
+        const auto base = _mm256_i32gather_ps (sinc::table.data(), entry, 4);
+        const auto rise = _mm256_i32gather_ps (sinc::slope.data(), entry, 4);
+        const auto w = _mm256_and_ps (_mm256_fmadd_ps (rise, frac, base), _mm256_castsi256_ps (keep));
+
+        sum = _mm256_add_ps (sum, w);
+        accL = _mm256_fmadd_ps (_mm256_loadu_ps (x.left + t), w, accL);
+        if (stereo)
+            accR = _mm256_fmadd_ps (_mm256_loadu_ps (x.right + t), w, accR);
+
+        pos0 = _mm256_add_pd (pos0, eight);
+        pos1 = _mm256_add_pd (pos1, eight);
+        tapIndex = _mm256_add_epi32 (tapIndex, eightInts);
+    }
+
+    const auto left = horizontalSum (accL);
+    return normalised (horizontalSum (sum), left, stereo ? horizontalSum (accR) : left);
+}
+
+//==============================================================================
+bool detectAvx2() noexcept
+{
+    // Runs during static initialisation, possibly before the compiler's own CPU probe.
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+}
+
+// Zero-initialised before dynamic initialisation, so a read that somehow came first would only
+// take the portable kernel.
+const bool avx2Present = detectAvx2();
+
+using KernelFn = StereoValue (*) (const float*, const float*, int, double, double) noexcept;
+
+inline StereoValue run (KernelFn mono, KernelFn stereo, const juce::AudioBuffer<float>& sample, double readIndex,
+                        double step) noexcept
+{
+    const auto* l = sample.getReadPointer (0);
+    if (sample.getNumChannels() > 1)
+        return stereo (l, sample.getReadPointer (1), sample.getNumSamples(), readIndex, step);
+    return mono (l, l, sample.getNumSamples(), readIndex, step);
+}
+} // namespace
+
+namespace sincread
+{
+bool isAvailable (Kernel k) noexcept { return k == Kernel::sse2 || avx2Present; }
+
+Kernel fastest() noexcept { return avx2Present ? Kernel::avx2 : Kernel::sse2; }
+
+StereoValue read (Kernel k, const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+{
+    if (k == Kernel::avx2 && avx2Present)
+        return run (readAvx2<false>, readAvx2<true>, sample, readIndex, step);
+    return run (readSse2<false>, readSse2<true>, sample, readIndex, step);
+}
+} // namespace sincread
 
 StereoValue readSinc (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+{
+    if (avx2Present)
+        return run (readAvx2<false>, readAvx2<true>, sample, readIndex, step);
+    return run (readSse2<false>, readSse2<true>, sample, readIndex, step);
+}
+
+StereoValue readSincReference (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
 {
     const auto* l = sample.getReadPointer (0);
     const auto* r = sample.getReadPointer (sample.getNumChannels() > 1 ? 1 : 0);

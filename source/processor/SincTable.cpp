@@ -38,7 +38,17 @@ std::array<float, tableSize> build()
     t[2049] = 0.0f;
     return t;
 }
+
+std::array<float, tableSize> differences (const std::array<float, tableSize>& t)
+{
+    std::array<float, tableSize> d {};
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        d[i] = t[i + 1] - t[i];
+    return d;
+}
 } // namespace
 
+// Same translation unit, so `table` is built before `slope` reads it.
 const std::array<float, tableSize> table = build();
+const std::array<float, tableSize> slope = differences (table);
 } // namespace sinc

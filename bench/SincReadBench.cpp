@@ -40,7 +40,7 @@ const std::vector<float>& interleavedMaterial()
     return v;
 }
 
-double ratioOf (const benchmark::State& state) { return (double) state.range (0) / 100.0; }
+double ratioOf (const benchmark::State& state) { return (double) state.range (0) / 10000.0; }
 
 // Measured speeds of this run, by engine and ratio, for the ratio counters.
 std::map<std::pair<std::string, juce::int64>, double>& speeds()
@@ -160,20 +160,34 @@ void readAll (benchmark::State& state, const char* engine, Read&& read)
     }
 }
 
-void BM_SincRead (benchmark::State& state) { readAll (state, "read", readSinc); }
+// As the renderers read: a SincReader per layer, the fastest kernel.
+void BM_SincRead (benchmark::State& state)
+{
+    SincReader reader;
+    readAll (state, "read", [&reader] (auto& s, double i, double r) { return reader.read (s, i, r); });
+}
 
+// The same on a processor without AVX2.
 void BM_SincRead_SSE2 (benchmark::State& state)
 {
-    readAll (state, "read-sse2", [] (auto& s, double i, double r) { return sincread::read (sincread::Kernel::sse2, s, i, r); });
+    SincReader reader (sincread::Kernel::sse2);
+    readAll (state, "read-sse2", [&reader] (auto& s, double i, double r) { return reader.read (s, i, r); });
 }
+
+// The stateless read, which serves while the speed changes at every sample (pitch drops).
+void BM_SincRead_Stateless (benchmark::State& state) { readAll (state, "read-stateless", readSinc); }
 
 void BM_SincRead_Reference (benchmark::State& state) { readAll (state, "read-reference", readSincReference); }
 } // namespace
 
-// Ratio x100: 1.5 (a fifth up), 2 (an octave), 4 (96 kHz material an octave up at 48 kHz), 8.
-#define SINC_RATIOS ->Arg (150)->Arg (200)->Arg (400)->Arg (800)->UseRealTime()->Unit (benchmark::kMillisecond)
+// Ratio x10000: a fifth up at equal rates (1.4983), 44.1 kHz material an octave up at 48 kHz
+// (1.8375), an octave up at equal rates (2), 96 kHz material an octave up at 48 kHz (4), and the
+// fastest reading a heavy pitch drop reaches (8). At whole ratios every output sample falls on
+// the same fraction of a source sample, which the SincReader exploits; the other two do not.
+#define SINC_RATIOS ->Arg (14983)->Arg (18375)->Arg (20000)->Arg (40000)->Arg (80000)->UseRealTime()->Unit (benchmark::kMillisecond)
 BENCHMARK (BM_Resample_SoxrHQ) SINC_RATIOS;
 BENCHMARK (BM_Resample_SrcSincFastest) SINC_RATIOS;
 BENCHMARK (BM_SincRead) SINC_RATIOS;
 BENCHMARK (BM_SincRead_SSE2) SINC_RATIOS;
+BENCHMARK (BM_SincRead_Stateless) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Reference) SINC_RATIOS;

@@ -53,14 +53,25 @@ std::vector<Read> readsFor (int n, unsigned seed)
         reads.push_back ({ i % 2 == 0 ? edge : std::max (0.0, n - 1.0 - edge - 1e-9), speed (rng) });
     }
 
-    // A pitch drop of 24 semitones over 2000 output samples on a base step of 1.3.
-    double pos = 0.0;
-    for (int t = 0; pos < n - 1.0; ++t)
+    // Layers as they play: forwards from a whole or a fractional start, or reversed, at a steady
+    // speed (whole, half and awkward ones), and a pitch drop of 24 semitones over 500 output
+    // samples on a base step of 1.3 that then holds.
+    struct Run { double start, step; int direction; bool drop; };
+    for (const auto run : { Run { 0.0, 2.0, 1, false }, Run { 3.0, 4.0, 1, false }, Run { 0.25, 1.5, 1, false },
+                            Run { 0.0, 8.0, 1, false }, Run { 1.1, 1.8375, 1, false }, Run { 0.7, 1.4983070768766815, 1, false },
+                            Run { n - 2.0, 2.0, -1, false }, Run { n - 2.0, 6.3, -1, false }, Run { 0.0, 1.3, 1, true } })
     {
-        const auto w = 1.0 - std::min (t / 2000.0, 1.0);
-        const auto step = 1.3 * (1.0 + 3.0 * w * w);
-        reads.push_back ({ pos, step });
-        pos += step;
+        double pos = 0.0;
+        for (int t = 0;; ++t)
+        {
+            const auto w = run.drop ? 1.0 - std::min (t / 500.0, 1.0) : 0.0;
+            const auto step = run.step * (1.0 + 3.0 * w * w);
+            const auto at = run.start + run.direction * pos;
+            if (at < 0 || at >= n - 1.0)
+                break;
+            reads.push_back ({ at, step });
+            pos += step;
+        }
     }
     return reads;
 }
@@ -89,7 +100,9 @@ float maxDifference (const SampleCase& c, ReadFn&& read)
         const auto got = read (sample, r.readIndex, r.step);
         worst = std::max ({ worst, std::abs (got.left - expected.left), std::abs (got.right - expected.right) });
         if (c.channels == 1)
+        {
             EXPECT_EQ (got.left, got.right);
+        }
     }
     return worst;
 }
@@ -110,6 +123,23 @@ TEST (SampleReader, EveryKernelMatchesTheScalarReference)
             const auto worst = maxDifference (c, [kernel] (auto& s, double i, double st) { return sincread::read (kernel, s, i, st); });
             EXPECT_LE (worst, tolerance) << c.name << ", kernel " << (int) kernel;
             std::cout << "  " << c.name << " kernel " << (int) kernel << ": max difference " << worst << "\n";
+        }
+    }
+}
+
+TEST (SampleReader, LayerReaderMatchesTheScalarReference)
+{
+    using sincread::Kernel;
+    for (const auto kernel : { Kernel::sse2, Kernel::avx2 })
+    {
+        if (! sincread::isAvailable (kernel))
+            continue;
+        for (const auto& c : sampleCases)
+        {
+            SincReader reader (kernel);
+            const auto worst = maxDifference (c, [&reader] (auto& s, double i, double st) { return reader.read (s, i, st); });
+            EXPECT_LE (worst, tolerance) << c.name << ", kernel " << (int) kernel;
+            std::cout << "  " << c.name << " reader kernel " << (int) kernel << ": max difference " << worst << "\n";
         }
     }
 }
@@ -140,12 +170,16 @@ TEST (SampleReader, ReadSampleBlendsLinearAndBandLimited)
         const auto frac = (float) (c.readIndex - i0);
         const auto s = readSincReference (sample, c.readIndex, c.step);
         const auto got = readSample (sample, c.readIndex, c.step);
+        SincReader reader;
+        reader.read (sample, c.readIndex, c.step); // lays the speed out at the second read
+        const auto viaReader = readSample (sample, c.readIndex, c.step, reader);
         for (int ch = 0; ch < 2; ++ch)
         {
             const auto* x = sample.getReadPointer (ch);
             const auto linear = x[i0] + frac * (x[i0 + 1] - x[i0]);
             const auto expected = linear + ((ch == 0 ? s.left : s.right) - linear) * (float) c.sincShare;
             EXPECT_NEAR (ch == 0 ? got.left : got.right, expected, tolerance) << c.readIndex << " " << c.step;
+            EXPECT_NEAR (ch == 0 ? viaReader.left : viaReader.right, expected, tolerance) << c.readIndex << " " << c.step;
         }
     }
 }

@@ -1,24 +1,48 @@
+#include "processor/LayerStep.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SampleReader.h"
 
 #include <algorithm>
+#include <type_traits>
 
 // Everything here runs on the audio thread: no allocation, no waiting, no parameter-tree access.
 
 namespace
 {
 // Adds one interpolated sample of a layer to the output: stereo through both channels of the
-// hit's filters, mono as the channels' mean through channel 0 only.
+// hit's filters, mono as the channels' mean through channel 0 only. Without any effect stage on,
+// the chain is skipped outright (it would return its input), which spares the per-stage checks
+// in the sample loop.
+template <bool effects>
+inline float throughEffects (const SlotFX& fx, FXState& state, int channel, float x) noexcept
+{
+    if constexpr (effects)
+        return fx.process (state, channel, x);
+    else
+        return x;
+}
+
+template <bool effects>
 inline void addToOutput (const SlotFX& fx, FXState& state, StereoValue s, float edgeGain, float factor,
                          float* left, float* right, int j) noexcept
 {
     if (right != nullptr)
     {
-        left[j] += fx.process (state, 0, s.left * edgeGain) * factor;
-        right[j] += fx.process (state, 1, s.right * edgeGain) * factor;
+        left[j] += throughEffects<effects> (fx, state, 0, s.left * edgeGain) * factor;
+        right[j] += throughEffects<effects> (fx, state, 1, s.right * edgeGain) * factor;
     }
     else
-        left[j] += fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor;
+        left[j] += throughEffects<effects> (fx, state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor;
+}
+
+// Runs body (std::true_type) when any effect stage is on, body (std::false_type) otherwise.
+template <typename Body>
+inline void withEffects (const SlotFX& fx, Body&& body)
+{
+    if (fx.anyStageOn())
+        body (std::true_type {});
+    else
+        body (std::false_type {});
 }
 } // namespace
 
@@ -146,18 +170,27 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
         const CutoffPair cut { cutoffSamples, fadeStartSamples };
         prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, param (SlotKey::off, i));
 
+        // The runner lives in registers for the loop and goes back to the voice after it.
+        const auto punch = punchValue();
+        auto runner = v.runner;
+        bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
-        for (int j = d; j < n; ++j)
+        withEffects (fx, [&] (auto effects)
         {
-            if (! layerStep (lp, v.runner, t0 + j, readIndex, edgeGain, envelope, step))
+            for (int j = d; j < n; ++j)
             {
-                v.position = -1.0;
-                break;
+                if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                {
+                    ended = true;
+                    break;
+                }
+                addToOutput<effects.value> (fx, v.fx, readSample (v.sample, readIndex, step, v.sinc), edgeGain,
+                                            envelope * amplitude, left, right, j);
             }
-            addToOutput (fx, v.fx, readSample (v.sample, readIndex, step), edgeGain, envelope * amplitude, left, right, j);
-            v.position = v.runner.pos;
-        }
+        });
+        v.runner = runner;
+        v.position = ended ? -1.0 : runner.pos;
     }
 }
 
@@ -183,17 +216,22 @@ void OrrinthProcessor::renderRelease (Voice& v, int slot, float* left, float* ri
     const CutoffPair cut { v.releaseCutoff, v.releaseFadeStart };
     prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude, param (SlotKey::off, slot));
 
+    const auto punch = punchValue();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    for (int j = 0; j < n; ++j)
+    withEffects (fx, [&] (auto effects)
     {
-        if (v.releaseGain <= 0 || ! layerStep (lp, v.releaseRunner, t0 + j, readIndex, edgeGain, envelope, step))
+        for (int j = 0; j < n; ++j)
         {
-            v.releasing = false;
-            return;
+            if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+            {
+                v.releasing = false;
+                return;
+            }
+            const auto factor = amplitude * v.releaseGain * envelope;
+            v.releaseGain -= v.releaseGainStep;
+            addToOutput<effects.value> (fx, v.releaseFx, readSample (v.sample, readIndex, step, v.sinc), edgeGain, factor,
+                                        left, right, j);
         }
-        const auto factor = amplitude * v.releaseGain * envelope;
-        v.releaseGain -= v.releaseGainStep;
-        addToOutput (fx, v.releaseFx, readSample (v.sample, readIndex, step), edgeGain, factor, left, right, j);
-    }
+    });
 }

@@ -40,7 +40,7 @@ inline TapRange tapRange (double readIndex, double step) noexcept
              fc * sinc::entriesPerZeroCrossing };
 }
 
-constexpr int maxPadded = (sinc::maxTaps + 7) / 8 * 8;
+constexpr int maxPadded = 2 * 56; // the widest SincReader window; the kernels need (97 + 7) / 8 * 8
 constexpr int lastEntry = 2047; // the reference skips taps whose table index passes this
 
 // The samples under the taps, either straight from the buffer or, near its edges, from a
@@ -279,7 +279,10 @@ StereoValue readSincReference (const juce::AudioBuffer<float>& sample, double re
     return { accL * norm, accR * norm };
 }
 
-StereoValue readSample (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+namespace
+{
+template <typename BandLimited>
+StereoValue readBlended (const juce::AudioBuffer<float>& sample, double readIndex, double step, BandLimited&& bandLimited) noexcept
 {
     const auto* l = sample.getReadPointer (0);
     const auto* r = sample.getReadPointer (sample.getNumChannels() > 1 ? 1 : 0);
@@ -290,10 +293,317 @@ StereoValue readSample (const juce::AudioBuffer<float>& sample, double readIndex
     if (step <= 1.25)
         return linear;
 
-    const auto s = readSinc (sample, readIndex, step);
+    const auto s = bandLimited();
     if (step >= 1.5)
         return s;
 
     const auto mixAmount = (float) ((step - 1.25) * 4);
     return { linear.left + (s.left - linear.left) * mixAmount, linear.right + (s.right - linear.right) * mixAmount };
+}
+} // namespace
+
+StereoValue readSample (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+{
+    return readBlended (sample, readIndex, step, [&] { return readSinc (sample, readIndex, step); });
+}
+
+StereoValue readSampleBandLimited (const juce::AudioBuffer<float>& sample, double readIndex, double step, SincReader& reader) noexcept
+{
+    return readBlended (sample, readIndex, step, [&] { return reader.read (sample, readIndex, step); });
+}
+
+//==============================================================================
+namespace
+{
+constexpr int tableEntries = sinc::tableSize - 1; // entries 0..2048
+
+// Table value and slope, zero from entry 2048 on: there the reference drops the tap.
+inline double tableAt (int j) noexcept { return j < tableEntries - 1 ? (double) sinc::table[(size_t) j] : 0.0; }
+inline double slopeAt (int j) noexcept { return j < tableEntries - 1 ? (double) sinc::slope[(size_t) j] : 0.0; }
+
+// Tap 48 on the left, which counts only when the read falls on a whole sample at a capped
+// half-width; computed as the reference does.
+inline float capTapWeight (double scale) noexcept
+{
+    const auto d = sinc::maxHalfWidth * scale;
+    const auto j = (int) d;
+    const auto& T = sinc::table;
+    return T[(size_t) j] + (T[(size_t) j + 1] - T[(size_t) j]) * (float) (d - j);
+}
+
+// Rows of the taps on each side for a fraction f: tap m lies (f + m) * scale entries away on
+// the left and (1 - f + m) * scale on the right; the whole part of f * scale picks the row, the
+// rest is the position within the row's entries.
+struct Rows
+{
+    int leftRow, rightRow;
+    float leftFrac, rightFrac;
+
+    Rows (const SincReader::Layout& L, double frac) noexcept
+    {
+        const auto left = frac * L.scale, right = (1.0 - frac) * L.scale;
+        leftRow = (int) left * L.rowWidth;
+        rightRow = (int) right * L.rowWidth;
+        leftFrac = (float) (left - (int) left);
+        rightFrac = (float) (right - (int) right);
+    }
+};
+
+// Every tap's weight is its entry's straight line, bent at the knee where the tap moves on to
+// the next entry (the interpolated table is continuous there):
+//     w = base + slope * f + bend * max (f - knee, 0)
+// The weights are kept for the next read and summed into the output as they come. The left
+// side's weights are reversed so that both sides run forwards through the sample.
+
+template <bool stereo>
+StereoValue laidOutSse2 (SincReader::Layout& L, const float* xl, const float* xr, double frac) noexcept
+{
+    auto sum = _mm_setzero_ps(), accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
+    const auto width = L.leftWidth + L.rightWidth;
+    if (frac != L.weightsFrac)
+    {
+        const Rows rows (L, frac);
+        const auto zero = _mm_setzero_ps();
+        auto side = [&] (int row, float f, int m0, int count, bool reversed)
+        {
+            const auto fv = _mm_set1_ps (f);
+            for (int m = 0; m < count; m += 4)
+            {
+                const auto h = _mm_max_ps (_mm_sub_ps (fv, _mm_loadu_ps (L.knee + m)), zero);
+                auto w = _mm_add_ps (_mm_loadu_ps (L.base + row + m), _mm_mul_ps (_mm_loadu_ps (L.slope + row + m), fv));
+                w = _mm_add_ps (w, _mm_mul_ps (_mm_loadu_ps (L.bend + row + m), h));
+                sum = _mm_add_ps (sum, w);
+                const auto t = reversed ? m0 - m - 4 : m0 + m;
+                if (reversed)
+                    w = _mm_shuffle_ps (w, w, _MM_SHUFFLE (0, 1, 2, 3));
+                _mm_storeu_ps (L.weights + t, w);
+            }
+        };
+        side (rows.leftRow, rows.leftFrac, L.leftWidth, L.leftWidth, true);
+        side (rows.rightRow, rows.rightFrac, L.leftWidth, L.rightWidth, false);
+
+        alignas (16) float s[4];
+        _mm_store_ps (s, sum);
+        auto total = (s[0] + s[1]) + (s[2] + s[3]);
+        if (L.capped && frac == 0.0)
+        {
+            const auto w = capTapWeight (L.scale);
+            L.weights[L.leftWidth - 1 - sinc::maxHalfWidth] = w;
+            total += w;
+        }
+        L.norm = total > 1e-6f ? 1.0f / total : 0.0f;
+        L.weightsFrac = frac;
+    }
+
+    for (int t = 0; t < width; t += 4)
+    {
+        const auto w = _mm_load_ps (L.weights + t);
+        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), w));
+        if (stereo)
+            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + t), w));
+    }
+    alignas (16) float a[4], b[4];
+    _mm_store_ps (a, accL);
+    _mm_store_ps (b, accR);
+    const auto left = ((a[0] + a[1]) + (a[2] + a[3])) * L.norm;
+    return { left, stereo ? ((b[0] + b[1]) + (b[2] + b[3])) * L.norm : left };
+}
+
+template <bool stereo>
+__attribute__ ((target ("avx2,fma")))
+StereoValue laidOutAvx2 (SincReader::Layout& L, const float* xl, const float* xr, double frac) noexcept
+{
+    auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
+    auto accL2 = _mm256_setzero_ps(), accR2 = _mm256_setzero_ps();
+    const auto width = L.leftWidth + L.rightWidth;
+    float extraL = 0.0f, extraR = 0.0f;
+
+    if (frac == L.weightsFrac)
+    {
+        // The same fraction as last time: the weights stand, only the samples under them moved.
+        int t = 0;
+        for (; t + 16 <= width; t += 16)
+        {
+            const auto w0 = _mm256_load_ps (L.weights + t), w1 = _mm256_load_ps (L.weights + t + 8);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w0, accL);
+            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t + 8), w1, accL2);
+            if (stereo)
+            {
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w0, accR);
+                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t + 8), w1, accR2);
+            }
+        }
+        if (t < width)
+        {
+            const auto w0 = _mm256_load_ps (L.weights + t);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w0, accL);
+            if (stereo)
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w0, accR);
+        }
+    }
+    else
+    {
+        const Rows rows (L, frac);
+        const auto zero = _mm256_setzero_ps();
+        const auto backwards = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
+        auto sum = _mm256_setzero_ps();
+
+        auto fl = _mm256_set1_ps (rows.leftFrac);
+        const auto* bl = L.base + rows.leftRow;
+        const auto* sl = L.slope + rows.leftRow;
+        const auto* kl = L.bend + rows.leftRow;
+        for (int m = 0; m < L.leftWidth; m += 8)
+        {
+            const auto h = _mm256_max_ps (_mm256_sub_ps (fl, _mm256_loadu_ps (L.knee + m)), zero);
+            auto w = _mm256_fmadd_ps (_mm256_loadu_ps (sl + m), fl, _mm256_loadu_ps (bl + m));
+            w = _mm256_fmadd_ps (_mm256_loadu_ps (kl + m), h, w);
+            sum = _mm256_add_ps (sum, w);
+            w = _mm256_permutevar8x32_ps (w, backwards);
+            const auto t = L.leftWidth - 8 - m;
+            _mm256_store_ps (L.weights + t, w);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w, accL);
+            if (stereo)
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w, accR);
+        }
+
+        const auto fr = _mm256_set1_ps (rows.rightFrac);
+        const auto* br = L.base + rows.rightRow;
+        const auto* sr = L.slope + rows.rightRow;
+        const auto* kr = L.bend + rows.rightRow;
+        for (int m = 0; m < L.rightWidth; m += 8)
+        {
+            const auto h = _mm256_max_ps (_mm256_sub_ps (fr, _mm256_loadu_ps (L.knee + m)), zero);
+            auto w = _mm256_fmadd_ps (_mm256_loadu_ps (sr + m), fr, _mm256_loadu_ps (br + m));
+            w = _mm256_fmadd_ps (_mm256_loadu_ps (kr + m), h, w);
+            sum = _mm256_add_ps (sum, w);
+            const auto t = L.leftWidth + m;
+            _mm256_store_ps (L.weights + t, w);
+            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w, accL2);
+            if (stereo)
+                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w, accR2);
+        }
+
+        auto total = horizontalSum (sum);
+        if (L.capped && frac == 0.0)
+        {
+            const auto w = capTapWeight (L.scale);
+            const auto t = L.leftWidth - 1 - sinc::maxHalfWidth;
+            L.weights[t] = w;
+            total += w;
+            extraL = xl[t] * w;
+            extraR = xr[t] * w;
+        }
+        L.norm = total > 1e-6f ? 1.0f / total : 0.0f;
+        L.weightsFrac = frac;
+    }
+
+    const auto left = (horizontalSum (_mm256_add_ps (accL, accL2)) + extraL) * L.norm;
+    return { left, stereo ? (horizontalSum (_mm256_add_ps (accR, accR2)) + extraR) * L.norm : left };
+}
+
+constexpr int roundUpTo8 (int n) { return (n + 7) & ~7; }
+} // namespace
+
+SincReader::SincReader (sincread::Kernel k)
+    : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2),
+      storage ((size_t) (3 * maxRows * maxWidth + maxWidth), 0.0f)
+{
+    layout.base = storage.data();
+    layout.slope = layout.base + maxRows * maxWidth;
+    layout.bend = layout.slope + maxRows * maxWidth;
+    layout.knee = layout.bend + maxRows * maxWidth;
+}
+
+SincReader::SincReader (const SincReader& other) : SincReader (other.kernel) {}
+
+SincReader& SincReader::operator= (const SincReader& other)
+{
+    kernel = other.kernel;
+    reset();
+    return *this;
+}
+
+void SincReader::reset() noexcept
+{
+    laidOutStep = candidateStep = 0.0;
+    layout.weightsFrac = -1.0;
+}
+
+bool SincReader::layOut (double step) noexcept
+{
+    laidOutStep = 0.0;
+    layout.weightsFrac = -1.0;
+    if (! (step >= minStep) || ! std::isfinite (step))
+        return false;
+
+    // The same expressions as the reference, so the tap spacing is bit for bit the same.
+    const auto fc = 0.92 / step;
+    const auto half = std::min ((double) sinc::maxHalfWidth, 8.0 / fc);
+    const auto scale = fc * sinc::entriesPerZeroCrossing;
+    const bool capped = 8.0 / fc > sinc::maxHalfWidth;
+
+    // Uncapped, the taps past the half-width land beyond table entry 2047 and get a zero weight
+    // from the layout itself. Capped at 48, the layout holds m = 0..47 on both sides; tap 48 on
+    // the left counts only when f is 0, and the kernels add it then.
+    const auto lastTap = capped ? sinc::maxHalfWidth - 1 : (int) std::floor (half);
+    const auto leftWidth = roundUpTo8 (capped ? sinc::maxHalfWidth + 1 : lastTap + 1);
+    const auto rightWidth = roundUpTo8 (lastTap + 1);
+    const auto rowWidth = std::max (leftWidth, rightWidth);
+    const auto rows = (int) scale + 1;
+    if (rows > maxRows || rowWidth > maxWidth)
+        return false;
+
+    auto* base = storage.data();
+    auto* slope = base + maxRows * maxWidth;
+    auto* bend = slope + maxRows * maxWidth;
+    auto* knee = bend + maxRows * maxWidth;
+    for (int m = 0; m < rowWidth; ++m)
+    {
+        const bool used = m <= lastTap;
+        const auto offset = m * scale;
+        const auto whole = (int) offset;
+        const auto part = offset - whole;
+        knee[m] = used ? (float) (1.0 - part) : 1.0f;
+        for (int a = 0; a < rows; ++a)
+        {
+            const auto at = (size_t) (a * rowWidth + m);
+            const auto j = a + whole;
+            base[at] = used ? (float) (tableAt (j) + slopeAt (j) * part) : 0.0f;
+            slope[at] = used ? (float) slopeAt (j) : 0.0f;
+            bend[at] = used ? (float) (slopeAt (j + 1) - slopeAt (j)) : 0.0f;
+        }
+    }
+
+    layout.rowWidth = rowWidth;
+    layout.leftWidth = leftWidth;
+    layout.rightWidth = rightWidth;
+    layout.scale = scale;
+    layout.capped = capped;
+    laidOutStep = step;
+    return true;
+}
+
+StereoValue SincReader::read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+{
+    if (step != laidOutStep)
+    {
+        // A speed met for the first time may be a pitch drop's, gone at the next sample: only
+        // a speed that holds is worth a layout.
+        if (step != candidateStep || ! layOut (step))
+        {
+            candidateStep = step;
+            return sincread::read (kernel, sample, readIndex, step);
+        }
+    }
+
+    const auto i = (int) std::floor (readIndex);
+    const auto frac = readIndex - i;
+    const auto* l = sample.getReadPointer (0);
+    const bool stereo = sample.getNumChannels() > 1;
+    const auto* r = stereo ? sample.getReadPointer (1) : l;
+    const TapWindow x (l, r, sample.getNumSamples(), i - layout.leftWidth + 1, layout.leftWidth + layout.rightWidth, stereo);
+
+    if (kernel == sincread::Kernel::avx2)
+        return stereo ? laidOutAvx2<true> (layout, x.left, x.right, frac) : laidOutAvx2<false> (layout, x.left, x.right, frac);
+    return stereo ? laidOutSse2<true> (layout, x.left, x.right, frac) : laidOutSse2<false> (layout, x.left, x.right, frac);
 }

@@ -170,9 +170,11 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
         const CutoffPair cut { cutoffSamples, fadeStartSamples };
         prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, param (SlotKey::off, i));
 
-        // The runner lives in registers for the loop and goes back to the voice after it.
+        // The runner and the filter memories live in locals for the loop (which the compiler
+        // knows the output stores cannot touch) and go back to the voice after it.
         const auto punch = punchValue();
         auto runner = v.runner;
+        auto fxState = v.fx;
         bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
@@ -185,11 +187,12 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
                     ended = true;
                     break;
                 }
-                addToOutput<effects.value> (fx, v.fx, readSample (v.sample, readIndex, step, v.sinc), edgeGain,
+                addToOutput<effects.value> (fx, fxState, readSample (v.sample, readIndex, step, v.sinc), edgeGain,
                                             envelope * amplitude, left, right, j);
             }
         });
         v.runner = runner;
+        v.fx = fxState;
         v.position = ended ? -1.0 : runner.pos;
     }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <immintrin.h>
 
 // The band-limited read sums up to 97 taps per output sample, which makes it the costliest
@@ -40,7 +41,7 @@ inline TapRange tapRange (double readIndex, double step) noexcept
              fc * sinc::entriesPerZeroCrossing };
 }
 
-constexpr int maxPadded = 2 * 56; // the widest SincReader window; the kernels need (97 + 7) / 8 * 8
+constexpr int maxPadded = (sinc::maxTaps + 7) / 8 * 8; // also SincReader::maxWidth
 constexpr int lastEntry = 2047; // the reference skips taps whose table index passes this
 
 // The samples under the taps, either straight from the buffer or, near its edges, from a
@@ -331,76 +332,48 @@ inline float capTapWeight (double scale) noexcept
     return T[(size_t) j] + (T[(size_t) j + 1] - T[(size_t) j]) * (float) (d - j);
 }
 
-// Rows of the taps on each side for a fraction f: tap m lies (f + m) * scale entries away on
-// the left and (1 - f + m) * scale on the right; the whole part of f * scale picks the row, the
-// rest is the position within the row's entries.
-struct Rows
-{
-    int leftRow, rightRow;
-    float leftFrac, rightFrac;
-
-    Rows (const SincReader::Layout& L, double frac) noexcept
-    {
-        const auto left = frac * L.scale, right = (1.0 - frac) * L.scale;
-        leftRow = (int) left * L.rowWidth;
-        rightRow = (int) right * L.rowWidth;
-        leftFrac = (float) (left - (int) left);
-        rightFrac = (float) (right - (int) right);
-    }
-};
-
-// Every tap's weight is its entry's straight line, bent at the knee where the tap moves on to
-// the next entry (the interpolated table is continuous there):
-//     w = base + slope * f + bend * max (f - knee, 0)
-// The weights are kept for the next read and summed into the output as they come. The left
-// side's weights are reversed so that both sides run forwards through the sample.
+// Every tap's weight is a straight line in the rest of f * scale, bent at the knee where the tap
+// moves on to the next table entry (the interpolated table is continuous there):
+//     w = base + slope * rest + bend * max (rest - knee, 0)
+// The weights are kept for the next read and summed into the output as they come.
 
 template <bool stereo>
 StereoValue laidOutSse2 (SincReader::Layout& L, const float* xl, const float* xr, double frac) noexcept
 {
-    auto sum = _mm_setzero_ps(), accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-    const auto width = L.leftWidth + L.rightWidth;
+    auto accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
     if (frac != L.weightsFrac)
     {
-        const Rows rows (L, frac);
+        const auto position = frac * L.scale;
+        const auto row = (int) position * L.width;
+        const auto rest = _mm_set1_ps ((float) (position - (int) position));
         const auto zero = _mm_setzero_ps();
-        auto side = [&] (int row, float f, int m0, int count, bool reversed)
+        auto sum = zero;
+        for (int p = 0; p < L.width; p += 4)
         {
-            const auto fv = _mm_set1_ps (f);
-            for (int m = 0; m < count; m += 4)
-            {
-                const auto h = _mm_max_ps (_mm_sub_ps (fv, _mm_loadu_ps (L.knee + m)), zero);
-                auto w = _mm_add_ps (_mm_loadu_ps (L.base + row + m), _mm_mul_ps (_mm_loadu_ps (L.slope + row + m), fv));
-                w = _mm_add_ps (w, _mm_mul_ps (_mm_loadu_ps (L.bend + row + m), h));
-                sum = _mm_add_ps (sum, w);
-                const auto t = reversed ? m0 - m - 4 : m0 + m;
-                if (reversed)
-                    w = _mm_shuffle_ps (w, w, _MM_SHUFFLE (0, 1, 2, 3));
-                _mm_storeu_ps (L.weights + t, w);
-            }
-        };
-        side (rows.leftRow, rows.leftFrac, L.leftWidth, L.leftWidth, true);
-        side (rows.rightRow, rows.rightFrac, L.leftWidth, L.rightWidth, false);
-
+            const auto h = _mm_max_ps (_mm_sub_ps (rest, _mm_load_ps (L.knee + p)), zero);
+            auto w = _mm_add_ps (_mm_load_ps (L.base + row + p), _mm_mul_ps (_mm_load_ps (L.slope + row + p), rest));
+            w = _mm_add_ps (w, _mm_mul_ps (_mm_load_ps (L.bend + row + p), h));
+            _mm_store_ps (L.weights + p, w);
+            sum = _mm_add_ps (sum, w);
+        }
         alignas (16) float s[4];
         _mm_store_ps (s, sum);
         auto total = (s[0] + s[1]) + (s[2] + s[3]);
         if (L.capped && frac == 0.0)
         {
-            const auto w = capTapWeight (L.scale);
-            L.weights[L.leftWidth - 1 - sinc::maxHalfWidth] = w;
-            total += w;
+            L.weights[0] = capTapWeight (L.scale);
+            total += L.weights[0];
         }
         L.norm = total > 1e-6f ? 1.0f / total : 0.0f;
         L.weightsFrac = frac;
     }
 
-    for (int t = 0; t < width; t += 4)
+    for (int p = 0; p < L.width; p += 4)
     {
-        const auto w = _mm_load_ps (L.weights + t);
-        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), w));
+        const auto w = _mm_load_ps (L.weights + p);
+        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + p), w));
         if (stereo)
-            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + t), w));
+            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + p), w));
     }
     alignas (16) float a[4], b[4];
     _mm_store_ps (a, accL);
@@ -415,90 +388,113 @@ StereoValue laidOutAvx2 (SincReader::Layout& L, const float* xl, const float* xr
 {
     auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
     auto accL2 = _mm256_setzero_ps(), accR2 = _mm256_setzero_ps();
-    const auto width = L.leftWidth + L.rightWidth;
+    const auto width = L.width;
     float extraL = 0.0f, extraR = 0.0f;
 
     if (frac == L.weightsFrac)
     {
         // The same fraction as last time: the weights stand, only the samples under them moved.
-        int t = 0;
-        for (; t + 16 <= width; t += 16)
+        int p = 0;
+        for (; p + 16 <= width; p += 16)
         {
-            const auto w0 = _mm256_load_ps (L.weights + t), w1 = _mm256_load_ps (L.weights + t + 8);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w0, accL);
-            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t + 8), w1, accL2);
+            const auto w0 = _mm256_load_ps (L.weights + p), w1 = _mm256_load_ps (L.weights + p + 8);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
+            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p + 8), w1, accL2);
             if (stereo)
             {
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w0, accR);
-                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t + 8), w1, accR2);
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
+                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p + 8), w1, accR2);
             }
         }
-        if (t < width)
+        if (p < width)
         {
-            const auto w0 = _mm256_load_ps (L.weights + t);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w0, accL);
+            const auto w0 = _mm256_load_ps (L.weights + p);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
             if (stereo)
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w0, accR);
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
         }
     }
     else
     {
-        const Rows rows (L, frac);
+        const auto position = frac * L.scale;
+        const auto* base = L.base + (int) position * width;
+        const auto* slope = L.slope + (int) position * width;
+        const auto* bend = L.bend + (int) position * width;
+        const auto rest = _mm256_set1_ps ((float) (position - (int) position));
         const auto zero = _mm256_setzero_ps();
-        const auto backwards = _mm256_setr_epi32 (7, 6, 5, 4, 3, 2, 1, 0);
-        auto sum = _mm256_setzero_ps();
-
-        auto fl = _mm256_set1_ps (rows.leftFrac);
-        const auto* bl = L.base + rows.leftRow;
-        const auto* sl = L.slope + rows.leftRow;
-        const auto* kl = L.bend + rows.leftRow;
-        for (int m = 0; m < L.leftWidth; m += 8)
+        auto sum = zero, sum2 = zero;
+        int p = 0;
+        for (; p + 16 <= width; p += 16)
         {
-            const auto h = _mm256_max_ps (_mm256_sub_ps (fl, _mm256_loadu_ps (L.knee + m)), zero);
-            auto w = _mm256_fmadd_ps (_mm256_loadu_ps (sl + m), fl, _mm256_loadu_ps (bl + m));
-            w = _mm256_fmadd_ps (_mm256_loadu_ps (kl + m), h, w);
-            sum = _mm256_add_ps (sum, w);
-            w = _mm256_permutevar8x32_ps (w, backwards);
-            const auto t = L.leftWidth - 8 - m;
-            _mm256_store_ps (L.weights + t, w);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w, accL);
+            const auto h0 = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p)), zero);
+            const auto h1 = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p + 8)), zero);
+            auto w0 = _mm256_fmadd_ps (_mm256_load_ps (slope + p), rest, _mm256_load_ps (base + p));
+            auto w1 = _mm256_fmadd_ps (_mm256_load_ps (slope + p + 8), rest, _mm256_load_ps (base + p + 8));
+            w0 = _mm256_fmadd_ps (_mm256_load_ps (bend + p), h0, w0);
+            w1 = _mm256_fmadd_ps (_mm256_load_ps (bend + p + 8), h1, w1);
+            _mm256_store_ps (L.weights + p, w0);
+            _mm256_store_ps (L.weights + p + 8, w1);
+            sum = _mm256_add_ps (sum, w0);
+            sum2 = _mm256_add_ps (sum2, w1);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
+            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p + 8), w1, accL2);
             if (stereo)
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w, accR);
+            {
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
+                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p + 8), w1, accR2);
+            }
+        }
+        if (p < width)
+        {
+            const auto h = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p)), zero);
+            auto w = _mm256_fmadd_ps (_mm256_load_ps (slope + p), rest, _mm256_load_ps (base + p));
+            w = _mm256_fmadd_ps (_mm256_load_ps (bend + p), h, w);
+            _mm256_store_ps (L.weights + p, w);
+            sum = _mm256_add_ps (sum, w);
+            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w, accL);
+            if (stereo)
+                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w, accR);
         }
 
-        const auto fr = _mm256_set1_ps (rows.rightFrac);
-        const auto* br = L.base + rows.rightRow;
-        const auto* sr = L.slope + rows.rightRow;
-        const auto* kr = L.bend + rows.rightRow;
-        for (int m = 0; m < L.rightWidth; m += 8)
-        {
-            const auto h = _mm256_max_ps (_mm256_sub_ps (fr, _mm256_loadu_ps (L.knee + m)), zero);
-            auto w = _mm256_fmadd_ps (_mm256_loadu_ps (sr + m), fr, _mm256_loadu_ps (br + m));
-            w = _mm256_fmadd_ps (_mm256_loadu_ps (kr + m), h, w);
-            sum = _mm256_add_ps (sum, w);
-            const auto t = L.leftWidth + m;
-            _mm256_store_ps (L.weights + t, w);
-            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), w, accL2);
-            if (stereo)
-                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), w, accR2);
-        }
-
-        auto total = horizontalSum (sum);
+        auto total = horizontalSum (_mm256_add_ps (sum, sum2));
         if (L.capped && frac == 0.0)
         {
             const auto w = capTapWeight (L.scale);
-            const auto t = L.leftWidth - 1 - sinc::maxHalfWidth;
-            L.weights[t] = w;
+            L.weights[0] = w;
             total += w;
-            extraL = xl[t] * w;
-            extraR = xr[t] * w;
+            extraL = xl[0] * w;
+            extraR = xr[0] * w;
         }
         L.norm = total > 1e-6f ? 1.0f / total : 0.0f;
         L.weightsFrac = frac;
     }
 
-    const auto left = (horizontalSum (_mm256_add_ps (accL, accL2)) + extraL) * L.norm;
-    return { left, stereo ? (horizontalSum (_mm256_add_ps (accR, accR2)) + extraR) * L.norm : left };
+    // Both channels' sums at once: (l, r) in the two low lanes.
+    auto both = _mm256_hadd_ps (_mm256_add_ps (accL, accL2), _mm256_add_ps (accR, accR2));
+    auto half = _mm_add_ps (_mm256_castps256_ps128 (both), _mm256_extractf128_ps (both, 1));
+    half = _mm_hadd_ps (half, half);
+    alignas (16) float sums[4];
+    _mm_store_ps (sums, half);
+    const auto left = (sums[0] + extraL) * L.norm;
+    return { left, stereo ? (sums[1] + extraR) * L.norm : left };
+}
+
+// Finds the read's fraction and the samples under its taps, then reads with the layout.
+template <bool stereo>
+__attribute__ ((target ("avx2,fma")))
+StereoValue laidOutReadAvx2 (SincReader::Layout& L, const float* l, const float* r, int n, double readIndex) noexcept
+{
+    const auto i = (int) std::floor (readIndex);
+    const TapWindow x (l, r, n, i - L.left + 1, L.width, stereo);
+    return laidOutAvx2<stereo> (L, x.left, x.right, readIndex - i);
+}
+
+template <bool stereo>
+StereoValue laidOutReadSse2 (SincReader::Layout& L, const float* l, const float* r, int n, double readIndex) noexcept
+{
+    const auto i = (int) std::floor (readIndex);
+    const TapWindow x (l, r, n, i - L.left + 1, L.width, stereo);
+    return laidOutSse2<stereo> (L, x.left, x.right, readIndex - i);
 }
 
 constexpr int roundUpTo8 (int n) { return (n + 7) & ~7; }
@@ -506,12 +502,9 @@ constexpr int roundUpTo8 (int n) { return (n + 7) & ~7; }
 
 SincReader::SincReader (sincread::Kernel k)
     : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2),
-      storage ((size_t) (3 * maxRows * maxWidth + maxWidth), 0.0f)
+      storage ((size_t) (3 * maxRowFloats + maxWidth + 8), 0.0f)
 {
-    layout.base = storage.data();
-    layout.slope = layout.base + maxRows * maxWidth;
-    layout.bend = layout.slope + maxRows * maxWidth;
-    layout.knee = layout.bend + maxRows * maxWidth;
+    reset();
 }
 
 SincReader::SincReader (const SincReader& other) : SincReader (other.kernel) {}
@@ -544,39 +537,66 @@ bool SincReader::layOut (double step) noexcept
 
     // Uncapped, the taps past the half-width land beyond table entry 2047 and get a zero weight
     // from the layout itself. Capped at 48, the layout holds m = 0..47 on both sides; tap 48 on
-    // the left counts only when f is 0, and the kernels add it then.
+    // the left (lane 0) counts only when f is 0, and the kernels add it then.
     const auto lastTap = capped ? sinc::maxHalfWidth - 1 : (int) std::floor (half);
-    const auto leftWidth = roundUpTo8 (capped ? sinc::maxHalfWidth + 1 : lastTap + 1);
-    const auto rightWidth = roundUpTo8 (lastTap + 1);
-    const auto rowWidth = std::max (leftWidth, rightWidth);
+    const auto left = capped ? sinc::maxHalfWidth + 1 : lastTap + 1;
+    const auto width = roundUpTo8 (left + lastTap + 1);
     const auto rows = (int) scale + 1;
-    if (rows > maxRows || rowWidth > maxWidth)
+    if (width > maxWidth || rows * width > maxRowFloats)
         return false;
 
-    auto* base = storage.data();
-    auto* slope = base + maxRows * maxWidth;
-    auto* bend = slope + maxRows * maxWidth;
-    auto* knee = bend + maxRows * maxWidth;
-    for (int m = 0; m < rowWidth; ++m)
+    // Rows start on 32-byte boundaries for aligned loads (width is a multiple of 8 floats).
+    auto* aligned = storage.data();
+    while (reinterpret_cast<std::uintptr_t> (aligned) % 32 != 0)
+        ++aligned;
+    auto* base = aligned;
+    auto* slope = base + maxRowFloats;
+    auto* bend = slope + maxRowFloats;
+    auto* knee = bend + maxRowFloats;
+
+    for (int p = 0; p < width; ++p)
     {
+        // Lane p is tap i - m on the left, tap i + 1 + m on the right.
+        const bool isLeft = p < left;
+        const auto m = isLeft ? left - 1 - p : p - left;
         const bool used = m <= lastTap;
-        const auto offset = m * scale;
+        const auto offset = isLeft ? m * scale : (m + 1) * scale;
         const auto whole = (int) offset;
         const auto part = offset - whole;
-        knee[m] = used ? (float) (1.0 - part) : 1.0f;
+        knee[p] = ! used ? 1.0f : (float) (isLeft ? 1.0 - part : part);
+
         for (int a = 0; a < rows; ++a)
         {
-            const auto at = (size_t) (a * rowWidth + m);
-            const auto j = a + whole;
-            base[at] = used ? (float) (tableAt (j) + slopeAt (j) * part) : 0.0f;
-            slope[at] = used ? (float) slopeAt (j) : 0.0f;
-            bend[at] = used ? (float) (slopeAt (j + 1) - slopeAt (j)) : 0.0f;
+            const auto at = (size_t) (a * width + p);
+            if (! used)
+            {
+                base[at] = slope[at] = bend[at] = 0.0f;
+            }
+            else if (isLeft)
+            {
+                // (whole + a) entries plus (part + rest): entry j, then j + 1 past the knee.
+                const auto j = whole + a;
+                base[at] = (float) (tableAt (j) + slopeAt (j) * part);
+                slope[at] = (float) slopeAt (j);
+                bend[at] = (float) (slopeAt (j + 1) - slopeAt (j));
+            }
+            else
+            {
+                // (whole - a) entries plus (part - rest): entry j, then j - 1 past the knee.
+                const auto j = whole - a;
+                base[at] = (float) (tableAt (j) + slopeAt (j) * part);
+                slope[at] = (float) -slopeAt (j);
+                bend[at] = j > 0 ? (float) (slopeAt (j) - slopeAt (j - 1)) : 0.0f; // j = 0 never passes its knee
+            }
         }
     }
 
-    layout.rowWidth = rowWidth;
-    layout.leftWidth = leftWidth;
-    layout.rightWidth = rightWidth;
+    layout.base = base;
+    layout.slope = slope;
+    layout.bend = bend;
+    layout.knee = knee;
+    layout.width = width;
+    layout.left = left;
     layout.scale = scale;
     layout.capped = capped;
     laidOutStep = step;
@@ -596,14 +616,14 @@ StereoValue SincReader::read (const juce::AudioBuffer<float>& sample, double rea
         }
     }
 
-    const auto i = (int) std::floor (readIndex);
-    const auto frac = readIndex - i;
     const auto* l = sample.getReadPointer (0);
-    const bool stereo = sample.getNumChannels() > 1;
-    const auto* r = stereo ? sample.getReadPointer (1) : l;
-    const TapWindow x (l, r, sample.getNumSamples(), i - layout.leftWidth + 1, layout.leftWidth + layout.rightWidth, stereo);
-
-    if (kernel == sincread::Kernel::avx2)
-        return stereo ? laidOutAvx2<true> (layout, x.left, x.right, frac) : laidOutAvx2<false> (layout, x.left, x.right, frac);
-    return stereo ? laidOutSse2<true> (layout, x.left, x.right, frac) : laidOutSse2<false> (layout, x.left, x.right, frac);
+    const auto n = sample.getNumSamples();
+    if (sample.getNumChannels() > 1)
+    {
+        const auto* r = sample.getReadPointer (1);
+        return kernel == sincread::Kernel::avx2 ? laidOutReadAvx2<true> (layout, l, r, n, readIndex)
+                                                : laidOutReadSse2<true> (layout, l, r, n, readIndex);
+    }
+    return kernel == sincread::Kernel::avx2 ? laidOutReadAvx2<false> (layout, l, l, n, readIndex)
+                                            : laidOutReadSse2<false> (layout, l, l, n, readIndex);
 }

@@ -38,17 +38,20 @@ StereoValue read (Kernel, const juce::AudioBuffer<float>& sample, double readInd
 
 // The band-limited read for one layer, remembering what depends on the reading speed only.
 //
-// At a constant speed the tap spacing in table entries (`scale`) is fixed, and tap m's distance
-// (f + m) * scale, f being the read position's fraction, splits into a part that depends on f
-// and a fixed part per tap. The reader lays the table out once per speed, row by row, so that
-// for each whole part of f * scale the table values of all taps sit side by side: the taps'
-// weights then come from plain vector loads instead of one table look-up per tap. The weights
-// of the last fraction are kept too, for speeds that come back to the same fraction at every
-// output sample (whole and half speeds, as an octave up at equal rates).
+// At a constant speed the tap spacing in table entries (`scale`) is fixed. With i the whole and
+// f the fractional part of the read position, tap i - m lies (m * scale + f * scale) entries
+// away and tap i + 1 + m lies ((m + 1) * scale - f * scale): each distance is a fixed part per
+// tap, plus or minus the same f * scale. The reader lays the table out once per speed, one row
+// per whole part of f * scale, holding for every tap the straight line its weight follows as the
+// rest of f * scale goes from 0 to 1 (with the one bend where the tap moves to the next table
+// entry). A read then takes all its weights from one row with plain vector loads and two FMAs
+// per eight taps, instead of one table look-up per tap. The weights of the last fraction are kept
+// too, for speeds that come back to the same fraction at every output sample (whole and half
+// speeds, as an octave up at equal rates).
 //
 // A speed is laid out when it is met twice in a row; a speed that changes at every sample (a
 // pitch drop) is read through the stateless kernels. Results agree with readSincReference within
-// a few 1e-7 of full scale. Constructing a reader allocates its table (about 130 kB); reading
+// a few 1e-7 of full scale. Constructing a reader allocates its table (about 70 kB); reading
 // never allocates.
 class SincReader
 {
@@ -63,26 +66,25 @@ public:
     // Forgets the laid-out speed and the kept weights (the table stays allocated).
     void reset() noexcept;
 
-    static constexpr int maxWidth = 56;  // taps per side, a multiple of 8: m = 0..48
-    static constexpr int maxRows = 190;  // whole parts of f * scale, up to scale at speed 1.25
+    static constexpr int maxWidth = 104;       // taps of one read, a multiple of 8: 97 at most
+    static constexpr int maxRowFloats = 5632;  // rows x width, at most 5472 for speeds from 1.25
     static constexpr double minStep = 1.25;
 
-    // The laid-out speed, as the kernels see it.
+    // The laid-out speed, as the kernels see it. Lane p of a row is tap i - left + 1 + p.
     struct Layout
     {
-        const float* base = nullptr;  // [row][m]: table value at the tap's fixed part
-        const float* slope = nullptr; // [row][m]: slope at that entry
-        const float* bend = nullptr;  // [row][m]: change of slope at the next entry
-        const float* knee = nullptr;  // [m]: fraction from which the next entry applies
-        int rowWidth = 0, leftWidth = 0, rightWidth = 0;
+        const float* base = nullptr;  // [row][lane]: the weight's line at the row's start
+        const float* slope = nullptr; // [row][lane]: its slope against the rest of f * scale
+        const float* bend = nullptr;  // [row][lane]: change of slope past the knee
+        const float* knee = nullptr;  // [lane]: where the tap moves to the next table entry
+        int width = 0, left = 0;
         double scale = 0.0;
-        bool capped = false;
+        bool capped = false; // half-width capped at 48: tap i - 48 counts only when f is 0
 
-        // The weights of the last fraction read, for taps i - leftWidth + 1 .. i + rightWidth
-        // around i = floor (readIndex), and the reciprocal of their sum.
+        // The weights of the last fraction read and the reciprocal of their sum.
         double weightsFrac = -1.0;
         float norm = 0.0f;
-        alignas (32) float weights[2 * maxWidth] {};
+        alignas (32) float weights[maxWidth] {};
     };
 
 private:
@@ -93,7 +95,6 @@ private:
     double laidOutStep = 0.0, candidateStep = 0.0;
     Layout layout;
 };
-
 // readSample for a renderer that keeps a SincReader per layer: much cheaper while the reading
 // speed holds still, which is all of a hit outside its pitch drop. The linear read is inline,
 // as it is all that an untransposed layer needs.

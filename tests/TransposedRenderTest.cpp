@@ -1,7 +1,10 @@
 // The renderers read transposed layers through the fast band-limited read; what they produce
-// must stay within 1e-6 of full scale of the same render done with the scalar read.
+// must stay within 1e-6 of full scale of the same render done with the scalar read. (Low filter
+// corners in float amplify a last-bit difference at their input a thousandfold, so the effects
+// are checked apart, on an untransposed layer whose reads are the same in every renderer.)
 #include "processor/PluginProcessor.h"
 #include "processor/SampleReader.h"
+#include "processor/SlotFX.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +42,8 @@ StereoValue referenceRead (const juce::AudioBuffer<float>& sample, double readIn
     return { linear.left + (s.left - linear.left) * mix, linear.right + (s.right - linear.right) * mix };
 }
 
-// Slot 0 alone, no effects, played from a fresh hit at the given output rate with the scalar read:
-// channel c of the result is (value * edgeGain) * envelope * mix squared.
+// Slot 0 alone, played from a fresh hit at the given output rate with the scalar read: channel c
+// of the result is (value * edgeGain) through the slot's effects, times envelope * mix squared.
 juce::AudioBuffer<float> referenceRender (const OrrinthProcessor& proc, double rate, int numSamples)
 {
     const auto& voice = proc.voices[0];
@@ -51,6 +54,9 @@ juce::AudioBuffer<float> referenceRender (const OrrinthProcessor& proc, double r
     lp.geom = proc.computeLayerGeom (0);
     proc.fillLayerShaping (lp, 0, rate);
     const auto mix = proc.param (SlotKey::mix, 0);
+    SlotFX fx;
+    fx.prepare (proc, 0, rate, lp.gain);
+    FXState state;
 
     juce::AudioBuffer<float> out (2, numSamples);
     out.clear();
@@ -60,10 +66,29 @@ juce::AudioBuffer<float> referenceRender (const OrrinthProcessor& proc, double r
     for (int i = 0; i < numSamples && proc.layerStep (lp, runner, i, readIndex, edgeGain, envelope, step); ++i)
     {
         const auto v = referenceRead (voice.sample, readIndex, step);
-        out.setSample (0, i, v.left * edgeGain * (envelope * (mix * mix)));
-        out.setSample (1, i, v.right * edgeGain * (envelope * (mix * mix)));
+        out.setSample (0, i, fx.process (state, 0, v.left * edgeGain) * (envelope * (mix * mix)));
+        out.setSample (1, i, fx.process (state, 1, v.right * edgeGain) * (envelope * (mix * mix)));
     }
     return out;
+}
+
+// Slot 0 played live from a note-on at full velocity, in odd-sized blocks.
+juce::AudioBuffer<float> liveRender (OrrinthProcessor& proc, double rate, int length)
+{
+    proc.prepareToPlay (rate, 512);
+    juce::AudioBuffer<float> live (2, length);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+    for (int start = 0; start < length; start += 333)
+    {
+        const auto n = std::min (333, length - start);
+        juce::AudioBuffer<float> block (2, n);
+        proc.processBlock (block, midi);
+        midi.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            live.copyFrom (ch, start, block, ch, 0, n);
+    }
+    return live;
 }
 
 float maxDifference (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int numSamples)
@@ -98,6 +123,7 @@ TEST (TransposedRender, LiveAndOfflineMatchTheScalarRead)
         { "crossfade speed, mono", 1, 44100.0, 48000.0, { { "tune0", 5.5f } } },
         { "reversed, trimmed, decaying, two octaves up", 2, 48000.0, 48000.0,
           { { "tune0", 24.0f }, { "rev0", 1.0f }, { "strt0", 10.0f }, { "end0", 80.0f }, { "dec0", 300.0f }, { "atk0", 3.0f } } },
+        { "a fifth up, +6 dB, punch", 2, 44100.0, 48000.0, { { "tune0", 7.0f }, { "gain0", 6.0f }, { "punch", 0.7f } } },
     };
 
     for (const auto& c : cases)
@@ -119,23 +145,34 @@ TEST (TransposedRender, LiveAndOfflineMatchTheScalarRead)
         proc.renderSlotStereoInto (offline, 0, c.hostRate);
         EXPECT_LE (maxDifference (offline, expected, length), tolerance) << c.name;
 
-        // Live, in odd-sized blocks and at full velocity; compared up to where the cut-off fade
-        // (which the offline render does not have) begins.
-        proc.prepareToPlay (c.hostRate, 512);
-        juce::AudioBuffer<float> live (2, length);
-        juce::MidiBuffer midi;
-        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
-        for (int start = 0; start < length; start += 333)
-        {
-            const auto n = std::min (333, length - start);
-            juce::AudioBuffer<float> block (2, n);
-            proc.processBlock (block, midi);
-            midi.clear();
-            for (int ch = 0; ch < 2; ++ch)
-                live.copyFrom (ch, start, block, ch, 0, n);
-        }
+        // Live, compared up to where the cut-off fade (which the offline render lacks) begins.
+        const auto live = liveRender (proc, c.hostRate, length);
         const auto compared = std::min (length, (int) proc.fadeStartSamples);
         ASSERT_GT (compared, 1000) << c.name;
         EXPECT_LE (maxDifference (live, expected, compared), tolerance) << c.name;
     }
+}
+
+// The live renderer runs a stereo layer's effect chain on both channels at once; its output must
+// be bit for bit the offline renderer's, which runs the chain channel by channel.
+TEST (TransposedRender, LiveStereoEffectChainIsTheOfflineOneExactly)
+{
+    OrrinthProcessor proc;
+    proc.voices[0].sample = noise (2, 30000, 23u);
+    proc.voices[0].sampleRate = 44100.0;
+    proc.slotNames[0] = "noise";
+    proc.setParamValue ("master", 1.0f);
+    for (const auto& s : { Setting { "hp0", 80.0f }, Setting { "lp0", 8000.0f }, Setting { "eqlo0", 3.0f }, Setting { "eqmid0", -3.0f },
+                           Setting { "eqhi0", 3.0f }, Setting { "drive0", 40.0f }, Setting { "clip0", 30.0f }, Setting { "dec0", 400.0f } })
+        proc.setParamValue (s.id, s.value);
+
+    constexpr int length = 12000;
+    juce::AudioBuffer<float> offline (2, length);
+    offline.clear();
+    proc.renderSlotStereoInto (offline, 0, 44100.0);
+    const auto live = liveRender (proc, 44100.0, length);
+    const auto compared = std::min (length, (int) proc.fadeStartSamples);
+    ASSERT_GT (compared, 1000);
+    ASSERT_GT (offline.getMagnitude (0, compared), 0.1f);
+    EXPECT_EQ (maxDifference (live, offline, compared), 0.0f);
 }

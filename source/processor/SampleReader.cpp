@@ -165,8 +165,9 @@ StereoValue readAvx2 (const float* l, const float* r, int n, double readIndex, d
     const auto eight = _mm256_set1_pd (8.0);
     const auto count = _mm256_set1_epi32 (taps.count);
     const auto tableEnd = _mm256_set1_epi32 (lastEntry + 1);
-    const auto last = _mm256_set1_epi32 (lastEntry);
+    const auto last = _mm_set1_epi32 (lastEntry);
     const auto eightInts = _mm256_set1_epi32 (8);
+    const auto* pairs = reinterpret_cast<const double*> (sinc::pairs.data());
     auto pos0 = _mm256_add_pd (_mm256_set1_pd (taps.offset), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
     auto pos1 = _mm256_add_pd (_mm256_set1_pd (taps.offset), _mm256_setr_pd (4.0, 5.0, 6.0, 7.0));
     auto tapIndex = _mm256_setr_epi32 (0, 1, 2, 3, 4, 5, 6, 7);
@@ -184,9 +185,14 @@ StereoValue readAvx2 (const float* l, const float* r, int n, double readIndex, d
         const auto frac = _mm256_set_m128 (f1, f0);
         const auto keep = _mm256_and_si256 (_mm256_cmpgt_epi32 (tableEnd, j), _mm256_cmpgt_epi32 (count, tapIndex));
 
-        const auto entry = _mm256_min_epi32 (j, last);
-        const auto base = _mm256_i32gather_ps (sinc::table.data(), entry, 4);
-        const auto rise = _mm256_i32gather_ps (sinc::slope.data(), entry, 4);
+        // Table value and slope of four taps per gather: T0 S0 T1 S1 | T2 S2 T3 S3 and T4 S4 ... T7 S7.
+        const auto g0 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_min_epi32 (j0, last), 8));
+        const auto g1 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_min_epi32 (j1, last), 8));
+        // T0 T1 T4 T5 | T2 T3 T6 T7, then in order.
+        const auto base = _mm256_castpd_ps (_mm256_permute4x64_pd (
+            _mm256_castps_pd (_mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (2, 0, 2, 0))), _MM_SHUFFLE (3, 1, 2, 0)));
+        const auto rise = _mm256_castpd_ps (_mm256_permute4x64_pd (
+            _mm256_castps_pd (_mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (3, 1, 3, 1))), _MM_SHUFFLE (3, 1, 2, 0)));
         const auto w = _mm256_and_ps (_mm256_fmadd_ps (rise, frac, base), _mm256_castsi256_ps (keep));
 
         sum = _mm256_add_ps (sum, w);

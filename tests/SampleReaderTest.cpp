@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -122,7 +123,6 @@ TEST (SampleReader, EveryKernelMatchesTheScalarReference)
         {
             const auto worst = maxDifference (c, [kernel] (auto& s, double i, double st) { return sincread::read (kernel, s, i, st); });
             EXPECT_LE (worst, tolerance) << c.name << ", kernel " << (int) kernel;
-            std::cout << "  " << c.name << " kernel " << (int) kernel << ": max difference " << worst << "\n";
         }
     }
 }
@@ -139,7 +139,6 @@ TEST (SampleReader, LayerReaderMatchesTheScalarReference)
             SincReader reader (kernel);
             const auto worst = maxDifference (c, [&reader] (auto& s, double i, double st) { return reader.read (s, i, st); });
             EXPECT_LE (worst, tolerance) << c.name << ", kernel " << (int) kernel;
-            std::cout << "  " << c.name << " reader kernel " << (int) kernel << ": max difference " << worst << "\n";
         }
     }
 }
@@ -181,5 +180,32 @@ TEST (SampleReader, ReadSampleBlendsLinearAndBandLimited)
             EXPECT_NEAR (ch == 0 ? got.left : got.right, expected, tolerance) << c.readIndex << " " << c.step;
             EXPECT_NEAR (ch == 0 ? viaReader.left : viaReader.right, expected, tolerance) << c.readIndex << " " << c.step;
         }
+    }
+}
+
+// Nonsense the renderers never produce still reads inside the table and the sample.
+TEST (SampleReader, NonsenseReadsStayInBounds)
+{
+    const auto sample = noise (2, 300, 4u);
+    const auto nan = std::numeric_limits<double>::quiet_NaN();
+    const auto inf = std::numeric_limits<double>::infinity();
+    for (const auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
+    {
+        SincReader reader (kernel);
+        for (const double readIndex : { nan, inf, -inf, 1e12, -1e12 })
+            for (const double step : { 2.0, 2.0 }) // the second read is a laid-out one
+            {
+                const auto a = sincread::read (kernel, sample, readIndex, step);
+                const auto b = reader.read (sample, readIndex, step);
+                EXPECT_EQ (a.left, 0.0f);
+                EXPECT_EQ (b.right, 0.0f);
+            }
+        for (const double step : { nan, 0.0, -3.0, inf, 1e-300 })
+            for (const double readIndex : { 0.0, 150.5, 299.0 })
+            {
+                sincread::read (kernel, sample, readIndex, step);
+                reader.read (sample, readIndex, step);
+                reader.read (sample, readIndex, step);
+            }
     }
 }

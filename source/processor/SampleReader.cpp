@@ -118,7 +118,7 @@ StereoValue readSse2 (const float* l, const float* r, int n, double readIndex, d
         alignas (16) int idx[4];
         _mm_store_si128 ((__m128i*) idx, j);
         for (auto& i : idx)
-            i = std::min (i, lastEntry);
+            i = std::clamp (i, 0, lastEntry); // in range even for a nonsensical step
         const auto base = _mm_setr_ps (T[idx[0]], T[idx[1]], T[idx[2]], T[idx[3]]);
         const auto rise = _mm_setr_ps (S[idx[0]], S[idx[1]], S[idx[2]], S[idx[3]]);
         const auto w = _mm_and_ps (_mm_add_ps (base, _mm_mul_ps (rise, frac)), _mm_castsi128_ps (keep));
@@ -166,6 +166,7 @@ StereoValue readAvx2 (const float* l, const float* r, int n, double readIndex, d
     const auto count = _mm256_set1_epi32 (taps.count);
     const auto tableEnd = _mm256_set1_epi32 (lastEntry + 1);
     const auto last = _mm_set1_epi32 (lastEntry);
+    const auto zero = _mm_setzero_si128();
     const auto eightInts = _mm256_set1_epi32 (8);
     const auto* pairs = reinterpret_cast<const double*> (sinc::pairs.data());
     auto pos0 = _mm256_add_pd (_mm256_set1_pd (taps.offset), _mm256_setr_pd (0.0, 1.0, 2.0, 3.0));
@@ -186,8 +187,9 @@ StereoValue readAvx2 (const float* l, const float* r, int n, double readIndex, d
         const auto keep = _mm256_and_si256 (_mm256_cmpgt_epi32 (tableEnd, j), _mm256_cmpgt_epi32 (count, tapIndex));
 
         // Table value and slope of four taps per gather: T0 S0 T1 S1 | T2 S2 T3 S3 and T4 S4 ... T7 S7.
-        const auto g0 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_min_epi32 (j0, last), 8));
-        const auto g1 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_min_epi32 (j1, last), 8));
+        // (Indices clamped into the table even for a nonsensical step.)
+        const auto g0 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_max_epi32 (_mm_min_epi32 (j0, last), zero), 8));
+        const auto g1 = _mm256_castpd_ps (_mm256_i32gather_pd (pairs, _mm_max_epi32 (_mm_min_epi32 (j1, last), zero), 8));
         // T0 T1 T4 T5 | T2 T3 T6 T7, then in order.
         const auto base = _mm256_castpd_ps (_mm256_permute4x64_pd (
             _mm256_castps_pd (_mm256_shuffle_ps (g0, g1, _MM_SHUFFLE (2, 0, 2, 0))), _MM_SHUFFLE (3, 1, 2, 0)));
@@ -223,9 +225,15 @@ const bool avx2Present = detectAvx2();
 
 using KernelFn = StereoValue (*) (const float*, const float*, int, double, double) noexcept;
 
+// Positions a layer can never reach (not finite, or past what an int indexes) read as silence
+// rather than outside the table or the sample.
+inline bool readable (double readIndex) noexcept { return readIndex > -1.0e9 && readIndex < 1.0e9; }
+
 inline StereoValue run (KernelFn mono, KernelFn stereo, const juce::AudioBuffer<float>& sample, double readIndex,
                         double step) noexcept
 {
+    if (! readable (readIndex))
+        return { 0.0f, 0.0f };
     const auto* l = sample.getReadPointer (0);
     if (sample.getNumChannels() > 1)
         return stereo (l, sample.getReadPointer (1), sample.getNumSamples(), readIndex, step);
@@ -611,6 +619,8 @@ bool SincReader::layOut (double step) noexcept
 
 StereoValue SincReader::read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
 {
+    if (! readable (readIndex))
+        return { 0.0f, 0.0f };
     if (step != laidOutStep)
     {
         // A speed met for the first time may be a pitch drop's, gone at the next sample: only

@@ -5,7 +5,7 @@
 #include <samplerate.h>
 #include <soxr.h>
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <vector>
 
@@ -13,7 +13,8 @@
 // stereo material transposed up by a fixed ratio (source samples per output sample), the output
 // taken as 48 kHz audio. Every row reports "x_realtime", seconds of output per second of wall
 // time. The libraries run first, so the rows of the read can carry the ratios against them
-// measured in this same run: "vs_soxr_hq" and "vs_src_fastest" (above 1: the read is faster).
+// measured in this same run: "vs_soxr_hq" and "vs_src_fastest" (above 1: the read is faster),
+// from CPU time.
 //
 // The libraries stream: created once, fed the material again at every iteration, so their
 // set-up and filter design are not counted. The read restarts at index 0 at every iteration.
@@ -49,19 +50,28 @@ std::map<std::pair<std::string, juce::int64>, double>& speeds()
     return m;
 }
 
-// Times the benchmark loop itself; frames() returns the output frames of one pass.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec + (double) t.tv_nsec * 1e-9;
+}
+
+// Times the benchmark loop itself; pass() returns the output frames of one pass. The speeds kept
+// for the ratios are per second of this thread's CPU time, so that on a shared machine the time
+// other processes take does not tilt the comparison towards whichever ran in a quiet moment.
 template <typename Pass>
 void measure (benchmark::State& state, const char* engine, Pass&& pass)
 {
     double frames = 0;
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = threadSeconds();
     for (auto _ : state)
         frames += pass();
-    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    const auto cpu = threadSeconds() - start;
 
     const auto audioSeconds = frames / benchaudio::hostRate;
     state.counters["x_realtime"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    speeds()[{ engine, state.range (0) }] = audioSeconds / wall.count();
+    speeds()[{ engine, state.range (0) }] = audioSeconds / cpu;
 }
 
 void BM_Resample_SoxrHQ (benchmark::State& state)

@@ -12,7 +12,8 @@
 // scalar reference: the distance of tap k is |readIndex - k| * scale in double, rebuilt here as
 // (first - readIndex) + t, which is exact because both terms are whole multiples of readIndex's
 // own precision. Table index and fraction therefore match bit for bit; only the order of the
-// float additions differs (a few 1e-8 of full scale).
+// float additions differs. On full-scale noise that keeps them within a few 1e-7 of the reference,
+// whose own one-by-one float sum strays about as far from the exact sum.
 //
 // Per-tap branches are gone: taps beyond the table's end and the lanes past the last tap get a
 // zero weight through a mask, and taps outside the sample are handled once per read by copying

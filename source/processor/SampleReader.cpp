@@ -356,7 +356,18 @@ template <bool stereo>
 StereoValue laidOutSse2 (SincReader::Layout& L, const float* xl, const float* xr, double frac) noexcept
 {
     auto accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-    if (frac != L.weightsFrac)
+    float extraL = 0.0f, extraR = 0.0f;
+    if (frac == L.weightsFrac)
+    {
+        for (int p = 0; p < L.width; p += 4)
+        {
+            const auto w = _mm_load_ps (L.weights + p);
+            accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + p), w));
+            if (stereo)
+                accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + p), w));
+        }
+    }
+    else
     {
         const auto position = frac * L.scale;
         const auto row = (int) position * L.width;
@@ -370,31 +381,30 @@ StereoValue laidOutSse2 (SincReader::Layout& L, const float* xl, const float* xr
             w = _mm_add_ps (w, _mm_mul_ps (_mm_load_ps (L.bend + row + p), h));
             _mm_store_ps (L.weights + p, w);
             sum = _mm_add_ps (sum, w);
+            accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + p), w));
+            if (stereo)
+                accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + p), w));
         }
         alignas (16) float s[4];
         _mm_store_ps (s, sum);
         auto total = (s[0] + s[1]) + (s[2] + s[3]);
         if (L.capped && frac == 0.0)
         {
-            L.weights[0] = capTapWeight (L.scale);
-            total += L.weights[0];
+            const auto w = capTapWeight (L.scale);
+            L.weights[0] = w;
+            total += w;
+            extraL = xl[0] * w;
+            extraR = xr[0] * w;
         }
         L.norm = total > 1e-6f ? 1.0f / total : 0.0f;
         L.weightsFrac = frac;
     }
 
-    for (int p = 0; p < L.width; p += 4)
-    {
-        const auto w = _mm_load_ps (L.weights + p);
-        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + p), w));
-        if (stereo)
-            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + p), w));
-    }
     alignas (16) float a[4], b[4];
     _mm_store_ps (a, accL);
     _mm_store_ps (b, accR);
-    const auto left = ((a[0] + a[1]) + (a[2] + a[3])) * L.norm;
-    return { left, stereo ? ((b[0] + b[1]) + (b[2] + b[3])) * L.norm : left };
+    const auto left = ((a[0] + a[1]) + (a[2] + a[3]) + extraL) * L.norm;
+    return { left, stereo ? ((b[0] + b[1]) + (b[2] + b[3]) + extraR) * L.norm : left };
 }
 
 template <bool stereo>

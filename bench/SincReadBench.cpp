@@ -74,93 +74,135 @@ void measure (benchmark::State& state, const char* engine, Pass&& pass)
     speeds()[{ engine, state.range (0) }] = audioSeconds / cpu;
 }
 
-void BM_Resample_SoxrHQ (benchmark::State& state)
+// One pass of an engine over the whole material at a ratio; run() returns the frames it made.
+// The libraries stream: created once and fed the material again at every pass, so their set-up
+// and filter design are not counted. The read restarts at index 0 at every pass.
+class SoxrPass
 {
-    const auto ratio = ratioOf (state);
-    const auto& in = interleavedMaterial();
-    const auto inFrames = in.size() / 2;
-    std::vector<float> out ((size_t) ((double) inFrames / ratio + 1024) * 2);
-
-    const auto io = soxr_io_spec (SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-    const auto quality = soxr_quality_spec (SOXR_HQ, 0);
-    const auto runtime = soxr_runtime_spec (1);
-    soxr_error_t error = nullptr;
-    auto* soxr = soxr_create (ratio * benchaudio::hostRate, benchaudio::hostRate, 2, &error, &io, &quality, &runtime);
-    if (error != nullptr)
+public:
+    explicit SoxrPass (double ratio)
+        : in (interleavedMaterial()), out ((size_t) ((double) in.size() / 2 / ratio + 1024) * 2)
     {
-        state.SkipWithError (error);
-        return;
+        const auto io = soxr_io_spec (SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+        const auto quality = soxr_quality_spec (SOXR_HQ, 0);
+        const auto runtime = soxr_runtime_spec (1);
+        soxr = soxr_create (ratio * benchaudio::hostRate, benchaudio::hostRate, 2, &error, &io, &quality, &runtime);
+    }
+    ~SoxrPass() { soxr_delete (soxr); }
+
+    soxr_error_t error = nullptr;
+
+    double run()
+    {
+        size_t used = 0, made = 0;
+        soxr_process (soxr, in.data(), in.size() / 2, &used, out.data(), out.size() / 2, &made);
+        benchmark::DoNotOptimize (out.data());
+        return (double) made;
     }
 
-    measure (state, "soxr", [&]
-             {
-                 size_t used = 0, made = 0;
-                 soxr_process (soxr, in.data(), inFrames, &used, out.data(), out.size() / 2, &made);
-                 benchmark::DoNotOptimize (out.data());
-                 return (double) made;
-             });
-    soxr_delete (soxr);
+private:
+    const std::vector<float>& in;
+    std::vector<float> out;
+    soxr_t soxr = nullptr;
+};
+
+class SrcPass
+{
+public:
+    explicit SrcPass (double r)
+        : ratio (r), in (interleavedMaterial()), out ((size_t) ((double) in.size() / 2 / ratio + 1024) * 2)
+    {
+        src = src_new (SRC_SINC_FASTEST, 2, &error);
+    }
+    ~SrcPass() { src_delete (src); }
+
+    int error = 0;
+
+    double run()
+    {
+        SRC_DATA data {};
+        data.data_in = in.data();
+        data.input_frames = (long) (in.size() / 2);
+        data.data_out = out.data();
+        data.output_frames = (long) (out.size() / 2);
+        data.src_ratio = 1.0 / ratio;
+        double made = 0;
+        // libsamplerate may stop short of the whole input; feed it until it is used up.
+        while (data.input_frames > 0)
+        {
+            src_process (src, &data);
+            made += (double) data.output_frames_gen;
+            data.data_in += data.input_frames_used * 2;
+            data.input_frames -= data.input_frames_used;
+            if (data.input_frames_used == 0 && data.output_frames_gen == 0)
+                break;
+        }
+        benchmark::DoNotOptimize (out.data());
+        return made;
+    }
+
+private:
+    double ratio;
+    const std::vector<float>& in;
+    std::vector<float> out;
+    SRC_STATE* src = nullptr;
+};
+
+template <typename Read>
+class ReadPass
+{
+public:
+    ReadPass (double r, Read readFn)
+        : ratio (r), read (std::move (readFn)), frames ((int) ((material().getNumSamples() - 1) / r)), out ((size_t) frames * 2)
+    {
+    }
+
+    double run()
+    {
+        const auto& in = material();
+        for (int i = 0; i < frames; ++i)
+        {
+            const auto v = read (in, i * ratio, ratio);
+            out[(size_t) i * 2] = v.left;
+            out[(size_t) i * 2 + 1] = v.right;
+        }
+        benchmark::DoNotOptimize (out.data());
+        return (double) frames;
+    }
+
+private:
+    double ratio;
+    Read read;
+    int frames;
+    std::vector<float> out;
+};
+
+auto layerReader (sincread::Kernel kernel)
+{
+    return [reader = SincReader (kernel)] (const juce::AudioBuffer<float>& s, double i, double r) mutable { return reader.read (s, i, r); };
+}
+
+void BM_Resample_SoxrHQ (benchmark::State& state)
+{
+    SoxrPass pass (ratioOf (state));
+    if (pass.error != nullptr)
+        return state.SkipWithError (pass.error);
+    measure (state, "soxr", [&] { return pass.run(); });
 }
 
 void BM_Resample_SrcSincFastest (benchmark::State& state)
 {
-    const auto ratio = ratioOf (state);
-    const auto& in = interleavedMaterial();
-    const auto inFrames = (long) (in.size() / 2);
-    std::vector<float> out ((size_t) ((double) inFrames / ratio + 1024) * 2);
-
-    int error = 0;
-    auto* src = src_new (SRC_SINC_FASTEST, 2, &error);
-    if (src == nullptr)
-    {
-        state.SkipWithError (src_strerror (error));
-        return;
-    }
-
-    measure (state, "src", [&]
-             {
-                 SRC_DATA data {};
-                 data.data_in = in.data();
-                 data.input_frames = inFrames;
-                 data.data_out = out.data();
-                 data.output_frames = (long) (out.size() / 2);
-                 data.src_ratio = 1.0 / ratio;
-                 double made = 0;
-                 // libsamplerate may stop short of the whole input; feed it until it is used up.
-                 while (data.input_frames > 0)
-                 {
-                     src_process (src, &data);
-                     made += (double) data.output_frames_gen;
-                     data.data_in += data.input_frames_used * 2;
-                     data.input_frames -= data.input_frames_used;
-                     if (data.input_frames_used == 0 && data.output_frames_gen == 0)
-                         break;
-                 }
-                 benchmark::DoNotOptimize (out.data());
-                 return made;
-             });
-    src_delete (src);
+    SrcPass pass (ratioOf (state));
+    if (pass.error != 0)
+        return state.SkipWithError (src_strerror (pass.error));
+    measure (state, "src", [&] { return pass.run(); });
 }
 
 template <typename Read>
 void readAll (benchmark::State& state, const char* engine, Read&& read)
 {
-    const auto ratio = ratioOf (state);
-    const auto& in = material();
-    const auto frames = (int) ((in.getNumSamples() - 1) / ratio);
-    std::vector<float> out ((size_t) frames * 2);
-
-    measure (state, engine, [&]
-             {
-                 for (int i = 0; i < frames; ++i)
-                 {
-                     const auto v = read (in, i * ratio, ratio);
-                     out[(size_t) i * 2] = v.left;
-                     out[(size_t) i * 2 + 1] = v.right;
-                 }
-                 benchmark::DoNotOptimize (out.data());
-                 return (double) frames;
-             });
+    ReadPass pass (ratioOf (state), std::forward<Read> (read));
+    measure (state, engine, [&] { return pass.run(); });
 
     for (const auto& [other, name] : { std::pair { "soxr", "vs_soxr_hq" }, std::pair { "src", "vs_src_fastest" } })
     {
@@ -171,23 +213,55 @@ void readAll (benchmark::State& state, const char* engine, Read&& read)
 }
 
 // As the renderers read: a SincReader per layer, the fastest kernel.
-void BM_SincRead (benchmark::State& state)
-{
-    SincReader reader;
-    readAll (state, "read", [&reader] (auto& s, double i, double r) { return reader.read (s, i, r); });
-}
+void BM_SincRead (benchmark::State& state) { readAll (state, "read", layerReader (sincread::fastest())); }
 
 // The same on a processor without AVX2.
-void BM_SincRead_SSE2 (benchmark::State& state)
-{
-    SincReader reader (sincread::Kernel::sse2);
-    readAll (state, "read-sse2", [&reader] (auto& s, double i, double r) { return reader.read (s, i, r); });
-}
+void BM_SincRead_SSE2 (benchmark::State& state) { readAll (state, "read-sse2", layerReader (sincread::Kernel::sse2)); }
 
 // The stateless read, which serves while the speed changes at every sample (pitch drops).
 void BM_SincRead_Stateless (benchmark::State& state) { readAll (state, "read-stateless", readSinc); }
 
 void BM_SincRead_Reference (benchmark::State& state) { readAll (state, "read-reference", readSincReference); }
+
+// The three side by side: passes of soxr, libsamplerate and the read (as the renderers do it)
+// taken in turn, ten rounds, and the fastest pass of each compared. Passes a few milliseconds
+// apart see the same machine, so this ratio holds on a busy one where rows measured seconds apart
+// do not. Counters: each engine's best x_realtime (CPU time) and the read's speed over the others.
+void BM_SincReadSideBySide (benchmark::State& state)
+{
+    const auto ratio = ratioOf (state);
+    SoxrPass soxr (ratio);
+    SrcPass src (ratio);
+    ReadPass read (ratio, layerReader (sincread::fastest()));
+    if (soxr.error != nullptr || src.error != 0)
+        return state.SkipWithError ("resampler set-up failed");
+
+    double best[3] { 1e30, 1e30, 1e30 }; // CPU seconds per output frame
+    for (auto _ : state)
+    {
+        for (int round = 0; round < 10; ++round)
+        {
+            double frames[3], seconds[3];
+            auto t = threadSeconds();
+            frames[0] = soxr.run();
+            seconds[0] = threadSeconds() - t;
+            t = threadSeconds();
+            frames[1] = src.run();
+            seconds[1] = threadSeconds() - t;
+            t = threadSeconds();
+            frames[2] = read.run();
+            seconds[2] = threadSeconds() - t;
+            for (int e = 0; e < 3; ++e)
+                best[e] = std::min (best[e], seconds[e] / frames[e]);
+        }
+    }
+    const auto xRealtime = [] (double secondsPerFrame) { return 1.0 / (secondsPerFrame * benchaudio::hostRate); };
+    state.counters["soxr_hq_x_rt"] = xRealtime (best[0]);
+    state.counters["src_fastest_x_rt"] = xRealtime (best[1]);
+    state.counters["read_x_rt"] = xRealtime (best[2]);
+    state.counters["read_vs_soxr_hq"] = best[0] / best[2];
+    state.counters["read_vs_src_fastest"] = best[1] / best[2];
+}
 } // namespace
 
 // Ratio x10000: a fifth up at equal rates (1.4983), 44.1 kHz material an octave up at 48 kHz
@@ -201,3 +275,4 @@ BENCHMARK (BM_SincRead) SINC_RATIOS;
 BENCHMARK (BM_SincRead_SSE2) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Stateless) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Reference) SINC_RATIOS;
+BENCHMARK (BM_SincReadSideBySide)->Arg (14983)->Arg (18375)->Arg (20000)->Arg (40000)->Arg (80000)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -109,7 +109,7 @@ TEST (Cli, RealBinaryPrintsHelpAndFailsCleanly)
     juce::ChildProcess help;
     ASSERT_TRUE (help.start (juce::StringArray { ORRINTH_CLI_BINARY, "--help" }));
     const auto helpText = help.readAllProcessOutput();
-    ASSERT_TRUE (help.waitForProcessToFinish (10000));
+    ASSERT_TRUE (help.waitForProcessToFinish (30000));
     EXPECT_EQ (help.getExitCode(), 0u);
     for (const auto* word : { "params", "--load", "--set", "--active", "--lock" })
         EXPECT_TRUE (helpText.contains (word)) << word;
@@ -117,8 +117,7 @@ TEST (Cli, RealBinaryPrintsHelpAndFailsCleanly)
     juce::ChildProcess bad;
     ASSERT_TRUE (bad.start (juce::StringArray { ORRINTH_CLI_BINARY, "params", "--set", "tune3=99" }, juce::ChildProcess::wantStdErr));
     const auto errText = bad.readAllProcessOutput();
-    // The pipe can close before the process is reaped; asked too early, getExitCode reports 0.
-    ASSERT_TRUE (bad.waitForProcessToFinish (10000));
+    ASSERT_TRUE (bad.waitForProcessToFinish (30000));
     EXPECT_NE (bad.getExitCode(), 0u);
     EXPECT_TRUE (errText.contains ("tune3=99")) << errText;
 

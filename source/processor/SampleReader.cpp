@@ -527,7 +527,7 @@ constexpr int roundUpTo8 (int n) { return (n + 7) & ~7; }
 
 SincReader::SincReader (sincread::Kernel k)
     : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2),
-      storage ((size_t) (3 * maxRowFloats + maxWidth + 8), 0.0f)
+      storage (new float[(size_t) (3 * maxRowFloats + maxWidth + 8)])
 {
     reset();
 }
@@ -571,7 +571,7 @@ bool SincReader::layOut (double step) noexcept
         return false;
 
     // Rows start on 32-byte boundaries for aligned loads (width is a multiple of 8 floats).
-    auto* aligned = storage.data();
+    auto* aligned = storage.get();
     while (reinterpret_cast<std::uintptr_t> (aligned) % 32 != 0)
         ++aligned;
     auto* base = aligned;

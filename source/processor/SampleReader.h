@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include <vector>
+#include <memory>
 
 // Reads a sample at a fractional index. Up to a reading speed of 1.25 a linear interpolation
 // serves; faster reads (the layer transposed up) go through the windowed sinc low-passed to
@@ -91,7 +91,7 @@ private:
     bool layOut (double step) noexcept;
 
     sincread::Kernel kernel;
-    std::vector<float> storage;
+    std::unique_ptr<float[]> storage; // left uninitialised: every layout writes what it reads
     double laidOutStep = 0.0, candidateStep = 0.0;
     Layout layout;
 };

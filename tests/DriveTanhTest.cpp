@@ -7,7 +7,7 @@
 // The drive stage's tanh stays within one float rounding of the exact value (the double tanh
 // rounded to float), from the tiniest inputs to saturation, on both signs. The library's float
 // tanh itself is allowed two roundings, so it is the wrong yardstick here.
-TEST (SlotFX, FastTanhAgreesWithTheLibrary)
+TEST (DriveTanh, WithinOneRoundingOfTheExactValue)
 {
     int checked = 0;
     auto check = [&checked] (float x)

@@ -9,6 +9,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    libsamplerate0-dev libsoxr-dev
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth
 )

@@ -1,3 +1,4 @@
+#include "processor/LayerStep.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SampleReader.h"
 
@@ -37,11 +38,12 @@ void renderOffline (const OrrinthProcessor& proc, const LayerParams& lp, double 
 {
     LayerRunner runner;
     runner.pos = preRoll;
+    const auto punch = proc.punchValue();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
     for (int i = startIndex; i < numSamples; ++i)
     {
-        if (! proc.layerStep (lp, runner, (double) i, readIndex, edgeGain, envelope, step))
+        if (! layer::advance (lp, runner, (double) i, punch, readIndex, edgeGain, envelope, step))
             break;
         write (i, readIndex, step, edgeGain, envelope * lp.amplitude);
     }
@@ -75,10 +77,11 @@ void OrrinthProcessor::renderSlotMonoInto (std::vector<float>& out, int slot, in
     SlotFX fx;
     prepareLayer (lp, fx, slot, rate, geom, nullptr, inverted ? -(mix * mix) : mix * mix, off);
     FXState state;
+    SincReader reader;
     renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
                    [&] (int i, double readIndex, double step, float edgeGain, float factor)
                    {
-                       const auto v = readSample (sample, readIndex, step);
+                       const auto v = readSample (sample, readIndex, step, reader);
                        out[(size_t) i] = fx.process (state, 0, (v.left + v.right) / 2.0f * edgeGain) * factor;
                    });
 }
@@ -105,10 +108,11 @@ void OrrinthProcessor::renderSlotStereoInto (juce::AudioBuffer<float>& out, int 
     FXState state;
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
+    SincReader reader;
     renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
                    [&] (int i, double readIndex, double step, float edgeGain, float factor)
                    {
-                       const auto v = readSample (sample, readIndex, step);
+                       const auto v = readSample (sample, readIndex, step, reader);
                        left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
                        right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
                    });

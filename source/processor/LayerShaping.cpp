@@ -1,13 +1,11 @@
 #include "processor/PluginProcessor.h"
+#include "processor/LayerStep.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-// Smoothstep, evaluated in float like the rest of the per-sample gain path.
-inline float smooth (float u) { return u * u * (3.0f - 2.0f * u); }
-
 constexpr double lnOneThousandth = -6.907755278982137;
 } // namespace
 
@@ -16,18 +14,7 @@ double OrrinthProcessor::tuneMultiplier (int slot) const
     return std::pow (2.0, (double) param (SlotKey::tune, slot) / 12.0);
 }
 
-// The Base starts at a floor and swells to full level within 30-120 ms, so the click of the
-// other layers leads and the low end blooms just after.
-float OrrinthProcessor::punchGain (double seconds) const
-{
-    const auto p = punchValue();
-    if (p < 0.01f)
-        return 1.0f;
-    const auto floor = 1.0f - 0.85f * p;
-    const auto T = 0.03 + 0.09 * (double) p;
-    const auto u = (float) std::clamp (seconds / T, 0.0, 1.0);
-    return floor + (1.0f - floor) * smooth (u);
-}
+float OrrinthProcessor::punchGain (double seconds) const { return layer::punchCurve (punchValue(), seconds); }
 
 LayerGeom OrrinthProcessor::computeLayerGeom (int slot) const
 {
@@ -100,59 +87,7 @@ void OrrinthProcessor::fillLayerShaping (LayerParams& lp, int slot, double rate)
 bool OrrinthProcessor::layerStep (const LayerParams& lp, LayerRunner& runner, double t, double& readIndex,
                                   float& edgeGain, float& envelope, double& step) const
 {
-    const auto& g = lp.geom;
-    if (runner.pos >= g.span)
-        return false;
-
-    envelope = 1.0f;
-    if (lp.punchOn && punchValue() >= 0.01f)
-        envelope = punchGain (t / lp.outputRate);
-
-    if (lp.cutOn)
-    {
-        if (t >= lp.cutoff)
-            return false;
-        if (t > lp.fadeStart)
-        {
-            const auto x = (t - lp.fadeStart) / (lp.cutoff - lp.fadeStart);
-            envelope *= (float) ((std::cos (juce::MathConstants<double>::pi * x) + 1.0) / 2.0);
-        }
-    }
-
-    readIndex = g.startIndex + g.direction * runner.pos;
-
-    edgeGain = lp.gain;
-    if (g.hasFades)
-    {
-        if (runner.pos < g.fadeIn)
-            edgeGain *= smooth ((float) (runner.pos * g.fadeInInv));
-        if (g.span - runner.pos < g.fadeOut)
-            edgeGain *= smooth ((float) ((g.span - runner.pos) * g.fadeOutInv));
-    }
-
-    const auto te = t + lp.envelopeOffset;
-    if (lp.attackOn)
-        envelope *= smooth ((float) std::clamp (te * lp.attackInv, 0.0, 1.0));
-
-    if (lp.decayOn)
-    {
-        if (te >= lp.attackSamples)
-            runner.decayGain *= lp.decayCoef;
-        if (runner.decayGain <= 0.001)
-            return false;
-        envelope *= (float) runner.decayGain;
-    }
-
-    step = lp.baseStep;
-    if (lp.dropOn)
-    {
-        const auto progress = te * lp.dropInv;
-        const auto w = progress < 0 ? 1.0 : 1.0 - std::min (progress, 1.0);
-        step = lp.baseStep * (1.0 + (lp.dropRatio - 1.0) * w * w);
-    }
-
-    runner.pos += step;
-    return true;
+    return layer::advance (lp, runner, t, punchValue(), readIndex, edgeGain, envelope, step);
 }
 
 double OrrinthProcessor::layerEndSeconds (int slot, const LayerGeom& g, double preRoll) const

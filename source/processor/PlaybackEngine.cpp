@@ -1,24 +1,161 @@
+#include "processor/LayerStep.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SampleReader.h"
 
 #include <algorithm>
+#include <immintrin.h>
 
 // Everything here runs on the audio thread: no allocation, no waiting, no parameter-tree access.
 
 namespace
 {
-// Adds one interpolated sample of a layer to the output: stereo through both channels of the
-// hit's filters, mono as the channels' mean through channel 0 only.
-inline void addToOutput (const SlotFX& fx, FXState& state, StereoValue s, float edgeGain, float factor,
-                         float* left, float* right, int j) noexcept
+// The effect chain on both channels at once, the channels in the two low lanes of SSE registers.
+// Every lane goes through the same float operations in the same order as SlotFX::process, so the
+// output is bit for bit that of two process calls, at about half the instructions.
+class StereoChain
 {
-    if (right != nullptr)
+public:
+    StereoChain (const SlotFX& chain, const FXState& state) noexcept : fx (chain)
     {
-        left[j] += fx.process (state, 0, s.left * edgeGain) * factor;
-        right[j] += fx.process (state, 1, s.right * edgeGain) * factor;
+        for (int s = 0; s < SlotFX::numStages; ++s)
+        {
+            const bool on[] { fx.hpOn, fx.lpOn, fx.lowOn, fx.midOn, fx.highOn };
+            if (! on[s])
+                continue;
+            auto& st = stages[count++];
+            st.index = s;
+            for (int k = 0; k < SlotFX::numCoefs; ++k)
+                st.coef[k] = _mm_set1_ps (fx.coef[s][k]);
+            const auto& m0 = state.mem[s][0];
+            const auto& m1 = state.mem[s][1];
+            st.xs = _mm_setr_ps (m0.x1, m1.x1, m0.x2, m1.x2);
+            st.ys = _mm_setr_ps (m0.y1, m1.y1, m0.y2, m1.y2);
+        }
+    }
+
+    void storeInto (FXState& state) const noexcept
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const auto& st = stages[k];
+            alignas (16) float xs[4], ys[4];
+            _mm_store_ps (xs, st.xs);
+            _mm_store_ps (ys, st.ys);
+            auto& m0 = state.mem[st.index][0];
+            auto& m1 = state.mem[st.index][1];
+            m0 = { xs[0], xs[2], ys[0], ys[2] };
+            m1 = { xs[1], xs[3], ys[1], ys[3] };
+        }
+    }
+
+    void process (float& left, float& right) noexcept
+    {
+        auto x = _mm_setr_ps (left, right, 0.0f, 0.0f);
+        for (int k = 0; k < count; ++k)
+        {
+            auto& st = stages[k];
+            const auto* c = st.coef;
+            // Lanes 0-1: the last input (output) of each channel; lanes 2-3: the one before.
+            auto y = _mm_mul_ps (c[SlotFX::b0], x);
+            y = _mm_add_ps (y, _mm_mul_ps (c[SlotFX::b1], st.xs));
+            y = _mm_add_ps (y, _mm_mul_ps (c[SlotFX::b2], _mm_movehl_ps (st.xs, st.xs)));
+            y = _mm_sub_ps (y, _mm_mul_ps (c[SlotFX::a1], st.ys));
+            y = _mm_sub_ps (y, _mm_mul_ps (c[SlotFX::a2], _mm_movehl_ps (st.ys, st.ys)));
+            st.xs = _mm_movelh_ps (x, st.xs);
+            st.ys = _mm_movelh_ps (y, st.ys);
+            x = y;
+        }
+        alignas (16) float out[4];
+        _mm_store_ps (out, x);
+        left = out[0];
+        right = out[1];
+        if (fx.driveOn)
+        {
+            left = fastTanh (left * fx.driveIn) * fx.driveOut;
+            right = fastTanh (right * fx.driveIn) * fx.driveOut;
+        }
+        if (fx.clipOn)
+        {
+            auto clip = [this] (float v) { return (v < -fx.clipLevel ? -fx.clipLevel : (v > fx.clipLevel ? fx.clipLevel : v)) * fx.clipGain; };
+            left = clip (left);
+            right = clip (right);
+        }
+    }
+
+private:
+    struct Stage
+    {
+        __m128 coef[SlotFX::numCoefs];
+        __m128 xs, ys;
+        int index;
+    };
+
+    const SlotFX& fx;
+    Stage stages[SlotFX::numStages];
+    int count = 0;
+};
+
+// Where a layer's samples go: into the output through the effect chain, stereo through both
+// channels, mono (a mono output) as the channels' mean through channel 0 only. Without any
+// effect stage on, the chain is skipped outright (it would return its input).
+struct PlainSink
+{
+    void add (StereoValue s, float edgeGain, float factor, float* left, float* right, int j) noexcept
+    {
+        if (right != nullptr)
+        {
+            left[j] += s.left * edgeGain * factor;
+            right[j] += s.right * edgeGain * factor;
+        }
+        else
+            left[j] += (s.left * edgeGain + s.right * edgeGain) / 2.0f * factor;
+    }
+};
+
+struct MonoSink
+{
+    const SlotFX& fx;
+    FXState& state;
+
+    void add (StereoValue s, float edgeGain, float factor, float* left, float*, int j) noexcept
+    {
+        left[j] += fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor;
+    }
+};
+
+struct StereoSink
+{
+    StereoChain chain;
+
+    void add (StereoValue s, float edgeGain, float factor, float* left, float* right, int j) noexcept
+    {
+        auto l = s.left * edgeGain, r = s.right * edgeGain;
+        chain.process (l, r);
+        left[j] += l * factor;
+        right[j] += r * factor;
+    }
+};
+
+// Runs body with the sink that fits the chain and the output, and puts the filter memories back.
+template <typename Body>
+inline void withSink (const SlotFX& fx, FXState& state, bool stereoOutput, Body&& body)
+{
+    if (! fx.anyStageOn())
+    {
+        PlainSink sink;
+        body (sink);
+    }
+    else if (stereoOutput)
+    {
+        StereoSink sink { StereoChain (fx, state) };
+        body (sink);
+        sink.chain.storeInto (state);
     }
     else
-        left[j] += fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor;
+    {
+        MonoSink sink { fx, state };
+        body (sink);
+    }
 }
 } // namespace
 
@@ -146,18 +283,29 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
         const CutoffPair cut { cutoffSamples, fadeStartSamples };
         prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, param (SlotKey::off, i));
 
+        // The runner and the filter memories live in locals for the loop (which the compiler
+        // knows the output stores cannot touch) and go back to the voice after it.
+        const auto punch = punchValue();
+        auto runner = v.runner;
+        auto fxState = v.fx;
+        bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
-        for (int j = d; j < n; ++j)
+        withSink (fx, fxState, right != nullptr, [&] (auto& sink)
         {
-            if (! layerStep (lp, v.runner, t0 + j, readIndex, edgeGain, envelope, step))
+            for (int j = d; j < n; ++j)
             {
-                v.position = -1.0;
-                break;
+                if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                {
+                    ended = true;
+                    break;
+                }
+                sink.add (readSample (v.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
             }
-            addToOutput (fx, v.fx, readSample (v.sample, readIndex, step), edgeGain, envelope * amplitude, left, right, j);
-            v.position = v.runner.pos;
-        }
+        });
+        v.runner = runner;
+        v.fx = fxState;
+        v.position = ended ? -1.0 : runner.pos;
     }
 }
 
@@ -183,17 +331,21 @@ void OrrinthProcessor::renderRelease (Voice& v, int slot, float* left, float* ri
     const CutoffPair cut { v.releaseCutoff, v.releaseFadeStart };
     prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude, param (SlotKey::off, slot));
 
+    const auto punch = punchValue();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    for (int j = 0; j < n; ++j)
+    withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
     {
-        if (v.releaseGain <= 0 || ! layerStep (lp, v.releaseRunner, t0 + j, readIndex, edgeGain, envelope, step))
+        for (int j = 0; j < n; ++j)
         {
-            v.releasing = false;
-            return;
+            if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+            {
+                v.releasing = false;
+                return;
+            }
+            const auto factor = amplitude * v.releaseGain * envelope;
+            v.releaseGain -= v.releaseGainStep;
+            sink.add (readSample (v.sample, readIndex, step, v.sinc), edgeGain, factor, left, right, j);
         }
-        const auto factor = amplitude * v.releaseGain * envelope;
-        v.releaseGain -= v.releaseGainStep;
-        addToOutput (fx, v.releaseFx, readSample (v.sample, readIndex, step), edgeGain, factor, left, right, j);
-    }
+    });
 }

@@ -38,7 +38,29 @@ std::array<float, tableSize> build()
     t[2049] = 0.0f;
     return t;
 }
+
+std::array<float, tableSize> differences (const std::array<float, tableSize>& t)
+{
+    std::array<float, tableSize> d {};
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        d[i] = t[i + 1] - t[i];
+    return d;
+}
+
+std::array<float, 2 * tableSize> interleave (const std::array<float, tableSize>& t, const std::array<float, tableSize>& d)
+{
+    std::array<float, 2 * tableSize> p {};
+    for (size_t i = 0; i < t.size(); ++i)
+    {
+        p[2 * i] = t[i];
+        p[2 * i + 1] = d[i];
+    }
+    return p;
+}
 } // namespace
 
+// Same translation unit, so each is built before the next reads it.
 const std::array<float, tableSize> table = build();
+const std::array<float, tableSize> slope = differences (table);
+alignas (8) const std::array<float, 2 * tableSize> pairs = interleave (table, slope);
 } // namespace sinc

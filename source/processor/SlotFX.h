@@ -2,9 +2,24 @@
 
 #include "processor/FXState.h"
 
+#include <algorithm>
 #include <cmath>
 
 class OrrinthProcessor;
+
+// tanh through one double-precision exponential. The C library's float tanh costs several times
+// as much, and with ten driven stereo layers it dominated the whole render; this agrees with it
+// within one float rounding.
+inline float fastTanh (float x) noexcept
+{
+    const auto v = (double) x;
+    const auto a = std::min (std::abs (v), 20.0); // tanh (20) is 1 in float
+    if (a < 1e-3) // where e - 1 below would lose the input's own precision; error below 1e-13
+        return (float) (v - v * v * v / 3.0);
+    const auto e = std::exp (2.0 * a);
+    const auto t = (float) ((e - 1.0) / (e + 1.0));
+    return x < 0.0f ? -t : t;
+}
 
 // A slot's effect chain for one block or one offline render: high-pass, low-pass, low shelf,
 // mid peak, high shelf, drive, clip, in that order. Each stage runs only when its setting
@@ -27,6 +42,9 @@ struct SlotFX
     // gainLinear is the slot's gain, which the drive stage compensates.
     void prepare (const OrrinthProcessor&, int slot, double sampleRate, float gainLinear);
 
+    // False when every stage passes its input: process would return x unchanged.
+    bool anyStageOn() const noexcept { return hpOn || lpOn || lowOn || midOn || highOn || driveOn || clipOn; }
+
     float process (FXState& state, int channel, float x) const noexcept
     {
         const bool on[numStages] { hpOn, lpOn, lowOn, midOn, highOn };
@@ -44,7 +62,7 @@ struct SlotFX
             x = y;
         }
         if (driveOn)
-            x = std::tanh (x * driveIn) * driveOut;
+            x = fastTanh (x * driveIn) * driveOut;
         if (clipOn)
             x = (x < -clipLevel ? -clipLevel : (x > clipLevel ? clipLevel : x)) * clipGain;
         return x;

@@ -2,6 +2,7 @@
 
 #include "processor/FXState.h"
 #include "processor/LayerTypes.h"
+#include "processor/SampleReader.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -19,6 +20,10 @@ struct Voice
     LayerGeom geom;
     LayerRunner runner;
     bool releasing = false;
+
+    // The band-limited read's state for this slot's layers (the hit and its release tail,
+    // which nearly always read at the same speed).
+    SincReader sinc;
 
     // Frozen copy of the previous hit, fading out over 4 ms after a retrigger.
     LayerGeom releaseGeom;

@@ -312,13 +312,8 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
         f.replaceWithText (text);
         return f;
     };
-    juce::String deep;
-    for (int i = 0; i < 100000; ++i)
-        deep << "<PARAMS>";
-    juce::String manyElements ("<PARAMS>");
-    for (int i = 0; i < 20000; ++i)
-        manyElements << "<PARAM id=\"x\" value=\"1\"/>";
-    manyElements << "</PARAMS>";
+    const auto deep = juce::String::repeatedString ("<PARAMS>", 100000);
+    const auto manyElements = "<PARAMS>" + juce::String::repeatedString ("<PARAM id=\"x\" value=\"1\"/>", 20000) + "</PARAMS>";
 
     const std::vector<juce::File> notFormulas {
         slots.tmp.file ("does not exist.kickformula"),

@@ -53,8 +53,14 @@ bool OrrinthProcessor::cook()
         return false;
     }
 
-    const auto number = persistence::elixirCountOf (parameters.state) + 1;
-    parameters.state.setProperty (persistence::elixirCountProperty, number, nullptr);
+    const auto number = [this]
+    {
+        // A host may be saving the recipe on another thread right now.
+        const juce::ScopedLock lock (recipeLock);
+        const auto n = persistence::elixirCountOf (parameters.state) + 1;
+        parameters.state.setProperty (persistence::elixirCountProperty, n, nullptr);
+        return n;
+    }();
     elixirName = "ELIXIR #" + juce::String (number);
     elixirPath = path;
     computePeaks (elixir, elixirPeaks);

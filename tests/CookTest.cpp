@@ -6,11 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using enginetest::constant;
 using enginetest::placeSample;
+using persisttest::FileSizeLimit;
 using persisttest::filesIn;
 using persisttest::readAudio;
 
@@ -37,25 +35,6 @@ float fadeGain (int fade, int k)
 // The 24-bit writer truncates: a sample read back may sit up to one step below the float
 // written, plus the float rounding of the scaling.
 constexpr float wavStep = 2.0f / 8388608.0f;
-
-struct FileSizeLimit
-{
-    explicit FileSizeLimit (rlim_t bytes)
-    {
-        getrlimit (RLIMIT_FSIZE, &saved);
-        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
-        rlimit limited = saved;
-        limited.rlim_cur = bytes;
-        setrlimit (RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit (RLIMIT_FSIZE, &saved);
-        std::signal (SIGXFSZ, previousHandler);
-    }
-    rlimit saved {};
-    void (*previousHandler) (int) = nullptr;
-};
 } // namespace
 
 TEST (Cook, LengthKeepsBetweenAFifthOfASecondAndTenSeconds)

@@ -249,6 +249,22 @@ TEST (Formula, StoredAudioRules)
         EXPECT_EQ (p.voices[0].sample.getNumSamples(), original.voices[0].sample.getNumSamples());
         ingredients (p).deleteFile();
     }
+    {
+        SCOPED_TRACE ("the disk fills up while unpacking: no short file is left to be named later");
+        OrrinthProcessor p;
+        ingredients (p).deleteRecursively();
+        ASSERT_TRUE (ingredients (p).createDirectory());
+        {
+            const persisttest::FileSizeLimit limit (256);
+            ASSERT_TRUE (p.loadFormula (file));
+        }
+        EXPECT_EQ (p.countMissingSlots(), 0);
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ (p.getSlotPath (slot), (juce::StringArray { slots.sub.getFullPathName(), slots.body.getFullPathName(),
+                                                                  slots.click.getFullPathName() })[slot]);
+        EXPECT_EQ (p.voices[0].sample.getNumSamples(), original.voices[0].sample.getNumSamples());
+        EXPECT_TRUE (filesIn (ingredients (p)).isEmpty()); // hidden temporary files included
+    }
 }
 
 TEST (Formula, MissingSamplesAreCountedInTheLoadMessage)

@@ -5,7 +5,9 @@
 #include "TestAudio.h"
 #include "processor/PluginProcessor.h"
 
+#include <csignal>
 #include <map>
+#include <sys/resource.h>
 
 // Helpers shared by the cook, state, formula and cooking-CLI tests.
 namespace persisttest
@@ -119,5 +121,24 @@ inline void restore (OrrinthProcessor& p, const juce::MemoryBlock& blob)
     p.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 
-inline void setParam (OrrinthProcessor& p, const juce::String& id, float value) { p.setParamValue (id, value); }
+// Files this process writes may not grow beyond `bytes` while the object lives: the disk
+// filling up, on any file system and for any user (root included).
+struct FileSizeLimit
+{
+    explicit FileSizeLimit (rlim_t bytes)
+    {
+        getrlimit (RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal (SIGXFSZ, SIG_IGN); // a write past the limit fails instead of killing us
+        rlimit limited = saved;
+        limited.rlim_cur = bytes;
+        setrlimit (RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit (RLIMIT_FSIZE, &saved);
+        std::signal (SIGXFSZ, previousHandler);
+    }
+    rlimit saved {};
+    void (*previousHandler) (int) = nullptr;
+};
 } // namespace persisttest

@@ -175,7 +175,7 @@ int runAnalyze (juce::StringArray& args, std::ostream& out)
 
     if (! files.isEmpty())
     {
-        if (! recipe.loads.isEmpty() || ! recipe.sets.isEmpty() || ! recipe.locks.isEmpty() || recipe.activeSlots > 0)
+        if (hasRecipeOptions (recipe))
             throw CliError ("analyze: give either bare files or recipe options, not both");
         reportFiles (files, json, out);
         return 0;

@@ -7,6 +7,11 @@ namespace cli
 {
 void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate)
 {
+    writeWav (file, buffer, sampleRate, 32);
+}
+
+void writeWav (const juce::File& file, const juce::AudioBuffer<float>& buffer, double sampleRate, int bitsPerSample)
+{
     const auto fail = [&] { throw CliError ((file.getFullPathName() + ": cannot write the WAV file").toStdString(), 1); };
     if (! file.getParentDirectory().createDirectory())
         fail();
@@ -17,7 +22,7 @@ void writeFloatWav (const juce::File& file, const juce::AudioBuffer<float>& buff
 
     juce::WavAudioFormat wav;
     std::unique_ptr<juce::AudioFormatWriter> writer (
-        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), 32, {}, 0));
+        wav.createWriterFor (stream.get(), sampleRate, (unsigned int) buffer.getNumChannels(), bitsPerSample, {}, 0));
     if (writer == nullptr)
         fail();
     stream.release(); // owned by the writer now

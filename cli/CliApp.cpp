@@ -16,6 +16,10 @@ const char* const helpText =
 Usage: orrinth-cli COMMAND [recipe options] [command options]
 
 Recipe options (every command takes them; applied in this order):
+  --formula FILE     start from a formula file (.kickformula): parameters, locks, slot count and
+                     samples, from their files or else from the audio stored in the formula
+  --state FILE       start from a host state blob (as `state save` writes it); repeatable, with
+                     --formula, in command-line order
   --active N         use N slots, 3..10
   --load N=PATH      load an audio file (wav, aif, aiff, flac, ogg, mp3) into slot N (0..9); repeatable
   --missing N=PATH   mark slot N as missing its sample PATH, as a recipe whose file is gone; repeatable
@@ -55,6 +59,20 @@ Commands:
   tool (match-tune KEY | auto-align | fix-phase | carve | transmute) [--json]
                      run a one-shot tool on the recipe; prints every parameter it changed (ID,
                      old value, new value) and the new phase status. KEY: C, C#, D, ... B
+  cook [--rate R] [-o OUT.wav] [--json]
+                     cook the elixir as the COOK button does: a 24-bit stereo WAV written into
+                     the elixir folder (~/Music/Orrinth/Elixirs), copied to OUT.wav with -o;
+                     prints its name, path, length and peak. Default rate: 44100
+  formula save -o FILE.kickformula [--json]
+                     seal the recipe and the active slots' audio into a formula file (the
+                     extension is forced to .kickformula), then show what it holds
+  formula show FILE.kickformula [--json]
+                     what a formula holds, without applying it: slot count, elixir count, locks,
+                     parameters that differ from their defaults, each slot's path and stored audio
+  state save -o FILE the host state blob of the recipe (paths, never audio), for --state
+  demo-layers -o FOLDER [--rate R]
+                     synthesise the demo kick's three layers (Sub Drop, Body Thump, Click Tick)
+                     as 24-bit WAV files; scripts/make-demo.sh seals them into the demo formula
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -71,6 +89,10 @@ const std::map<juce::String, Command> commands {
     { "screenshot", runScreenshot },
     { "analyze", runAnalyze },
     { "tool", runTool },
+    { "cook", runCook },
+    { "formula", runFormula },
+    { "state", runState },
+    { "demo-layers", runDemoLayers },
 };
 } // namespace
 

@@ -14,6 +14,10 @@ int runLayer (juce::StringArray& args, std::ostream& out);
 int runScreenshot (juce::StringArray& args, std::ostream& out);
 int runAnalyze (juce::StringArray& args, std::ostream& out);
 int runTool (juce::StringArray& args, std::ostream& out);
+int runCook (juce::StringArray& args, std::ostream& out);
+int runFormula (juce::StringArray& args, std::ostream& out);
+int runState (juce::StringArray& args, std::ostream& out);
+int runDemoLayers (juce::StringArray& args, std::ostream& out);
 
 // Throws for the first argument no option of the command took.
 void rejectLeftovers (const juce::StringArray& args, const juce::String& command);

@@ -1,10 +1,13 @@
 #include "RecipeOptions.h"
 
 #include "CliError.h"
+#include "persistence/FormulaFlow.h"
+#include "persistence/HostBlob.h"
 #include "processor/ParameterIds.h"
 #include "processor/PluginProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace cli
 {
@@ -47,6 +50,22 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
     if (v < range.start || v > range.end)
         fail (arg, "value out of range " + juce::String (range.start) + ".." + juce::String (range.end));
     return v;
+}
+
+juce::File fileArgument (const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+// Restores a host blob as a host would, after checking it is one, so a wrong file is named
+// rather than silently ignored.
+void restoreState (OrrinthProcessor& proc, const RecipeOptions::Source& source)
+{
+    juce::MemoryBlock blob;
+    if (! source.file.loadFileAsData (blob) || blob.getSize() > (size_t) std::numeric_limits<int>::max()
+        || ! persistence::readHostBlob (blob.getData(), blob.getSize()).isValid())
+        fail (source.arg, "not a host state blob: \"" + source.file.getFullPathName() + "\"");
+    proc.setStateInformation (blob.getData(), (int) blob.getSize());
 }
 } // namespace
 
@@ -97,7 +116,12 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
+<<<<<<< HEAD
         const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock";
+=======
+        const bool takesValue = a == "--load" || a == "--set" || a == "--active" || a == "--lock" || a == "--formula"
+                                || a == "--state";
+>>>>>>> cooking
         if (! takesValue)
         {
             rest.add (a);
@@ -108,12 +132,18 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
         const auto value = args[++i];
         const auto arg = a + " " + value;
 
-        if (a == "--load")
+        if (a == "--formula" || a == "--state")
+        {
+            if (value.isEmpty())
+                fail (arg, "missing file path");
+            r.sources.add ({ a == "--formula", fileArgument (value), arg });
+        }
+        else if (a == "--load")
         {
             const auto [slot, path] = splitAssignment (value, arg);
             if (path.isEmpty())
                 fail (arg, "missing file path");
-            r.loads.add ({ parseSlot (slot, arg), juce::File::getCurrentWorkingDirectory().getChildFile (path), arg });
+            r.loads.add ({ parseSlot (slot, arg), fileArgument (path), arg });
         }
         else if (a == "--missing")
         {
@@ -151,8 +181,21 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     return r;
 }
 
+bool hasRecipeOptions (const RecipeOptions& r)
+{
+    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.sets.isEmpty() || ! r.locks.isEmpty() || r.activeSlots > 0;
+}
+
 void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
 {
+    for (const auto& source : r.sources)
+    {
+        if (! source.isFormula)
+            restoreState (proc, source);
+        else if (! proc.loadFormula (source.file))
+            fail (source.arg, formula::rejectedMessage());
+    }
+
     if (r.activeSlots > 0)
         proc.setActiveSlots (r.activeSlots);
 

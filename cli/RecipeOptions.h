@@ -12,8 +12,14 @@ struct RecipeOptions
     struct Load { int slot; juce::File file; juce::String arg; };
     struct Set { juce::String id; juce::String text; juce::String arg; };
     struct Lock { juce::String key; int slot; };
+<<<<<<< HEAD
     struct Missing { int slot; juce::String path; };
+=======
+    // A whole recipe to start from: a formula file or a host state blob, in command-line order.
+    struct Source { bool isFormula; juce::File file; juce::String arg; };
+>>>>>>> cooking
 
+    juce::Array<Source> sources;
     juce::Array<Load> loads;
     juce::Array<Set> sets;
     juce::Array<Lock> locks;
@@ -24,10 +30,17 @@ struct RecipeOptions
 // Takes the recipe options out of args (throws CliError on a malformed one) and leaves the rest.
 RecipeOptions takeRecipeOptions (juce::StringArray& args);
 
+<<<<<<< HEAD
 // Applies the options to the processor: slot count, loads, missing samples, parameter values,
 // locks.
+=======
+// Applies the options to the processor: formulas and host states first, then slot count,
+// loads, parameter values, locks.
+>>>>>>> cooking
 // Throws CliError naming the argument that cannot be applied.
 void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
+
+bool hasRecipeOptions (const RecipeOptions&);
 
 // Parses "N" as a slot index 0..9, or throws naming the argument.
 int parseSlot (const juce::String& text, const juce::String& arg);

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The main job: installs what is missing, builds the plug-in and the command-line tool in Release,
-# and installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2.
+# installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2, then cooks the demo kick
+# (resources/demo/Demo.kickformula) into the elixir folder and prints its path and analysis, so
+# the whole pipeline is heard working even on a machine without a display.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -19,3 +21,15 @@ echo "VST3:        $HOME/.vst3/Orrinth.vst3"
 echo "LV2:         $HOME/.lv2/Orrinth.lv2"
 echo "Standalone:  $artefacts/Standalone/Orrinth"
 echo "orrinth-cli: $build/cli/orrinth-cli"
+
+# The demo: its layers come out of the formula's stored audio (unpacked into
+# ~/Music/Orrinth/Ingredients), the cook writes a new WAV into ~/Music/Orrinth/Elixirs.
+cli="$build/cli/orrinth-cli"
+echo
+echo "Cooking the demo kick from resources/demo/Demo.kickformula:"
+cooked="$("$cli" cook --formula "$root/resources/demo/Demo.kickformula")"
+echo "$cooked"
+elixir="$(printf '%s\n' "$cooked" | sed -n 's/^  path *//p')"
+echo
+echo "Analysis of $elixir:"
+"$cli" analyze "$elixir"

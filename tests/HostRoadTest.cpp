@@ -1,5 +1,6 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, exactly as a DAW would,
 // and checks what a host sees of the instrument.
+#include "PersistenceTestSupport.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -141,4 +142,125 @@ TEST (HostRoad, Vst3BusLayoutsAndSilenceWithoutSamples)
         EXPECT_EQ (buffer.getMagnitude (0, 512), 0.0f) << block;
     }
     p.releaseResources();
+}
+
+namespace
+{
+// The host-level state of a hosted VST3 (the framework keeps the component's own state as
+// Base64 inside an XML wrapper) and the instrument's recipe inside it; the wrapper appends
+// its private data after the recipe, which the tree reader does not look at.
+juce::MemoryBlock hostStateWrapping (const juce::MemoryBlock& recipeBlob)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (recipeBlob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}
+
+juce::ValueTree recipeInside (const juce::MemoryBlock& hostState)
+{
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    if (xml == nullptr || xml->getChildByName ("IComponent") == nullptr)
+        return {};
+    juce::MemoryBlock component;
+    component.fromBase64Encoding (xml->getChildByName ("IComponent")->getAllSubText());
+    return juce::ValueTree::readFromData (component.getData(), component.getSize());
+}
+
+juce::AudioBuffer<float> playOneHit (juce::AudioProcessor& p)
+{
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    p.setBusesLayout (stereo);
+    p.prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> out (2, 512 * 40), block (2, 512);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 10);
+        block.clear();
+        p.processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, b * 512, block, c, 0, 512);
+    }
+    p.releaseResources();
+    return out;
+}
+} // namespace
+
+// The whole recipe travels through the real bundle as a host saves and reopens a project:
+// restored into one hosted instance, saved by it, restored into a fresh one, saved again.
+TEST (HostRoad, Vst3StateRoundTripKeepsEverySettingLockCountAndSlot)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor local;
+    local.setActiveSlots (5);
+    ASSERT_TRUE (local.loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.4, 44100.0, 1, 50.0)));
+    ASSERT_TRUE (local.loadSample (1, slottest::writeKick (tmp.file ("Body.flac"), 0.2, 48000.0, 2, 140.0)));
+    ASSERT_TRUE (local.loadSample (7, slottest::writeKick (tmp.file ("Spare.wav"), 0.1, 44100.0, 1, 900.0)));
+    local.markSlotMissing (2, "/gone/click.wav");
+    juce::Random random (2024);
+    // Random settings, each a legal value of its parameter (a snapped step, a switch on or off).
+    for (auto* p : local.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); random.nextInt (3) == 0)
+            local.setParamValue (ranged->getParameterID(), ranged->convertFrom0to1 (random.nextFloat()));
+    local.setParamValue ("mute0", 0.0f);
+    local.setParamValue ("mute1", 0.0f);
+    local.setParamValue ("master", 0.8f);
+    local.setLocked ("tune", 0, true);
+    local.setLocked ("off", 4, true);
+    local.parameters.state.setProperty ("elixirCount", 11, nullptr);
+    juce::MemoryBlock blob;
+    local.getStateInformation (blob);
+    const auto expected = persisttest::treeOfBlob (blob);
+
+    auto first = loadBundle();
+    ASSERT_NE (first.instance, nullptr);
+    const auto projectState = hostStateWrapping (blob);
+    first.instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+    juce::MemoryBlock firstSaved;
+    first.instance->getStateInformation (firstSaved);
+
+    auto second = loadBundle();
+    ASSERT_NE (second.instance, nullptr);
+    second.instance->setStateInformation (firstSaved.getData(), (int) firstSaved.getSize());
+    juce::MemoryBlock secondSaved;
+    second.instance->getStateInformation (secondSaved);
+    const auto restored = recipeInside (secondSaved);
+    ASSERT_TRUE (restored.isValid());
+
+    // Every parameter, through the host's own view and inside the saved recipe.
+    const auto& own = local.getParameters();
+    const auto& hosted = second.instance->getParameters();
+    for (int i = 0; i < own.size(); ++i)
+    {
+        const auto id = dynamic_cast<juce::RangedAudioParameter*> (own[i])->getParameterID();
+        SCOPED_TRACE (id);
+        EXPECT_NEAR (hosted[i]->getValue(), own[i]->getValue(), 1e-6f);
+        EXPECT_EQ (first.instance->getParameters()[i]->getValue(), hosted[i]->getValue());
+        EXPECT_NEAR ((double) restored.getChildWithProperty ("id", id).getProperty ("value"),
+                     (double) expected.getChildWithProperty ("id", id).getProperty ("value"), 1e-6);
+    }
+    // Locks, slot count and elixir count, and every slot's path (missing and inactive ones too).
+    for (int i = 0; i < expected.getNumProperties(); ++i)
+    {
+        const auto name = expected.getPropertyName (i);
+        EXPECT_EQ (restored.getProperty (name).toString(), expected.getProperty (name).toString()) << name.toString();
+    }
+    EXPECT_EQ (restored.getNumProperties(), expected.getNumProperties());
+    EXPECT_TRUE (restored.getChildWithName ("SAMPLES").isEquivalentTo (expected.getChildWithName ("SAMPLES")));
+    EXPECT_FALSE (restored.getChildWithName ("EMBED").isValid());
+
+    // The samples themselves came back from their files: the restored instance plays the kick
+    // this process plays from the same recipe.
+    const auto reference = playOneHit (local);
+    const auto played = playOneHit (*second.instance);
+    ASSERT_GT (reference.getMagnitude (0, reference.getNumSamples()), 0.01f);
+    float worst = 0.0f;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < played.getNumSamples(); ++i)
+            worst = juce::jmax (worst, std::abs (played.getSample (c, i) - reference.getSample (c, i)));
+    EXPECT_LT (worst, 1e-4f);
 }

@@ -1,17 +1,91 @@
+#include "persistence/HostBlob.h"
+#include "persistence/RecipeTree.h"
 #include "processor/PluginProcessor.h"
+
+namespace
+{
+const juce::Identifier samplesType { "SAMPLES" }, embedType { "EMBED" };
+
+juce::Identifier slotProperty (int slot) { return "slot" + juce::String (slot); }
+
+// A stored path names a file worth opening only when it is absolute and holds bytes; the
+// size test also turns away devices and pipes, which report none and could block a read.
+juce::File readableFileAt (const juce::String& storedPath)
+{
+    if (! juce::File::isAbsolutePath (storedPath))
+        return {};
+    const juce::File file (storedPath);
+    return file.existsAsFile() && file.getSize() > 0 ? file : juce::File();
+}
+
+bool installFromFile (OrrinthProcessor& proc, int slot, const juce::String& storedPath)
+{
+    const auto file = readableFileAt (storedPath);
+    if (file == juce::File())
+        return false;
+    std::unique_ptr<juce::AudioFormatReader> reader (proc.formatManager.createReaderFor (file));
+    return reader != nullptr && proc.installSample (slot, *reader, file.getFileNameWithoutExtension(), file.getFullPathName());
+}
+
+// A slot comes back from its file, else from the audio stored in the tree, else as missing
+// under the path it was saved with; a slot the recipe leaves empty is emptied.
+void restoreSlot (OrrinthProcessor& proc, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed)
+{
+    const auto storedPath = samples.getProperty (slotProperty (slot)).toString();
+
+    if (installFromFile (proc, slot, storedPath))
+        return;
+    if (embed.hasProperty (slotProperty (slot))
+        && proc.loadEmbeddedSample (slot, embed.getProperty (slotProperty (slot)).toString(), storedPath))
+        return;
+
+    if (storedPath.isNotEmpty())
+        proc.markSlotMissing (slot, storedPath);
+    else if (proc.getSlotSampleName (slot).isNotEmpty() || proc.isSlotMissing (slot))
+        proc.clearSample (slot);
+}
+} // namespace
+
+juce::ValueTree OrrinthProcessor::copyRecipe()
+{
+    auto tree = parameters.copyState();
+    for (auto embed = tree.getChildWithName (embedType); embed.isValid(); embed = tree.getChildWithName (embedType))
+        tree.removeChild (embed, nullptr);
+
+    // Every slot is written, active or not; a missing slot keeps the path it was last known under.
+    auto samples = tree.getOrCreateChildWithName (samplesType, nullptr);
+    for (int slot = 0; slot < numSlots; ++slot)
+        samples.setProperty (slotProperty (slot), slotPaths[(size_t) slot], nullptr);
+    return tree;
+}
 
 void OrrinthProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (recipeLock);
+    destData.reset();
     juce::MemoryOutputStream stream (destData, false);
-    parameters.copyState().writeToStream (stream);
+    copyRecipe().writeToStream (stream);
 }
 
 void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    auto tree = juce::ValueTree::readFromData (data, (size_t) juce::jmax (0, sizeInBytes));
-    if (! tree.hasType (parameters.state.getType()))
+    if (sizeInBytes <= 0)
         return;
-    parameters.replaceState (tree);
+    const auto tree = persistence::readHostBlob (data, (size_t) sizeInBytes);
+    if (tree.isValid())
+        applyStateTree (tree);
+}
+
+void OrrinthProcessor::applyStateTree (const juce::ValueTree& given)
+{
+    const juce::ScopedLock lock (recipeLock);
+    const auto recipe = persistence::cleanRecipe (given, getParameters(), parameters.state.getType());
+
+    parameters.replaceState (recipe.tree);
     activeSlots.store (getActiveSlots());
+
+    const auto samples = parameters.state.getChildWithName (samplesType);
+    for (int slot = 0; slot < numSlots; ++slot)
+        restoreSlot (*this, slot, samples, recipe.embed);
     sendChangeMessage();
 }

@@ -148,24 +148,28 @@ double OrrinthProcessor::slotSoundingSeconds (int slot) const
     return layerEndSeconds (slot, g, preRoll) + std::max ((double) off, 0.0) * 0.001;
 }
 
-double OrrinthProcessor::computeCutoffSamples (double rate) const
+// A layer counts for the length when it can be heard; the bottom of the gain range (-24 dB) does not.
+bool OrrinthProcessor::countsForLength (int slot) const
 {
-    // A layer counts when it can be heard; the bottom of the gain range (-24 dB) does not.
-    auto counts = [this] (int slot)
-    {
-        return voices[(size_t) slot].sample.getNumSamples() > 0 && param (SlotKey::mix, slot) > 0.05f
-               && param (SlotKey::mute, slot) < 0.5f && param (SlotKey::gain, slot) > -23.9f;
-    };
+    return voices[(size_t) slot].sample.getNumSamples() > 0 && param (SlotKey::mix, slot) > 0.05f
+           && param (SlotKey::mute, slot) < 0.5f && param (SlotKey::gain, slot) > -23.9f;
+}
 
-    if (counts (0))
-        return slotSoundingSeconds (0) * rate;
-
+double OrrinthProcessor::longestLayerSamples (double rate) const
+{
     double longest = 0.0;
     const auto active = activeSlots.load (std::memory_order_relaxed);
     for (int slot = 1; slot < active; ++slot)
-        if (counts (slot))
+        if (countsForLength (slot))
             longest = std::max (longest, slotSoundingSeconds (slot) * rate);
     return longest;
+}
+
+double OrrinthProcessor::computeCutoffSamples (double rate) const
+{
+    if (countsForLength (0))
+        return slotSoundingSeconds (0) * rate;
+    return longestLayerSamples (rate);
 }
 
 bool OrrinthProcessor::slotAudible (int slot) const

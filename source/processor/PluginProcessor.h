@@ -139,6 +139,34 @@ public:
     void transmuteWith (juce::Random&); // the same roll from a given generator, for reproducible tests
     double onsetTimeMs (int slot) const;
 
+    //==============================================================================
+    // Cooking and keeping recipes (source/persistence), message thread. cook() renders the
+    // stack into a new elixir WAV; the host blob and formula files end in one restore road,
+    // applyStateTree. Failures return false or empty text and leave `cookStatus`; none throws.
+    enum class CookStatus { ok = 0, empty = 2, silent = 3, writeFailed = 4 };
+
+    bool cook();
+    juce::File getElixirFolder() const;
+    juce::String writeElixirFile (const juce::AudioBuffer<float>&, double sampleRate) const;
+    juce::String exportElixir() const;        // the last elixir's path while its file exists
+    juce::String getCookStatusMessage() const; // status-line text after a failed cook; empty after success
+    // The cook's length: the ruling, except that a Base which counts but cannot sound passes
+    // the ruling on to the other layers (live playback keeps the plain ruling).
+    double cookLengthSamples (double outputRate) const;
+    // Pieces of the length ruling, shared by computeCutoffSamples and the cook (LayerShaping.cpp).
+    bool countsForLength (int slot) const;
+    double longestLayerSamples (double outputRate) const; // over slots 1.. that count
+
+    juce::File getIngredientsFolder() const;
+    juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
+    void applyStateTree (const juce::ValueTree&);
+    bool loadEmbeddedSample (int slot, const juce::String& base64Flac, const juce::String& storedPath);
+    bool saveFormula (const juce::File&);
+    bool loadFormula (const juce::File&);
+
+    // Serialises saving and restoring the recipe when a host calls them off the message thread.
+    juce::CriticalSection recipeLock;
+
     // A parameter's live value in its own units (ms, Hz, dB, percent; bools read 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return liveValues[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed); }
     float masterValue() const noexcept { return liveMaster->load (std::memory_order_relaxed); }

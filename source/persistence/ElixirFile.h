@@ -1,0 +1,16 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace persistence
+{
+// "Elixir_" + the time stamp + "_" + the suffix as four lower-case hex digits + ".wav".
+juce::String elixirFileName (const juce::String& stamp, int suffix);
+
+// Writes the buffer as a new 24-bit stereo WAV in `folder` (created with its parents) under a
+// name stamped with the current local second and a suffix drawn from `random`, drawing again
+// while the name is taken, at most 32 names in all. Returns the file's full path, or empty
+// text on any failure, after deleting what was partly written. An existing file is never
+// touched. OrrinthProcessor::writeElixirFile passes the system generator; tests a seeded one.
+juce::String writeNewElixir (const juce::File& folder, const juce::AudioBuffer<float>&, double sampleRate, juce::Random&);
+} // namespace persistence

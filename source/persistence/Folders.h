@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace persistence
+{
+// Where the instrument keeps what it writes: elixirs and unpacked ingredients under the
+// user's music folder, formulas under the documents folder. Nothing here creates them.
+inline juce::File orrinthMusicFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Orrinth");
+}
+
+inline juce::File formulaFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orrinth");
+}
+} // namespace persistence

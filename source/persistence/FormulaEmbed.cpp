@@ -1,0 +1,28 @@
+#include "persistence/FormulaEmbed.h"
+
+#include "persistence/FlacCodec.h"
+#include "processor/PluginProcessor.h"
+
+namespace persistence
+{
+juce::ValueTree embedSlotAudio (const OrrinthProcessor& proc, juce::int64 budgetBytes)
+{
+    juce::ValueTree embed ("EMBED");
+    juce::int64 total = 0;
+    for (int slot = 0; slot < proc.getActiveSlots(); ++slot)
+    {
+        const auto& voice = proc.voices[(size_t) slot];
+        if (proc.getSlotSampleName (slot).isEmpty() || voice.sample.getNumSamples() < 1)
+            continue;
+
+        const auto flac = encodeFlac24 (voice.sample, voice.sampleRate);
+        const auto size = (juce::int64) flac.getSize();
+        if (size == 0 || total + size > budgetBytes)
+            continue;
+
+        embed.setProperty ("slot" + juce::String (slot), juce::Base64::toBase64 (flac.getData(), flac.getSize()), nullptr);
+        total += size;
+    }
+    return embed;
+}
+} // namespace persistence

@@ -1,0 +1,25 @@
+#include "persistence/FormulaEmbed.h"
+#include "persistence/FormulaText.h"
+#include "processor/PluginProcessor.h"
+
+// A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
+bool OrrinthProcessor::saveFormula (const juce::File& file)
+{
+    const juce::ScopedLock lock (recipeLock);
+    auto tree = copyRecipe();
+    auto embed = persistence::embedSlotAudio (*this, persistence::formulaEmbedBudget);
+    if (embed.getNumProperties() > 0)
+        tree.appendChild (embed, nullptr);
+
+    const auto xml = tree.createXml();
+    return xml != nullptr && xml->writeTo (file);
+}
+
+bool OrrinthProcessor::loadFormula (const juce::File& file)
+{
+    const auto tree = persistence::readFormulaTree (file);
+    if (! tree.isValid() || ! tree.hasType (parameters.state.getType()))
+        return false;
+    applyStateTree (tree);
+    return true;
+}

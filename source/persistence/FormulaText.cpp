@@ -1,0 +1,94 @@
+#include "persistence/FormulaText.h"
+
+#include "persistence/HostBlob.h"
+
+namespace persistence
+{
+namespace
+{
+// Skips from `p` past the first occurrence of `closing`; false when the text ends first.
+bool skipPast (juce::String::CharPointerType& p, const char* closing)
+{
+    const auto found = p.indexOf (juce::CharPointer_ASCII (closing));
+    if (found < 0)
+        return false;
+    p += found + (int) strlen (closing);
+    return true;
+}
+} // namespace
+
+bool isPlainShallowXml (const juce::String& text)
+{
+    int depth = 0, elements = 0;
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        if (p.getAndAdvance() != '<')
+            continue;
+
+        if (p.compareUpTo (juce::CharPointer_ASCII ("!--"), 3) == 0)
+        {
+            if (! skipPast (p, "-->"))
+                return false;
+        }
+        else if (p.compareUpTo (juce::CharPointer_ASCII ("![CDATA["), 8) == 0)
+        {
+            if (! skipPast (p, "]]>"))
+                return false;
+        }
+        else if (*p == '!')
+            return false; // a DTD, with its entities
+        else if (*p == '?')
+        {
+            if (! skipPast (p, "?>"))
+                return false;
+        }
+        else if (*p == '/')
+            --depth;
+        else
+        {
+            if (++depth > mostXmlDepth || ++elements > mostTreeNodes)
+                return false;
+            // To the end of the start tag, minding quoted attribute values; "/>" closes it at once.
+            juce::juce_wchar quote = 0, previous = 0;
+            for (;;)
+            {
+                if (p.isEmpty())
+                    return false;
+                const auto c = p.getAndAdvance();
+                if (quote != 0)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                {
+                    if (previous == '/')
+                        --depth;
+                    break;
+                }
+                previous = c;
+            }
+        }
+    }
+    return true;
+}
+
+juce::ValueTree readFormulaTree (const juce::File& file)
+{
+    // Devices and pipes report no size and are refused with the empty files.
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > mostFormulaBytes)
+        return {};
+
+    juce::MemoryBlock bytes;
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) mostFormulaBytes)
+        return {};
+    const auto text = bytes.toString();
+    if (! isPlainShallowXml (text))
+        return {};
+
+    const auto xml = juce::XmlDocument::parse (text);
+    if (xml == nullptr)
+        return {};
+    const auto tree = juce::ValueTree::fromXml (*xml);
+    return tree.hasType ("PARAMS") ? tree : juce::ValueTree();
+}
+} // namespace persistence

@@ -1,0 +1,135 @@
+#include "persistence/HostBlob.h"
+
+#include <limits>
+
+namespace persistence
+{
+namespace
+{
+// The var type markers of the framework's stream format.
+enum Marker : juce::uint8
+{
+    intMarker = 1, trueMarker = 2, falseMarker = 3, doubleMarker = 4, stringMarker = 5,
+    int64Marker = 6, arrayMarker = 7, binaryMarker = 8, undefinedMarker = 9
+};
+
+class BlobWalker
+{
+public:
+    BlobWalker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), end (size) {}
+
+    bool tree (int depth)
+    {
+        if (depth > mostTreeDepth || ++nodes > mostTreeNodes || ! nonEmptyString())
+            return false;
+
+        int numProperties = 0;
+        if (! count (numProperties))
+            return false;
+        for (int i = 0; i < numProperties; ++i)
+            if (! nonEmptyString() || ! value (depth + 1))
+                return false;
+
+        int numChildren = 0;
+        if (! count (numChildren))
+            return false;
+        for (int i = 0; i < numChildren; ++i)
+            if (! tree (depth + 1))
+                return false;
+        return true;
+    }
+
+private:
+    size_t left() const { return end - pos; }
+
+    bool nonEmptyString()
+    {
+        for (auto i = pos; i < end; ++i)
+            if (bytes[i] == 0)
+            {
+                const auto empty = i == pos;
+                pos = i + 1;
+                return ! empty;
+            }
+        return false;
+    }
+
+    // The stream's compressed int: a length byte (top bit: negative), then that many
+    // little-endian bytes.
+    bool compressedInt (int& result)
+    {
+        if (left() < 1)
+            return false;
+        const auto head = bytes[pos++];
+        const auto n = (size_t) (head & 0x7f);
+        if (n > 4 || left() < n)
+            return false;
+        juce::uint32 magnitude = 0;
+        for (size_t k = 0; k < n; ++k)
+            magnitude |= (juce::uint32) bytes[pos++] << (8 * k);
+        if (magnitude > (juce::uint32) std::numeric_limits<int>::max())
+            return false;
+        result = (head & 0x80) != 0 ? -(int) magnitude : (int) magnitude;
+        return true;
+    }
+
+    // A count of things that follow: never negative, and each thing takes at least a byte.
+    bool count (int& n)
+    {
+        return compressedInt (n) && n >= 0 && (size_t) n <= left();
+    }
+
+    bool value (int depth)
+    {
+        int size = 0;
+        if (! compressedInt (size) || size < 0 || (size_t) size > left())
+            return false;
+        if (size == 0)
+            return true;
+
+        const auto start = pos;
+        const auto marker = bytes[pos++];
+        const auto payload = (size_t) size - 1;
+        switch (marker)
+        {
+            case intMarker:                      return payload == 4 && skip (payload);
+            case doubleMarker: case int64Marker: return payload == 8 && skip (payload);
+            case trueMarker: case falseMarker:
+            case undefinedMarker:                return payload == 0;
+            case arrayMarker:
+            {
+                int items = 0;
+                if (depth > mostTreeDepth || ! count (items))
+                    return false;
+                for (int i = 0; i < items; ++i)
+                    if (++nodes > mostTreeNodes || ! value (depth + 1))
+                        return false;
+                return pos - start == (size_t) size;
+            }
+            default:                             return skip (payload); // text, binary, or a type the reader skips
+        }
+    }
+
+    bool skip (size_t n)
+    {
+        if (left() < n)
+            return false;
+        pos += n;
+        return true;
+    }
+
+    const juce::uint8* bytes;
+    size_t end, pos = 0;
+    int nodes = 0;
+};
+} // namespace
+
+juce::ValueTree readHostBlob (const void* data, size_t numBytes)
+{
+    if (data == nullptr || numBytes == 0)
+        return {};
+    if (! BlobWalker (data, numBytes).tree (0))
+        return {};
+    return juce::ValueTree::readFromData (data, numBytes);
+}
+} // namespace persistence

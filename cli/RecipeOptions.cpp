@@ -116,12 +116,8 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-<<<<<<< HEAD
-        const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock";
-=======
-        const bool takesValue = a == "--load" || a == "--set" || a == "--active" || a == "--lock" || a == "--formula"
-                                || a == "--state";
->>>>>>> cooking
+        const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock"
+                                || a == "--formula" || a == "--state";
         if (! takesValue)
         {
             rest.add (a);
@@ -183,7 +179,8 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
 
 bool hasRecipeOptions (const RecipeOptions& r)
 {
-    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.sets.isEmpty() || ! r.locks.isEmpty() || r.activeSlots > 0;
+    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.missing.isEmpty() || ! r.sets.isEmpty()
+           || ! r.locks.isEmpty() || r.activeSlots > 0;
 }
 
 void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)

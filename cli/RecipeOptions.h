@@ -12,12 +12,9 @@ struct RecipeOptions
     struct Load { int slot; juce::File file; juce::String arg; };
     struct Set { juce::String id; juce::String text; juce::String arg; };
     struct Lock { juce::String key; int slot; };
-<<<<<<< HEAD
     struct Missing { int slot; juce::String path; };
-=======
     // A whole recipe to start from: a formula file or a host state blob, in command-line order.
     struct Source { bool isFormula; juce::File file; juce::String arg; };
->>>>>>> cooking
 
     juce::Array<Source> sources;
     juce::Array<Load> loads;
@@ -30,13 +27,8 @@ struct RecipeOptions
 // Takes the recipe options out of args (throws CliError on a malformed one) and leaves the rest.
 RecipeOptions takeRecipeOptions (juce::StringArray& args);
 
-<<<<<<< HEAD
-// Applies the options to the processor: slot count, loads, missing samples, parameter values,
-// locks.
-=======
 // Applies the options to the processor: formulas and host states first, then slot count,
-// loads, parameter values, locks.
->>>>>>> cooking
+// loads, missing samples, parameter values, locks.
 // Throws CliError naming the argument that cannot be applied.
 void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
 

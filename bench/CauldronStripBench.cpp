@@ -1,6 +1,6 @@
 #include "editor/CauldronComponent.h"
 #include "editor/SlotComponent.h"
-#include "editor/specimens/SpecimenStage.h"
+#include "editor/showcase/ShowcaseStage.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SlotSpecs.h"
 
@@ -79,7 +79,7 @@ static void BM_StripRepaint (benchmark::State& state)
 {
     FullStack stack;
     const auto& spec = theme::slotSpecs[0];
-    SpecimenStage stage (std::make_unique<SlotComponent> (stack.proc, 0, spec.name, spec.subtitle, juce::Colour (spec.colour)));
+    ShowcaseStage stage (std::make_unique<SlotComponent> (stack.proc, 0, spec.name, spec.subtitle, juce::Colour (spec.colour)));
     stage.setSize (254, 436);
 
     juce::Image image (juce::Image::RGB, 254, 436, true, juce::SoftwareImageType());

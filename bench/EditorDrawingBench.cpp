@@ -1,5 +1,5 @@
 #include "editor/Theme.h"
-#include "editor/specimens/WidgetSheet.h"
+#include "editor/showcase/WidgetSheet.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,8 +3,8 @@
 #include "Commands.h"
 #include "RecipeOptions.h"
 #include "ScreenshotPoses.h"
-#include "editor/specimens/SpecimenCatalogue.h"
-#include "editor/specimens/Snapshot.h"
+#include "editor/showcase/ShowcaseCatalogue.h"
+#include "editor/showcase/Snapshot.h"
 #include "processor/PluginProcessor.h"
 
 #include <ostream>
@@ -13,12 +13,12 @@ namespace cli
 {
 namespace
 {
-const Specimen& parseSpecimen (const juce::String& name)
+const Showcase& parseShowcase (const juce::String& name)
 {
-    if (const auto* s = findSpecimen (name))
+    if (const auto* s = findShowcase (name))
         return *s;
     juce::StringArray names;
-    for (const auto& s : specimenCatalogue())
+    for (const auto& s : showcaseCatalogue())
         names.add (s.name);
     throw CliError (("--what " + name + ": no such picture (" + names.joinIntoString (", ") + ")").toStdString());
 }
@@ -62,14 +62,14 @@ void writePng (const juce::File& file, const juce::Image& image)
 int runScreenshot (juce::StringArray& args, std::ostream& out)
 {
     const auto output = takeOutputFile (args);
-    const auto& specimen = parseSpecimen (takeOption (args, "--what", specimenCatalogue().front().name));
+    const auto& showcase = parseShowcase (takeOption (args, "--what", showcaseCatalogue().front().name));
     const auto scale = parseScale (takeOption (args, "--scale", "1"));
     const auto sizeText = takeOption (args, "--size");
     const auto recipe = takeRecipeOptions (args);
-    const auto pose = takeSpecimenPose (args, specimen);
-    rejectLeftovers (args, juce::String ("screenshot --what ") + specimen.name);
+    const auto pose = takeShowcasePose (args, showcase);
+    rejectLeftovers (args, juce::String ("screenshot --what ") + showcase.name);
 
-    const auto size = sizeText.isEmpty() ? juce::Point<int> (specimen.defaultWidth, specimen.defaultHeight)
+    const auto size = sizeText.isEmpty() ? juce::Point<int> (showcase.defaultWidth, showcase.defaultHeight)
                                          : parseSize (sizeText);
     const auto pixels = (double) size.x * size.y * scale * scale;
     if (pixels > 64.0e6)
@@ -78,12 +78,12 @@ int runScreenshot (juce::StringArray& args, std::ostream& out)
     // The pictures that show slots read them from a processor holding the requested recipe.
     OrrinthProcessor proc;
     applyRecipe (proc, recipe);
-    auto component = specimen.create (proc, pose);
+    auto component = showcase.create (proc, pose);
     component->setSize (size.x, size.y);
     const auto image = snapshot (*component, scale);
     writePng (output, image);
 
-    out << output.getFullPathName() << "  " << specimen.name << ", " << image.getWidth() << " x "
+    out << output.getFullPathName() << "  " << showcase.name << ", " << image.getWidth() << " x "
         << image.getHeight() << " px\n";
     return 0;
 }

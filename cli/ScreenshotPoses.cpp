@@ -27,7 +27,7 @@ float takeLevel (juce::StringArray& args, const juce::String& name, float lowest
 const juce::StringArray pourKinds { "vapour", "rings", "droplets", "sparkles" };
 
 // "N:KIND@AGE": slot N's colour, the effect by name or number, seconds since the pour began.
-SpecimenOptions::PourPose parsePour (const juce::String& text)
+ShowcaseOptions::PourPose parsePour (const juce::String& text)
 {
     const auto arg = "--pour " + text;
     if (! text.containsChar (':') || ! text.containsChar ('@'))
@@ -48,10 +48,10 @@ SpecimenOptions::PourPose parsePour (const juce::String& text)
 }
 } // namespace
 
-SpecimenOptions takeSpecimenPose (juce::StringArray& args, const Specimen& specimen)
+ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase& showcase)
 {
-    SpecimenOptions pose;
-    const juce::String what (specimen.name);
+    ShowcaseOptions pose;
+    const juce::String what (showcase.name);
 
     if (what == "strip")
     {

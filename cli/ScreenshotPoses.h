@@ -1,11 +1,11 @@
 #pragma once
 
-#include "editor/specimens/SpecimenCatalogue.h"
+#include "editor/showcase/ShowcaseCatalogue.h"
 
 namespace cli
 {
 // Takes the options that pose the chosen picture out of args (throws CliError on a malformed
 // one): --slot, --face and --drag-over for the strip; --time, --pour, --pulse and --stir for
 // the cauldron. Options meant for another picture are left behind, to be refused.
-SpecimenOptions takeSpecimenPose (juce::StringArray& args, const Specimen&);
+ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase&);
 } // namespace cli

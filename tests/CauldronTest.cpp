@@ -5,7 +5,7 @@
 #include "editor/CauldronBrew.h"
 #include "editor/CauldronComponent.h"
 #include "editor/ThemePalette.h"
-#include "editor/specimens/Snapshot.h"
+#include "editor/showcase/Snapshot.h"
 #include "processor/SlotSpecs.h"
 
 #include <gtest/gtest.h>

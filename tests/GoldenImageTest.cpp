@@ -1,8 +1,8 @@
 #include "GoldenCheck.h"
 #include "GoldenImages.h"
-#include "editor/specimens/Snapshot.h"
-#include "editor/specimens/SpecimenCatalogue.h"
-#include "editor/specimens/WidgetSheet.h"
+#include "editor/showcase/Snapshot.h"
+#include "editor/showcase/ShowcaseCatalogue.h"
+#include "editor/showcase/WidgetSheet.h"
 #include "processor/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -15,17 +15,17 @@
 
 namespace
 {
-juce::Image render (const Specimen& specimen, float scale)
+juce::Image render (const Showcase& showcase, float scale)
 {
     OrrinthProcessor proc;
-    auto component = specimen.create (proc, {});
-    component->setSize (specimen.defaultWidth, specimen.defaultHeight);
+    auto component = showcase.create (proc, {});
+    component->setSize (showcase.defaultWidth, showcase.defaultHeight);
     return snapshot (*component, scale);
 }
 
 struct GoldenCase
 {
-    const char* specimen;
+    const char* showcase;
     float scale;
     const char* file;
 };
@@ -38,9 +38,9 @@ class Golden : public testing::TestWithParam<GoldenCase> {};
 TEST_P (Golden, SheetMatchesItsReference)
 {
     const auto& c = GetParam();
-    const auto* specimen = findSpecimen (c.specimen);
-    ASSERT_NE (specimen, nullptr);
-    golden::expectMatchesReference (render (*specimen, c.scale), c.file);
+    const auto* showcase = findShowcase (c.showcase);
+    ASSERT_NE (showcase, nullptr);
+    golden::expectMatchesReference (render (*showcase, c.scale), c.file);
 }
 
 INSTANTIATE_TEST_SUITE_P (Sheets, Golden,
@@ -52,7 +52,7 @@ INSTANTIATE_TEST_SUITE_P (Sheets, Golden,
 
 TEST (GoldenTolerance, RenderingIsRepeatableAndASmallChangeIsCaught)
 {
-    const auto* widgets = findSpecimen ("widgets");
+    const auto* widgets = findShowcase ("widgets");
     ASSERT_NE (widgets, nullptr);
     const auto a = render (*widgets, 1.0f), b = render (*widgets, 1.0f);
     const auto same = golden::compare (a, b);
@@ -89,8 +89,8 @@ TEST (GoldenTolerance, SheetsLookTheSameWithoutAnySystemFont)
         ASSERT_TRUE (cli.waitForProcessToFinish (60000));
         ASSERT_EQ (cli.getExitCode(), 0u);
 
-        const auto* specimen = findSpecimen (name);
-        const auto d = golden::compare (juce::ImageFileFormat::loadFrom (png), render (*specimen, 1.0f));
+        const auto* showcase = findShowcase (name);
+        const auto d = golden::compare (juce::ImageFileFormat::loadFrom (png), render (*showcase, 1.0f));
         EXPECT_TRUE (d.sameSize);
         EXPECT_EQ (d.meanAbs, 0.0);
     }

@@ -1,14 +1,14 @@
 #include "GoldenCheck.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/specimens/Snapshot.h"
-#include "editor/specimens/SpecimenCatalogue.h"
+#include "editor/showcase/Snapshot.h"
+#include "editor/showcase/ShowcaseCatalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-// The slot strip and the cauldron in the states a user meets, through the same specimens the
+// The slot strip and the cauldron in the states a user meets, through the same showcase the
 // command line paints, compared with committed references. Samples are written fresh by the
 // real encoders, and animations are posed at fixed times, so every picture repeats exactly.
 
@@ -35,19 +35,19 @@ void brewOfThree (OrrinthProcessor& p, const Pantry& pantry)
 struct PieceCase
 {
     const char* file;
-    const char* specimen;
+    const char* showcase;
     float scale;
     std::function<void (OrrinthProcessor&, const Pantry&)> recipe;
-    SpecimenOptions pose;
+    ShowcaseOptions pose;
 };
 
 void PrintTo (const PieceCase& c, std::ostream* os) { *os << c.file; }
 
-SpecimenOptions shaping() { SpecimenOptions o; o.shapingFace = true; return o; }
-SpecimenOptions draggedOver() { SpecimenOptions o; o.dragOver = true; return o; }
-SpecimenOptions at (float time, float pulse = 0.0f, std::vector<SpecimenOptions::PourPose> pours = {})
+ShowcaseOptions shaping() { ShowcaseOptions o; o.shapingFace = true; return o; }
+ShowcaseOptions draggedOver() { ShowcaseOptions o; o.dragOver = true; return o; }
+ShowcaseOptions at (float time, float pulse = 0.0f, std::vector<ShowcaseOptions::PourPose> pours = {})
 {
-    SpecimenOptions o;
+    ShowcaseOptions o;
     o.time = time;
     o.pulse = pulse;
     o.pours = std::move (pours);
@@ -69,14 +69,14 @@ class PieceGolden : public testing::TestWithParam<PieceCase> {};
 TEST_P (PieceGolden, MatchesItsReference)
 {
     const auto& c = GetParam();
-    const auto* specimen = findSpecimen (c.specimen);
-    ASSERT_NE (specimen, nullptr);
+    const auto* showcase = findShowcase (c.showcase);
+    ASSERT_NE (showcase, nullptr);
 
     Pantry pantry;
     OrrinthProcessor proc;
     c.recipe (proc, pantry);
-    auto piece = specimen->create (proc, c.pose);
-    piece->setSize (specimen->defaultWidth, specimen->defaultHeight);
+    auto piece = showcase->create (proc, c.pose);
+    piece->setSize (showcase->defaultWidth, showcase->defaultHeight);
     golden::expectMatchesReference (snapshot (*piece, c.scale), c.file);
 }
 

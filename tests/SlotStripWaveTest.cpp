@@ -3,7 +3,7 @@
 #include "StripTestSupport.h"
 #include "TestAudio.h"
 #include "editor/TimelinePeaks.h"
-#include "editor/specimens/Snapshot.h"
+#include "editor/showcase/Snapshot.h"
 
 #include <gtest/gtest.h>
 

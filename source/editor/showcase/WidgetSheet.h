@@ -2,7 +2,7 @@
 
 #include "editor/OrrinthLookAndFeel.h"
 
-// A specimen page of the look and feel: real framework widgets in every state the editor shows
+// A showcase page of the look and feel: real framework widgets in every state the editor shows
 // (buttons plain, gold, toggled, disabled and hovered; toggles on and off; knobs at the start,
 // middle and end; a combo box; labels; a tooltip; scroll bars; the corner resizer), all drawn
 // through OrrinthLookAndFeel.

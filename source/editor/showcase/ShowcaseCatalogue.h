@@ -9,7 +9,7 @@
 class OrrinthProcessor;
 
 // How a picture of a stateful piece should be posed. Each piece reads only its own fields.
-struct SpecimenOptions
+struct ShowcaseOptions
 {
     // The slot strip.
     int slot = 0;
@@ -30,18 +30,18 @@ struct SpecimenOptions
 // The pictures `orrinth-cli screenshot --what NAME` can paint: real editor components, built
 // for a processor that already holds the requested recipe. Each editor piece adds its entry
 // here, so every visual has a road to a PNG for review, documentation and golden tests.
-struct Specimen
+struct Showcase
 {
     const char* name;
     const char* description;
     int defaultWidth, defaultHeight;
-    std::function<std::unique_ptr<juce::Component> (OrrinthProcessor&, const SpecimenOptions&)> create;
+    std::function<std::unique_ptr<juce::Component> (OrrinthProcessor&, const ShowcaseOptions&)> create;
 };
 
-const std::vector<Specimen>& specimenCatalogue();
+const std::vector<Showcase>& showcaseCatalogue();
 
-// nullptr when no specimen has that name.
-const Specimen* findSpecimen (const juce::String& name);
+// nullptr when no showcase has that name.
+const Showcase* findShowcase (const juce::String& name);
 
 // The cauldron's generator seed in pictures, so its bubbles sit in the same places every time.
 inline constexpr juce::int64 pictureSeed = 7;

@@ -1,4 +1,4 @@
-#include "editor/specimens/SheetCaptions.h"
+#include "editor/showcase/SheetCaptions.h"
 
 #include "editor/Theme.h"
 

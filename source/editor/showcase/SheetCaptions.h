@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The headings of the specimen sheets, in the editor's own header style, so a sheet reads like
+// The headings of the showcase sheets, in the editor's own header style, so a sheet reads like
 // a page of the plug-in rather than a debug dump.
 namespace sheet
 {

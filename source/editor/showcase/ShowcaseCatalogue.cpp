@@ -1,15 +1,15 @@
-#include "editor/specimens/SpecimenCatalogue.h"
+#include "editor/showcase/ShowcaseCatalogue.h"
 
 #include "editor/CauldronComponent.h"
 #include "editor/SlotComponent.h"
-#include "editor/specimens/SpecimenStage.h"
-#include "editor/specimens/ThemeSheet.h"
-#include "editor/specimens/WidgetSheet.h"
+#include "editor/showcase/ShowcaseStage.h"
+#include "editor/showcase/ThemeSheet.h"
+#include "editor/showcase/WidgetSheet.h"
 #include "processor/SlotSpecs.h"
 
 namespace
 {
-std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const SpecimenOptions& o)
+std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const ShowcaseOptions& o)
 {
     const auto slot = juce::jlimit (0, theme::numSlots - 1, o.slot);
     const auto& spec = theme::slotSpecs[(size_t) slot];
@@ -18,37 +18,37 @@ std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const Specim
         strip->toggleFace();
     if (o.dragOver)
         strip->fileDragEnter ({ "ingredient.wav" }, 0, 0);
-    return std::make_unique<SpecimenStage> (std::move (strip));
+    return std::make_unique<ShowcaseStage> (std::move (strip));
 }
 
-std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const SpecimenOptions& o)
+std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const ShowcaseOptions& o)
 {
     auto cauldron = std::make_unique<CauldronComponent> (proc, pictureSeed);
     cauldron->setAnimationState (o.time, o.pulse, o.stir);
     for (const auto& p : o.pours)
         cauldron->addPour ({ p.age, p.kind, juce::Colour (theme::slotSpecs[(size_t) juce::jlimit (0, 9, p.slot)].colour) });
-    return std::make_unique<SpecimenStage> (std::move (cauldron));
+    return std::make_unique<ShowcaseStage> (std::move (cauldron));
 }
 } // namespace
 
-const std::vector<Specimen>& specimenCatalogue()
+const std::vector<Showcase>& showcaseCatalogue()
 {
     // The strip and the cauldron come at their size in the editor window: a shelf of three
     // strips, and the cauldron band above the tool row.
-    static const std::vector<Specimen> catalogue {
+    static const std::vector<Showcase> catalogue {
         { "theme", "palette, fonts, wobbly paths, panel frame, drips and ripple", 960, 760,
-          [] (OrrinthProcessor&, const SpecimenOptions&) { return std::make_unique<ThemeSheet>(); } },
+          [] (OrrinthProcessor&, const ShowcaseOptions&) { return std::make_unique<ThemeSheet>(); } },
         { "widgets", "buttons, toggles, knobs, combo box, labels, tooltip, scroll bars, resizer", 760, 440,
-          [] (OrrinthProcessor&, const SpecimenOptions&) { return std::make_unique<WidgetSheet>(); } },
+          [] (OrrinthProcessor&, const ShowcaseOptions&) { return std::make_unique<WidgetSheet>(); } },
         { "strip", "one slot strip: header, waveform box, knobs and locks of one face", 254, 436, makeStrip },
         { "cauldron", "the cauldron view: brew, waveforms, bubbles, steam, sparks, orb and pours", 788, 178, makeCauldron },
     };
     return catalogue;
 }
 
-const Specimen* findSpecimen (const juce::String& name)
+const Showcase* findShowcase (const juce::String& name)
 {
-    for (const auto& s : specimenCatalogue())
+    for (const auto& s : showcaseCatalogue())
         if (name == s.name)
             return &s;
     return nullptr;

@@ -7,11 +7,11 @@
 // A piece of the editor shown on its own: on the window's ground colour, drawn through the
 // editor's look and feel, filling the picture. The page or window that will hold the piece
 // normally provides both.
-class SpecimenStage : public juce::Component
+class ShowcaseStage : public juce::Component
 {
 public:
-    explicit SpecimenStage (std::unique_ptr<juce::Component> piece);
-    ~SpecimenStage() override;
+    explicit ShowcaseStage (std::unique_ptr<juce::Component> piece);
+    ~ShowcaseStage() override;
 
     void paint (juce::Graphics&) override;
     void resized() override;

@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A specimen page of the theme: every palette colour by name, the four fonts at the sizes the
+// A showcase page of the theme: every palette colour by name, the four fonts at the sizes the
 // editor uses, wobbly lines, rectangles and circles, a liquified title, a panel frame, drips of
 // several lengths and the ripple.
 class ThemeSheet : public juce::Component

@@ -1,25 +1,25 @@
-#include "editor/specimens/SpecimenStage.h"
+#include "editor/showcase/ShowcaseStage.h"
 
 #include "editor/ThemePalette.h"
 
-SpecimenStage::SpecimenStage (std::unique_ptr<juce::Component> p) : piece (std::move (p))
+ShowcaseStage::ShowcaseStage (std::unique_ptr<juce::Component> p) : piece (std::move (p))
 {
     setOpaque (true);
     addAndMakeVisible (*piece);
     setLookAndFeel (&lookAndFeel);
 }
 
-SpecimenStage::~SpecimenStage()
+ShowcaseStage::~ShowcaseStage()
 {
     setLookAndFeel (nullptr);
 }
 
-void SpecimenStage::paint (juce::Graphics& g)
+void ShowcaseStage::paint (juce::Graphics& g)
 {
     g.fillAll (theme::window);
 }
 
-void SpecimenStage::resized()
+void ShowcaseStage::resized()
 {
     piece->setBounds (getLocalBounds());
 }

@@ -1,4 +1,4 @@
-#include "editor/specimens/Snapshot.h"
+#include "editor/showcase/Snapshot.h"
 
 juce::Image snapshot (juce::Component& component, float scale)
 {

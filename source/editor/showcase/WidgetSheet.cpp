@@ -1,7 +1,7 @@
-#include "editor/specimens/WidgetSheet.h"
+#include "editor/showcase/WidgetSheet.h"
 
 #include "editor/Theme.h"
-#include "editor/specimens/SheetCaptions.h"
+#include "editor/showcase/SheetCaptions.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "editor/specimens/ThemeSheet.h"
+#include "editor/showcase/ThemeSheet.h"
 
 #include "editor/Theme.h"
-#include "editor/specimens/SheetCaptions.h"
+#include "editor/showcase/SheetCaptions.h"
 
 namespace
 {

@@ -1,5 +1,5 @@
 // orrinth-cli cook, formula, state and demo-layers, and the committed demo formula.
-#include "CliApp.h"
+#include "CliRunner.h"
 #include "DemoLayers.h"
 #include "PersistenceTestSupport.h"
 #include "persistence/FlacCodec.h"
@@ -12,18 +12,6 @@ using persisttest::readAudio;
 
 namespace
 {
-struct CliResult
-{
-    int code;
-    std::string out, err;
-};
-
-CliResult runCli (const juce::StringArray& args)
-{
-    std::ostringstream out, err;
-    const int code = cli::run (args, out, err);
-    return { code, out.str(), err.str() };
-}
 
 juce::var jsonOf (const CliResult& r)
 {

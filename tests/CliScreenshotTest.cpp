@@ -1,4 +1,4 @@
-#include "CliApp.h"
+#include "CliRunner.h"
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
@@ -8,18 +8,6 @@
 
 namespace
 {
-struct CliResult
-{
-    int code;
-    std::string out, err;
-};
-
-CliResult runCli (const juce::StringArray& args)
-{
-    std::ostringstream out, err;
-    const int code = cli::run (args, out, err);
-    return { code, out.str(), err.str() };
-}
 } // namespace
 
 TEST (CliScreenshot, WritesEachSheetAsAPngOfTheAskedSizeAndScale)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "editor/CauldronComponent.h"
+#include "editor/SlotComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class OrrinthProcessor;
+
+// Where the kick is built: the animated cauldron on top, a row of one-shot tools and the
+// "+" / "-" slot buttons, and a sideways-scrolling shelf with one strip per active slot.
+// The page never reacts to a tool's outcome itself: the tools change parameters and the
+// processor's change broadcast brings every strip up to date through `syncSlots`.
+class CauldronPage : public juce::Component
+{
+public:
+    explicit CauldronPage (OrrinthProcessor&);
+    ~CauldronPage() override;
+
+    // Makes the strips match the active slot count, enables "+" / "-" and lays out the shelf.
+    void syncSlots();
+    // Sizes the shelf and places the strips (three share the width; from four on they scroll).
+    void layoutShelf();
+    // Every strip re-reads its locks and repaints.
+    void refreshSlots();
+    // A strip loaded a sample: pour its colour into the brew (unknown slots pour nothing).
+    void ingredientPoured (int slot);
+
+    void resized() override;
+
+    // The parts, for the main window and for tests.
+    CauldronComponent& getCauldron() noexcept { return cauldron; }
+    juce::Viewport& getShelfViewport() noexcept { return shelfViewport; }
+    juce::Component& getShelf() noexcept { return shelf; }
+    int getNumStrips() const noexcept { return strips.size(); }
+    SlotComponent* getStrip (int index) const noexcept { return strips[index]; }
+    juce::ComboBox& getKeyBox() noexcept { return keyBox; }
+    juce::TextButton& getMatchTuneButton() noexcept { return matchTuneButton; }
+    juce::TextButton& getAutoAlignButton() noexcept { return autoAlignButton; }
+    juce::TextButton& getFixPhaseButton() noexcept { return fixPhaseButton; }
+    juce::TextButton& getCarveButton() noexcept { return carveButton; }
+    juce::TextButton& getTransmuteButton() noexcept { return transmuteButton; }
+    juce::TextButton& getAddSlotButton() noexcept { return addSlotButton; }
+    juce::TextButton& getRemoveSlotButton() noexcept { return removeSlotButton; }
+
+private:
+    OrrinthProcessor& processor;
+    CauldronComponent cauldron;
+    juce::Viewport shelfViewport;
+    juce::Component shelf;
+    juce::OwnedArray<SlotComponent> strips;
+    juce::ComboBox keyBox;
+    juce::TextButton matchTuneButton { "MATCH TUNE" };
+    juce::TextButton autoAlignButton { "AUTO-ALIGN" };
+    juce::TextButton fixPhaseButton { "FIX PHASE" };
+    juce::TextButton carveButton { "CARVE" };
+    juce::TextButton transmuteButton { "TRANSMUTE" };
+    juce::TextButton addSlotButton { "+" };
+    juce::TextButton removeSlotButton { "-" };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronPage)
+};

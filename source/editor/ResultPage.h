@@ -1,0 +1,60 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class OrrinthProcessor;
+
+// The fresh elixir after a cook: its name, a mirrored waveform from its peaks and where its
+// file lives. The waveform box is a drag source for the elixir file (dragged out, never moved);
+// SAVE WAV copies the file elsewhere. The page never renders or writes the elixir itself.
+class ResultPage : public juce::Component
+{
+public:
+    ResultPage (OrrinthProcessor&, std::function<void()> onBack);
+    ~ResultPage() override;
+
+    // Shows a message on the main window's status line.
+    std::function<void (const juce::String&)> onMessage;
+
+    void resized() override;
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    // The SAVE WAV button's flow, and what happens when its dialog returns. The handler holds
+    // only a safe pointer, so a dialog that ends after the page closed does nothing.
+    void saveWav();
+    static void saveDialogReturned (juce::Component::SafePointer<ResultPage>, const juce::File& chosen);
+
+    // Which peak range column k of c shows for n peaks (both ends inclusive).
+    static juce::Range<int> columnPeakRange (int column, int numColumns, int numPeaks) noexcept;
+
+    juce::Rectangle<int> getWaveArea() const noexcept { return waveArea; }
+    bool isDragStarted() const noexcept { return dragStarted; }
+    juce::TextButton& getBackButton() noexcept { return backButton; }
+    juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    const juce::FileChooser* getSaveChooser() const noexcept { return saveChooser.get(); }
+
+protected:
+    // Virtual so that tests can see the requests without a drag or a dialog on screen.
+    virtual void startFileDrag (const juce::File&);
+    virtual void launchSaveDialog (const juce::File& elixir);
+
+private:
+    juce::String footerText() const;
+
+    OrrinthProcessor& processor;
+    std::function<void()> onBack;
+    juce::TextButton backButton { "< BACK TO THE CAULDRON" };
+    juce::TextButton saveButton { "SAVE WAV..." };
+    juce::Rectangle<int> waveArea;
+    bool dragStarted = false;
+    std::unique_ptr<juce::FileChooser> saveChooser;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResultPage)
+};

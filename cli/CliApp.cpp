@@ -40,9 +40,10 @@ Commands:
   screenshot [--what NAME] [--scale S] [--size WxH] -o OUT.png
                      paint a piece of the editor offscreen into a PNG, no display needed:
                      theme (palette, fonts, hand-drawn helpers; default), widgets (every
-                     control through the look and feel), strip (one slot strip, 254x436) or
-                     cauldron (the cauldron view, 788x178). --scale: image pixels per point
-                     (0.25..8, default 1); --size: the piece's size in points (16..8192)
+                     control through the look and feel), strip (one slot strip, 254x436),
+                     cauldron (the cauldron view, 788x178) or editor (the whole window,
+                     820x780). --scale: image pixels per point (0.25..8, default 1); --size:
+                     the piece's size in points (16..8192)
     --what strip [--slot N] [--face mix|shaping] [--drag-over]
                      the strip of slot N (default 0) on its mix face (default) or its shaping
                      face; --drag-over shows it while an audio file hovers over it
@@ -51,6 +52,12 @@ Commands:
                      pours of slot N's colour, KIND vapour, rings, droplets or sparkles (or
                      0..3), AGE seconds into the pour (0..1.6); P: kick flash level, S: swirl
                      level after a transmute (each 0..1, default 0)
+    --what editor [--page cauldron|result] [--flash TEXT] [--smoke PROGRESS]
+                     the editor window for the recipe on the cauldron page (default) or the
+                     result page (the recipe is cooked first; exit 1 if the cook fails);
+                     --flash shows TEXT on the status line; --smoke covers it with the smoke
+                     at PROGRESS 0..1 (the pages change at 0.45). A --size other than 820x780
+                     scales and centres the design as a host window does
   analyze [--json]   each slot's sample (name, path, missing flag, channels, rate, length) and
                      what detection found (onset, pitch Hz, confidence, note); then the common
                      view window, the length-ruling slot, the cut-off at 48 kHz and the phase check

@@ -78,6 +78,9 @@ int runScreenshot (juce::StringArray& args, std::ostream& out)
     // The pictures that show slots read them from a processor holding the requested recipe.
     OrrinthProcessor proc;
     applyRecipe (proc, recipe);
+    // The result page shows a fresh elixir, cooked as the COOK button would.
+    if (pose.resultPage && ! proc.cook())
+        throw CliError (("--page result: the cook failed: " + proc.getCookStatusMessage()).toStdString(), 1);
     auto component = showcase.create (proc, pose);
     component->setSize (size.x, size.y);
     const auto image = snapshot (*component, scale);

@@ -75,6 +75,16 @@ ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase& showc
                 fail ("--pour " + text, "at most four pours run at once");
         }
     }
+    else if (what == "editor")
+    {
+        const auto page = takeOption (args, "--page", "cauldron");
+        if (page != "cauldron" && page != "result")
+            fail ("--page " + page, "page must be cauldron or result");
+        pose.resultPage = page == "result";
+        pose.flash = takeOption (args, "--flash");
+        if (args.contains ("--smoke"))
+            pose.smoke = takeLevel (args, "--smoke", 0.0f, 1.0f);
+    }
     return pose;
 }
 } // namespace cli

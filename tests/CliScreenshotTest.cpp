@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "SlotTestSupport.h"
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace
 TEST (CliScreenshot, WritesEachSheetAsAPngOfTheAskedSizeAndScale)
 {
     testaudio::TempFolder tmp;
+    const auto kick = "0=" + slottest::writeKick (tmp.file ("kick.wav"), 0.3).getFullPathName();
     const struct { juce::StringArray args; int w, h; } cases[] {
         { { "--what", "theme" }, 960, 760 },
         { { "--what", "widgets" }, 760, 440 },
@@ -26,6 +28,9 @@ TEST (CliScreenshot, WritesEachSheetAsAPngOfTheAskedSizeAndScale)
         { { "--what", "cauldron" }, 788, 178 },
         { { "--what", "cauldron", "--time", "2.5", "--pulse", "1", "--stir", "0.5", "--pour", "2:rings@0.8",
             "--pour", "0:3@1.2", "--size", "560x300" }, 560, 300 },
+        { { "--what", "editor" }, 820, 780 },
+        { { "--what", "editor", "--size", "1000x780", "--flash", "hello", "--smoke", "0.45", "--scale", "0.5" }, 500, 390 },
+        { { "--what", "editor", "--page", "result", "--load", kick }, 820, 780 },
     };
     int i = 0;
     for (const auto& c : cases)
@@ -68,6 +73,9 @@ TEST (CliScreenshot, BadArgumentsNameTheArgument)
         { { "screenshot", "--what", "theme" }, "-o" },
         { { "screenshot", "--colour", "red", "-o", "x.png" }, "--colour" },
         { { "screenshot", "--set", "tune3=99", "-o", "x.png" }, "tune3=99" },
+        { { "screenshot", "--what", "editor", "--page", "back", "-o", "x.png" }, "--page back" },
+        { { "screenshot", "--what", "editor", "--smoke", "1.5", "-o", "x.png" }, "--smoke 1.5" },
+        { { "screenshot", "--what", "strip", "--flash", "hi", "-o", "x.png" }, "--flash" },
     };
     for (const auto& c : cases)
     {
@@ -84,8 +92,19 @@ TEST (CliScreenshot, HelpListsTheCommandAndItsPictures)
 {
     const auto r = runCli ({ "--help" });
     for (const auto* word : { "screenshot", "--what", "--scale", "--size", "theme", "widgets", "strip", "cauldron",
-                              "--slot", "--face", "--drag-over", "--time", "--pour", "--pulse", "--stir", "--missing" })
+                              "--slot", "--face", "--drag-over", "--time", "--pour", "--pulse", "--stir", "--missing",
+                              "editor", "--page", "--flash", "--smoke" })
         EXPECT_NE (r.out.find (word), std::string::npos) << word;
+}
+
+TEST (CliScreenshot, ResultPageNeedsASuccessfulCook)
+{
+    testaudio::TempFolder tmp;
+    const auto png = tmp.file ("result.png");
+    const auto r = runCli ({ "screenshot", "--what", "editor", "--page", "result", "-o", png.getFullPathName() });
+    EXPECT_EQ (r.code, 1);
+    EXPECT_NE (r.err.find ("(!) the cauldron is empty; add ingredients first"), std::string::npos) << r.err;
+    EXPECT_FALSE (png.exists());
 }
 
 TEST (CliScreenshot, EachPoseOptionChangesThePicture)
@@ -127,6 +146,14 @@ TEST (CliScreenshot, EachPoseOptionChangesThePicture)
         args.addArray (pose);
         EXPECT_TRUE (differ (cauldron, shoot (args))) << pose.joinIntoString (" ");
     }
+    const auto editor = shoot ({ "--what", "editor" });
+    for (const auto& pose : { juce::StringArray { "--flash", "hello" }, juce::StringArray { "--smoke", "0.3" } })
+    {
+        juce::StringArray args { "--what", "editor" };
+        args.addArray (pose);
+        EXPECT_TRUE (differ (editor, shoot (args))) << pose.joinIntoString (" ");
+    }
+
     // The same pose twice gives the same picture: the cauldron's bubbles have a fixed seed.
     EXPECT_FALSE (differ (cauldron, shoot ({ "--what", "cauldron" })));
 }

@@ -1,5 +1,6 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, exactly as a DAW would,
 // and checks what a host sees of the instrument.
+#include "HostedPlugin.h"
 #include "PersistenceTestSupport.h"
 #include "processor/PluginProcessor.h"
 
@@ -7,30 +8,6 @@
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
-
-namespace
-{
-struct HostedPlugin
-{
-    juce::PluginDescription description;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
-
-HostedPlugin loadBundle()
-{
-    juce::VST3PluginFormat format;
-    juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (ORRINTH_VST3_BUNDLE).getFullPathName());
-    EXPECT_EQ (found.size(), 1) << ORRINTH_VST3_BUNDLE;
-    if (found.isEmpty())
-        return {};
-
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*found[0], 44100.0, 512, error);
-    EXPECT_NE (instance, nullptr) << error;
-    return { *found[0], std::move (instance) };
-}
-} // namespace
 
 TEST (HostRoad, Vst3BundleDescribesAnInstrument)
 {

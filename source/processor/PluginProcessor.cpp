@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 #include "analysis/Mpg123AudioFormat.h"
+#include "editor/OrrinthEditor.h"
 
 OrrinthProcessor::OrrinthProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -39,7 +40,7 @@ bool OrrinthProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* OrrinthProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new OrrinthEditor (*this);
 }
 
 bool OrrinthProcessor::hasEditor() const { return true; }

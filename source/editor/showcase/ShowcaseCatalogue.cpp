@@ -1,6 +1,7 @@
 #include "editor/showcase/ShowcaseCatalogue.h"
 
 #include "editor/CauldronComponent.h"
+#include "editor/OrrinthEditor.h"
 #include "editor/SlotComponent.h"
 #include "editor/showcase/ShowcaseStage.h"
 #include "editor/showcase/ThemeSheet.h"
@@ -29,6 +30,23 @@ std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const Sho
         cauldron->addPour ({ p.age, p.kind, juce::Colour (theme::slotSpecs[(size_t) juce::jlimit (0, 9, p.slot)].colour) });
     return std::make_unique<ShowcaseStage> (std::move (cauldron));
 }
+
+std::unique_ptr<juce::Component> makeEditor (OrrinthProcessor& proc, const ShowcaseOptions& o)
+{
+    auto editor = std::make_unique<OrrinthEditor> (proc);
+    auto& content = editor->getContent();
+    content.timerCallback(); // the status line as after the first tick: the phase report
+    content.showResult (o.resultPage);
+    if (o.flash.isNotEmpty())
+        content.flash (o.flash);
+    if (o.smoke >= 0.0f)
+    {
+        juce::Random rng (pictureSeed);
+        content.getSmoke().begin ({}, rng);
+        content.getSmoke().setProgress (o.smoke);
+    }
+    return editor;
+}
 } // namespace
 
 const std::vector<Showcase>& showcaseCatalogue()
@@ -42,6 +60,7 @@ const std::vector<Showcase>& showcaseCatalogue()
           [] (OrrinthProcessor&, const ShowcaseOptions&) { return std::make_unique<WidgetSheet>(); } },
         { "strip", "one slot strip: header, waveform box, knobs and locks of one face", 254, 436, makeStrip },
         { "cauldron", "the cauldron view: brew, waveforms, bubbles, steam, sparks, orb and pours", 788, 178, makeCauldron },
+        { "editor", "the whole editor window: header, a page, status line and buttons, smoke", 820, 780, makeEditor },
     };
     return catalogue;
 }

@@ -25,6 +25,12 @@ struct ShowcaseOptions
     };
     float time = 0.0f, pulse = 0.0f, stir = 0.0f;
     std::vector<PourPose> pours;
+
+    // The whole editor: which page, a message on the status line, the smoke at some moment
+    // (negative: no smoke). The result page shows the processor's last elixir.
+    bool resultPage = false;
+    juce::String flash;
+    float smoke = -1.0f;
 };
 
 // The pictures `orrinth-cli screenshot --what NAME` can paint: real editor components, built
@@ -43,5 +49,6 @@ const std::vector<Showcase>& showcaseCatalogue();
 // nullptr when no showcase has that name.
 const Showcase* findShowcase (const juce::String& name);
 
-// The cauldron's generator seed in pictures, so its bubbles sit in the same places every time.
+// The seed of the animations' generators in pictures (the cauldron's bubbles, the smoke's
+// puffs), so they sit in the same places every time.
 inline constexpr juce::int64 pictureSeed = 7;

@@ -1,0 +1,55 @@
+#include "editor/FormulaDialogs.h"
+
+#include "editor/OrrinthContent.h"
+#include "persistence/FormulaFlow.h"
+#include "processor/PluginProcessor.h"
+
+namespace formuladialogs
+{
+namespace
+{
+using Completion = void (*) (juce::Component::SafePointer<OrrinthContent>, const juce::File&);
+
+void launch (OrrinthContent& content, const juce::String& title, const juce::File& start, int flags, Completion done)
+{
+    auto& chooser = content.holdFormulaChooser (std::make_unique<juce::FileChooser> (title, start, formula::filePattern));
+    chooser.launchAsync (flags, [window = juce::Component::SafePointer<OrrinthContent> (&content), done] (const juce::FileChooser& fc)
+                         { done (window, fc.getResult()); });
+}
+} // namespace
+
+void openSaveDialog (OrrinthContent& content)
+{
+    const auto folder = formula::defaultFolder();
+    folder.createDirectory(); // a failure shows up as a failed write later
+    launch (content, formula::saveTitle, folder.getChildFile (formula::suggestedName),
+            juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                | juce::FileBrowserComponent::warnAboutOverwriting,
+            saveChosen);
+}
+
+void openLoadDialog (OrrinthContent& content)
+{
+    launch (content, formula::openTitle, formula::defaultFolder(),
+            juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, loadChosen);
+}
+
+void saveChosen (juce::Component::SafePointer<OrrinthContent> window, const juce::File& chosen)
+{
+    if (window == nullptr || chosen == juce::File())
+        return;
+    const auto saved = window->getProcessor().saveFormula (formula::targetFor (chosen));
+    window->flash (saved ? formula::sealedMessage (chosen) : formula::writeFailedMessage());
+}
+
+void loadChosen (juce::Component::SafePointer<OrrinthContent> window, const juce::File& chosen)
+{
+    if (window == nullptr || ! chosen.existsAsFile())
+        return;
+    auto& processor = window->getProcessor();
+    if (! processor.loadFormula (chosen))
+        window->flash (formula::rejectedMessage());
+    else
+        window->flash (formula::loadedMessage (chosen, processor.countMissingSlots()));
+}
+} // namespace formuladialogs

@@ -1,0 +1,186 @@
+#include "editor/OrrinthContent.h"
+
+#include "editor/EditorScale.h"
+#include "editor/FormulaDialogs.h"
+#include "editor/Theme.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+void styleKnob (juce::Slider& knob, juce::Colour colour)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 16);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    knob.setColour (juce::Slider::thumbColourId, colour);
+    knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+}
+
+void styleCaption (juce::Label& label)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, theme::ink20);
+    label.setFont (theme::monoSemi (10.5f));
+}
+
+void styleButton (juce::TextButton& button, juce::Colour background, juce::Colour text)
+{
+    button.setColour (juce::TextButton::buttonColourId, background);
+    button.setColour (juce::TextButton::textColourOffId, text);
+}
+
+// A knob column of the header: the caption on top, the knob below it.
+void placeKnob (juce::Rectangle<int> column, juce::Label& label, juce::Slider& knob)
+{
+    label.setBounds (column.removeFromTop (14));
+    knob.setBounds (column);
+}
+} // namespace
+
+OrrinthContent::OrrinthContent (OrrinthProcessor& p)
+    : processor (p),
+      cauldronPage (p),
+      resultPage (p, [this] { showResult (false); }),
+      masterAttachment (p.parameters, "master", masterKnob),
+      punchAttachment (p.parameters, "punch", punchKnob)
+{
+    setLookAndFeel (&lookAndFeel);
+
+    addAndMakeVisible (cauldronPage);
+    addChildComponent (resultPage);
+    resultPage.onMessage = [this] (const juce::String& text) { flash (text); };
+
+    styleKnob (masterKnob, theme::gold);
+    styleKnob (punchKnob, theme::crimson);
+    styleCaption (masterLabel);
+    styleCaption (punchLabel);
+    versionLabel.setJustificationType (juce::Justification::centredRight);
+    versionLabel.setColour (juce::Label::textColourId, theme::ink20);
+    versionLabel.setFont (theme::mono (9.5f).withExtraKerningFactor (0.12f));
+    statusLine.setJustificationType (juce::Justification::centredLeft);
+    statusLine.setColour (juce::Label::textColourId, theme::ink20);
+    statusLine.setFont (theme::serifItalic (12.0f));
+
+    styleButton (auditionButton, theme::gold.withAlpha (0.15f), theme::gold);
+    styleButton (cookButton, theme::gold, theme::window);
+    styleButton (saveFormulaButton, theme::gold.withAlpha (0.12f), theme::text);
+    styleButton (loadButton, theme::gold.withAlpha (0.12f), theme::text);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &masterKnob, &punchKnob, &masterLabel, &punchLabel,
+                                                             &versionLabel, &auditionButton, &cookButton,
+                                                             &saveFormulaButton, &loadButton, &statusLine })
+        addAndMakeVisible (c);
+    addChildComponent (smoke);
+
+    auditionButton.onClick = [this] { processor.auditionPending.store (true); };
+    cookButton.onClick = [this] { cookClicked(); };
+    saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
+    loadButton.onClick = [this] { formuladialogs::openLoadDialog (*this); };
+
+    buildTitle();
+    processor.addChangeListener (this);
+    startTimer (timerMs);
+    setSize (editorscale::designWidth, editorscale::designHeight);
+}
+
+OrrinthContent::~OrrinthContent()
+{
+    processor.removeChangeListener (this);
+    stopTimer();
+    setLookAndFeel (nullptr);
+}
+
+void OrrinthContent::showResult (bool show)
+{
+    cauldronPage.setVisible (! show);
+    resultPage.setVisible (show);
+    resultPage.repaint();
+    repaint();
+}
+
+void OrrinthContent::cookClicked()
+{
+    if (processor.cook())
+        // The smoke belongs to this component, so its callback cannot outlive it.
+        smoke.begin ([this] { showResult (true); });
+    else
+        flash (processor.getCookStatusMessage());
+}
+
+void OrrinthContent::flash (const juce::String& text)
+{
+    flashText = text;
+    flashUntil = clock() + flashMs;
+    showStatus (text, theme::warn);
+}
+
+void OrrinthContent::setClock (Clock c) { clock = std::move (c); }
+
+bool OrrinthContent::hasReached (juce::uint32 now, juce::uint32 until) noexcept
+{
+    // Compared as a signed distance, so a flash set just before the counter wraps still ends.
+    return (juce::int32) (now - until) >= 0;
+}
+
+void OrrinthContent::timerCallback()
+{
+    processor.refreshAnalysis();
+
+    if (flashText.isNotEmpty() && ! hasReached (clock(), flashUntil))
+        return;
+
+    // Once a flash is over it is forgotten, so the counter's wrap-around can never revive it.
+    flashText.clear();
+    const auto& report = processor.phaseStatus;
+    showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
+}
+
+void OrrinthContent::showStatus (const juce::String& text, juce::Colour colour)
+{
+    statusLine.setColour (juce::Label::textColourId, colour);
+    statusLine.setText (text, juce::dontSendNotification);
+}
+
+void OrrinthContent::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    cauldronPage.syncSlots();
+    cauldronPage.refreshSlots();
+    resultPage.repaint();
+}
+
+juce::FileChooser& OrrinthContent::holdFormulaChooser (std::unique_ptr<juce::FileChooser> chooser)
+{
+    formulaChooser = std::move (chooser);
+    return *formulaChooser;
+}
+
+void OrrinthContent::resized()
+{
+    auto inner = getLocalBounds().reduced (16);
+
+    auto header = inner.removeFromTop (56);
+    auto controls = header.removeFromRight (juce::jmin (388, header.getWidth()));
+    auditionButton.setBounds (controls.removeFromLeft (92).withSizeKeepingCentre (92, 34));
+    controls.removeFromLeft (6);
+    cookButton.setBounds (controls.removeFromLeft (92).withSizeKeepingCentre (92, 38));
+    controls.removeFromLeft (6);
+    placeKnob (controls.removeFromLeft (92), punchLabel, punchKnob);
+    controls.removeFromLeft (6);
+    placeKnob (controls, masterLabel, masterKnob);
+
+    auto bottom = inner.removeFromBottom (22);
+    saveFormulaButton.setBounds (bottom.removeFromRight (112));
+    bottom.removeFromRight (6);
+    loadButton.setBounds (bottom.removeFromRight (62));
+    bottom.removeFromRight (10);
+    versionLabel.setBounds (bottom.removeFromRight (74));
+    statusLine.setBounds (bottom);
+
+    inner.removeFromTop (8);
+    inner.removeFromBottom (4);
+    cauldronPage.setBounds (inner);
+    resultPage.setBounds (inner);
+
+    smoke.setBounds (getLocalBounds());
+}

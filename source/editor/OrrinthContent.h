@@ -1,0 +1,107 @@
+#pragma once
+
+#include "editor/CauldronPage.h"
+#include "editor/OrrinthLookAndFeel.h"
+#include "editor/ResultPage.h"
+#include "editor/SmokeOverlay.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class OrrinthProcessor;
+
+// Everything inside the editor window, always laid out at the design size (the editor scales
+// it): the header with emblem, liquid title, AUDITION, COOK and the PUNCH and MASTER knobs; the
+// cauldron page or the result page; the bottom bar with the status line, the version, LOAD and
+// SAVE FORMULA; and the smoke that covers the change to the result page. The status line shows
+// short messages for 2.5 s and otherwise the processor's phase report.
+class OrrinthContent : public juce::Component,
+                       public juce::ChangeListener,
+                       private juce::Timer
+{
+public:
+    static constexpr int timerMs = 400;
+    static constexpr juce::uint32 flashMs = 2500;
+
+    explicit OrrinthContent (OrrinthProcessor&);
+    ~OrrinthContent() override;
+
+    // The cauldron page shows exactly when show is false, the result page exactly when it is true.
+    void showResult (bool show);
+    // A message on the status line, in the warning colour, for 2.5 s (until the first timer
+    // tick after that).
+    void flash (const juce::String&);
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    // Every 400 ms: rerun the analysis if the stack changed, and end a flash that has expired.
+    void timerCallback() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    // Where the status line reads the time: the millisecond counter, or a test's own clock.
+    using Clock = std::function<juce::uint32()>;
+    void setClock (Clock);
+    // True once `now` has reached `until` on a millisecond counter that wraps around.
+    static bool hasReached (juce::uint32 now, juce::uint32 until) noexcept;
+
+    // The running SAVE FORMULA or LOAD dialog: a new one replaces the old, and it goes with the
+    // window, so its completion handler must never count on the window still being there.
+    juce::FileChooser& holdFormulaChooser (std::unique_ptr<juce::FileChooser>);
+    const juce::FileChooser* getFormulaChooser() const noexcept { return formulaChooser.get(); }
+
+    OrrinthProcessor& getProcessor() noexcept { return processor; }
+    CauldronPage& getCauldronPage() noexcept { return cauldronPage; }
+    ResultPage& getResultPage() noexcept { return resultPage; }
+    SmokeOverlay& getSmoke() noexcept { return smoke; }
+    juce::Slider& getMasterKnob() noexcept { return masterKnob; }
+    juce::Slider& getPunchKnob() noexcept { return punchKnob; }
+    juce::TextButton& getAuditionButton() noexcept { return auditionButton; }
+    juce::TextButton& getCookButton() noexcept { return cookButton; }
+    juce::TextButton& getSaveFormulaButton() noexcept { return saveFormulaButton; }
+    juce::TextButton& getLoadButton() noexcept { return loadButton; }
+    juce::Label& getStatusLine() noexcept { return statusLine; }
+    juce::Label& getVersionLabel() noexcept { return versionLabel; }
+    const juce::String& getFlashText() const noexcept { return flashText; }
+    juce::uint32 getFlashUntil() const noexcept { return flashUntil; }
+
+private:
+    void cookClicked();
+    void showStatus (const juce::String&, juce::Colour);
+
+    // Painting, in OrrinthContentPaint.cpp.
+    void buildTitle();
+    void paintBackground (juce::Graphics&);
+    void paintHeader (juce::Graphics&);
+    void paintTagLine (juce::Graphics&);
+
+    // Declared first so that it outlives every widget drawn through it.
+    OrrinthLookAndFeel lookAndFeel;
+    juce::TooltipWindow tooltipWindow { this, 700 };
+    OrrinthProcessor& processor;
+    CauldronPage cauldronPage;
+    ResultPage resultPage;
+    SmokeOverlay smoke;
+    juce::Slider masterKnob, punchKnob;
+    juce::AudioProcessorValueTreeState::SliderAttachment masterAttachment, punchAttachment;
+    juce::Label masterLabel { {}, "MASTER" };
+    juce::Label punchLabel { {}, "PUNCH" };
+    juce::Label versionLabel { {}, juce::String ("v") + JucePlugin_VersionString };
+    juce::TextButton auditionButton { "AUDITION" };
+    juce::TextButton cookButton { "COOK" };
+    juce::TextButton saveFormulaButton { "SAVE FORMULA" };
+    juce::TextButton loadButton { "LOAD" };
+    std::unique_ptr<juce::FileChooser> formulaChooser;
+    juce::Label statusLine;
+    juce::String flashText;
+    juce::uint32 flashUntil = 0;
+    Clock clock { [] { return juce::Time::getMillisecondCounter(); } };
+
+    juce::Image backgroundCache;
+    juce::Image rippleCache;
+    juce::Path titlePath, titleShadowPath;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthContent)
+};

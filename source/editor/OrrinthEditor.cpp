@@ -1,0 +1,46 @@
+#include "editor/OrrinthEditor.h"
+
+#include "editor/EditorScale.h"
+#include "editor/ThemePalette.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+std::optional<juce::Rectangle<int>> primaryUserArea()
+{
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+        return display->userArea;
+    return std::nullopt;
+}
+} // namespace
+
+OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor (p), content (p)
+{
+    using namespace editorscale;
+    setLookAndFeel (&lookAndFeel);
+    addAndMakeVisible (content);
+
+    setSize (designWidth, designHeight);
+    setResizable (true, true);
+    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+
+    const auto size = openingSize (primaryUserArea());
+    setSize (size.x, size.y);
+}
+
+OrrinthEditor::~OrrinthEditor()
+{
+    setLookAndFeel (nullptr);
+}
+
+void OrrinthEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (theme::window);
+}
+
+void OrrinthEditor::resized()
+{
+    content.setBounds (0, 0, editorscale::designWidth, editorscale::designHeight);
+    content.setTransform (editorscale::contentTransform (getWidth(), getHeight()));
+}

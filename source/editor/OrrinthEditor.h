@@ -1,0 +1,29 @@
+#pragma once
+
+#include "editor/OrrinthContent.h"
+#include "editor/OrrinthLookAndFeel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class OrrinthProcessor;
+
+// What the host shows: one content laid out at the design size of 820 x 780 and scaled
+// uniformly, and centred, into whatever size the window has. The window resizes from its
+// corner at the design's aspect ratio.
+class OrrinthEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit OrrinthEditor (OrrinthProcessor&);
+    ~OrrinthEditor() override;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    OrrinthContent& getContent() noexcept { return content; }
+
+private:
+    OrrinthLookAndFeel lookAndFeel;
+    OrrinthContent content;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthEditor)
+};

@@ -47,6 +47,8 @@ protected:
 
 private:
     juce::String footerText() const;
+    // The last elixir's file, or none before the first cook.
+    juce::File elixirFile() const;
 
     OrrinthProcessor& processor;
     std::function<void()> onBack;

@@ -86,7 +86,6 @@ void SlotComponent::paintSampleView (juce::Graphics& g, const TimelinePeaks& tim
     for (double t = 100.0; t < windowMs; t += 100.0)
         g.drawVerticalLine (left + (int) (t / windowMs * plotWidth), (float) top, (float) (top + plotHeight));
 
-    const auto halo = colour.withAlpha (0.3f);
     for (int c = 0; c < plotWidth; ++c)
     {
         const auto column = timeline.column (c * windowMs / plotWidth, (c + 1) * windowMs / plotWidth);
@@ -95,11 +94,7 @@ void SlotComponent::paintSampleView (juce::Graphics& g, const TimelinePeaks& tim
         if (column.span == TimelinePeaks::Span::after)
             break;
 
-        const auto half = juce::jmax (column.peak * (float) plotHeight * 0.5f, 1.0f);
-        g.setColour (halo);
-        g.drawVerticalLine (left + c, middle - half - 2.5f, middle + half + 2.5f);
-        g.setColour (colour);
-        g.drawVerticalLine (left + c, middle - half, middle + half);
+        theme::drawPeakColumn (g, left + c, middle, column.peak, plotHeight, colour);
     }
 
     const auto onsetMs = timeline.onsetMs();

@@ -13,6 +13,11 @@ void drawPanelFrame (juce::Graphics&, juce::Rectangle<float> r, int seed, float 
 // shape comes from its place and length, so the same drip always looks the same.
 void drawDrip (juce::Graphics&, float x, float y, float len, juce::Colour colour);
 
+// One pixel column of a waveform, centred on `middle`: a solid line of half-height
+// peak x plotHeight / 2 (at least 1, so silence still shows) inside a faint halo 2.5 pixels
+// longer at each end.
+void drawPeakColumn (juce::Graphics&, int x, float middle, float peak, int plotHeight, juce::Colour);
+
 // A new size x size ARGB image of blurred concentric wobbly rings, fading outwards. Expensive:
 // callers build it once and keep it.
 juce::Image makeRipple (int size, int rings, int seed);

@@ -1,0 +1,146 @@
+#include "editor/CauldronPage.h"
+
+#include "editor/Theme.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr int shelfGap = 12;       // between strips, and the room left under them for the scroll bar
+constexpr int scrollingStripWidth = 247;
+constexpr int scrollBarThickness = 10;
+
+const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+} // namespace
+
+CauldronPage::CauldronPage (OrrinthProcessor& p)
+    : processor (p), cauldron (p)
+{
+    addAndMakeVisible (cauldron);
+
+    // Item id k stands for pitch class k - 1; the choice lives only here until MATCH TUNE reads it.
+    for (int i = 0; i < 12; ++i)
+        keyBox.addItem (juce::String ("Key: ") + noteNames[i], i + 1);
+    keyBox.setSelectedId (1, juce::dontSendNotification);
+    keyBox.setColour (juce::ComboBox::backgroundColourId, theme::inset);
+    keyBox.setColour (juce::ComboBox::textColourId, theme::text);
+    keyBox.setColour (juce::ComboBox::outlineColourId, theme::gold.withAlpha (0.3f));
+    keyBox.setColour (juce::ComboBox::arrowColourId, theme::gold);
+    addAndMakeVisible (keyBox);
+
+    for (auto* button : { &matchTuneButton, &autoAlignButton, &fixPhaseButton, &carveButton, &transmuteButton,
+                          &addSlotButton, &removeSlotButton })
+    {
+        theme::styleToolButton (*button);
+        addAndMakeVisible (*button);
+    }
+    transmuteButton.setColour (juce::TextButton::textColourOffId, theme::gold);
+
+    // The tools only change parameters; their broadcast brings the strips up to date.
+    matchTuneButton.onClick = [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); };
+    autoAlignButton.onClick = [this] { processor.autoAlign(); };
+    fixPhaseButton.onClick = [this] { processor.fixPhase(); };
+    carveButton.onClick = [this] { processor.carve(); };
+    transmuteButton.onClick = [this]
+    {
+        processor.transmute();
+        cauldron.stir(); // the swirl answers the press, whether or not anything moved
+    };
+    addSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() + 1); };
+    removeSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() - 1); };
+
+    shelfViewport.setViewedComponent (&shelf, false);
+    shelfViewport.setScrollBarsShown (false, true, false, false);
+    shelfViewport.setScrollBarThickness (scrollBarThickness);
+    addAndMakeVisible (shelfViewport);
+
+    syncSlots();
+}
+
+// Members go in reverse order: strips, then the shelf they sit on, the viewport, the cauldron.
+CauldronPage::~CauldronPage() = default;
+
+void CauldronPage::syncSlots()
+{
+    const auto n = processor.getActiveSlots();
+
+    while (strips.size() < n)
+    {
+        const auto slot = strips.size();
+        const auto& spec = theme::slotSpecs[(size_t) slot];
+        auto* strip = strips.add (new SlotComponent (processor, slot, spec.name, spec.subtitle, juce::Colour (spec.colour)));
+        strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
+        shelf.addAndMakeVisible (strip);
+        strip->sendLookAndFeelChange(); // created after the page got its look
+    }
+
+    while (strips.size() > n)
+        strips.removeLast();
+
+    addSlotButton.setEnabled (n < OrrinthProcessor::numSlots);
+    removeSlotButton.setEnabled (n > OrrinthProcessor::minActiveSlots);
+
+    layoutShelf();
+}
+
+void CauldronPage::layoutShelf()
+{
+    const auto count = strips.size();
+    const auto viewWidth = shelfViewport.getWidth();
+    const auto viewHeight = shelfViewport.getHeight();
+
+    // Up to three strips share the visible width; more keep a fixed width and scroll.
+    const auto stripWidth = count <= 3 ? (viewWidth - shelfGap * (count - 1)) / juce::jmax (count, 1)
+                                       : scrollingStripWidth;
+    const auto totalWidth = count > 0 ? (stripWidth + shelfGap) * count - shelfGap : 0;
+    const auto scrolls = totalWidth > viewWidth;
+    const auto stripHeight = juce::jmax (1, scrolls ? viewHeight - shelfGap : viewHeight);
+
+    shelf.setSize (scrolls ? totalWidth : viewWidth, stripHeight);
+    for (int k = 0; k < count; ++k)
+        strips[k]->setBounds (k * (stripWidth + shelfGap), 0, stripWidth, stripHeight);
+}
+
+void CauldronPage::refreshSlots()
+{
+    for (auto* strip : strips)
+    {
+        strip->refreshLocks();
+        strip->repaint();
+    }
+}
+
+void CauldronPage::ingredientPoured (int slot)
+{
+    if (slot >= 0 && slot < strips.size())
+        cauldron.pour (juce::Colour (theme::slotSpecs[(size_t) slot].colour));
+}
+
+void CauldronPage::resized()
+{
+    auto area = getLocalBounds();
+    const auto h = area.getHeight();
+
+    // The shelf keeps 480 pixels; the cauldron gets the rest, or a sliver on a small page.
+    cauldron.setBounds (area.removeFromTop (juce::jmin (h, juce::jmax (h, 570) - 480)));
+    area.removeFromTop (6);
+
+    auto row = area.removeFromTop (30);
+    const auto place = [&row] (juce::Component& c, int width, int gapAfter)
+    {
+        c.setBounds (row.removeFromLeft (width));
+        row.removeFromLeft (gapAfter);
+    };
+    place (keyBox, 96, 6);
+    place (matchTuneButton, 100, 12);
+    place (autoAlignButton, 100, 12);
+    place (fixPhaseButton, 90, 12);
+    place (carveButton, 70, 12);
+    place (transmuteButton, 104, 0);
+    removeSlotButton.setBounds (row.removeFromRight (30));
+    row.removeFromRight (6);
+    addSlotButton.setBounds (row.removeFromRight (30));
+
+    area.removeFromTop (8);
+    shelfViewport.setBounds (area);
+    layoutShelf();
+}

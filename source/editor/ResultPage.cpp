@@ -1,0 +1,129 @@
+#include "editor/ResultPage.h"
+
+#include "editor/ThemePalette.h"
+#include "processor/PluginProcessor.h"
+
+namespace
+{
+constexpr float dragThreshold = 8.0f; // pixels the mouse must travel before a press becomes a drag
+
+juce::String writeFailedMessage (const OrrinthProcessor& processor)
+{
+    return "(!) could not write the kick to " + processor.getElixirFolder().getFullPathName();
+}
+} // namespace
+
+ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
+    : processor (p), onBack (std::move (back))
+{
+    for (auto* button : { &backButton, &saveButton })
+    {
+        button->setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
+        button->setColour (juce::TextButton::textColourOffId, theme::text);
+        addAndMakeVisible (*button);
+    }
+    backButton.onClick = [this]
+    {
+        if (onBack != nullptr)
+            onBack();
+    };
+    saveButton.onClick = [this] { saveWav(); };
+}
+
+ResultPage::~ResultPage() = default;
+
+void ResultPage::resized()
+{
+    auto inner = getLocalBounds().reduced (20);
+    inner.removeFromTop (56); // the title strip, painted
+
+    // Save keeps its width longest: the back button gives way first on a narrow page.
+    auto row = inner.removeFromBottom (34);
+    saveButton.setBounds (row.removeFromRight (120));
+    backButton.setBounds (row.removeFromLeft (200));
+
+    inner.removeFromBottom (10);
+    waveArea = inner;
+}
+
+//==============================================================================
+// Drag-out: one external file drag per press, begun inside the wave box.
+void ResultPage::mouseDown (const juce::MouseEvent&)
+{
+    dragStarted = false;
+}
+
+void ResultPage::mouseUp (const juce::MouseEvent&)
+{
+    dragStarted = false;
+}
+
+void ResultPage::mouseDrag (const juce::MouseEvent& e)
+{
+    if (dragStarted || ! waveArea.contains (e.getMouseDownPosition())
+        || e.position.getDistanceFrom (e.mouseDownPosition) < dragThreshold)
+        return;
+
+    if (! elixirFile().existsAsFile())
+        return;
+
+    dragStarted = true;
+    const auto exported = processor.exportElixir();
+    if (exported.isNotEmpty() && juce::File (exported).existsAsFile())
+        startFileDrag (juce::File (exported));
+    else if (onMessage != nullptr)
+        onMessage (writeFailedMessage (processor));
+}
+
+void ResultPage::startFileDrag (const juce::File& file)
+{
+    // The receiver gets a copy to keep; the elixir itself stays in its folder.
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+}
+
+//==============================================================================
+void ResultPage::saveWav()
+{
+    const auto exported = processor.exportElixir();
+    if (exported.isEmpty() || ! juce::File (exported).existsAsFile())
+    {
+        if (onMessage != nullptr)
+            onMessage (writeFailedMessage (processor));
+        return;
+    }
+    launchSaveDialog (juce::File (exported));
+}
+
+void ResultPage::launchSaveDialog (const juce::File& elixir)
+{
+    const auto start = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile (elixir.getFileName());
+    saveChooser = std::make_unique<juce::FileChooser> ("Save your kick", start, "*.wav");
+    saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                                  | juce::FileBrowserComponent::warnAboutOverwriting,
+                              [safeThis = juce::Component::SafePointer<ResultPage> (this)] (const juce::FileChooser& fc)
+                              {
+                                  saveDialogReturned (safeThis, fc.getResult());
+                              });
+}
+
+void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> page, const juce::File& chosen)
+{
+    // Closed meanwhile, or cancelled: nothing to report.
+    if (page == nullptr || chosen == juce::File())
+        return;
+
+    const auto target = chosen.withFileExtension ("wav");
+    const auto elixir = page->elixirFile();
+    // Choosing the elixir itself keeps it where it is, which counts only while it is there.
+    const auto saved = elixir.existsAsFile() && (target == elixir || elixir.copyFileTo (target));
+
+    if (page->onMessage != nullptr)
+        page->onMessage (saved ? "kick saved: " + target.getFileName()
+                               : juce::String ("(!) could not save the kick there; try another folder"));
+}
+
+juce::File ResultPage::elixirFile() const
+{
+    const auto& path = processor.elixirPath;
+    return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}

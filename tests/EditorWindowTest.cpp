@@ -133,9 +133,9 @@ TEST (EditorWindow, KnobsFollowTheirParameters)
     OrrinthProcessor p;
     OrrinthEditor editor (p);
     p.setParamValue ("master", 0.5f);
-    p.setParamValue ("punch", 30.0f);
+    p.setParamValue ("punch", 0.3f);
     EXPECT_FLOAT_EQ ((float) editor.getContent().getMasterKnob().getValue(), 0.5f);
-    EXPECT_FLOAT_EQ ((float) editor.getContent().getPunchKnob().getValue(), 30.0f);
+    EXPECT_FLOAT_EQ ((float) editor.getContent().getPunchKnob().getValue(), 0.3f);
 }
 
 // Ticks every 400 ms; a flash lasts until the first tick at or after 2.5 s, however far before
@@ -363,8 +363,7 @@ TEST (EditorFormula, SaveForcesTheExtensionAndSaysWhatWasSealed)
         SCOPED_TRACE (c.chosen);
         formuladialogs::saveChosen (&w.content, tmp.file (c.chosen));
         EXPECT_EQ (w.status(), c.message);
-        if (c.written.isNotEmpty())
-            EXPECT_TRUE (tmp.file (c.written).existsAsFile());
+        EXPECT_EQ (c.written.isNotEmpty() && tmp.file (c.written).existsAsFile(), c.written.isNotEmpty());
     }
     EXPECT_FALSE (tmp.file ("Kick.v2").exists());
 

@@ -1,3 +1,5 @@
+#include "DisplayAtoms.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,6 +17,8 @@ int main (int argc, char** argv)
     setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
     unsetenv ("XDG_MUSIC_DIR");
     unsetenv ("XDG_DOCUMENTS_DIR");
+
+    createWindowManagerAtoms();
 
     int result = 0;
     {

@@ -10,10 +10,16 @@ CauldronComponent::CauldronComponent (OrrinthProcessor& p) : CauldronComponent (
 }
 
 CauldronComponent::CauldronComponent (OrrinthProcessor& p, juce::int64 seed)
-    : processor (p), rng (seed)
+    : processor (p)
 {
     setInterceptsMouseClicks (false, false);
+    reseed (seed);
+    lastTriggerCount = processor.triggerCount.load();
+}
 
+void CauldronComponent::reseed (juce::int64 seed)
+{
+    rng.setSeed (seed);
     for (auto& b : bubbles)
     {
         b.x = rng.nextFloat();
@@ -22,7 +28,6 @@ CauldronComponent::CauldronComponent (OrrinthProcessor& p, juce::int64 seed)
         b.speed = 0.15f + 0.5f * rng.nextFloat();
         b.phase = 6.28f * rng.nextFloat();
     }
-    lastTriggerCount = processor.triggerCount.load();
 }
 
 CauldronComponent::~CauldronComponent()

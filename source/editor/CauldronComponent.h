@@ -45,6 +45,10 @@ public:
     CauldronComponent (OrrinthProcessor&, juce::int64 seed);
     ~CauldronComponent() override;
 
+    // Restarts the generator from a seed and rolls the bubbles again, as the seeded
+    // constructor does: for pictures of a cauldron that a page built with a random seed.
+    void reseed (juce::int64 seed);
+
     // A new ingredient: a pour with a random splash effect, unless four are already running.
     void pour (juce::Colour);
     // A pour already under way, with a chosen effect; also ignored beyond four.

@@ -35,6 +35,7 @@ std::unique_ptr<juce::Component> makeEditor (OrrinthProcessor& proc, const Showc
 {
     auto editor = std::make_unique<OrrinthEditor> (proc);
     auto& content = editor->getContent();
+    content.getCauldronPage().getCauldron().reseed (pictureSeed);
     content.timerCallback(); // the status line as after the first tick: the phase report
     content.showResult (o.resultPage);
     if (o.flash.isNotEmpty())

@@ -35,13 +35,6 @@ void OrrinthContent::buildTitle()
 void OrrinthContent::paint (juce::Graphics& g)
 {
     paintBackground (g);
-
-    if (rippleCache.isNull())
-        rippleCache = theme::makeRipple (760, 9, 3);
-    g.setOpacity (0.085f);
-    g.drawImageAt (rippleCache, getWidth() / 2 - rippleCache.getWidth() / 2, 250 - rippleCache.getHeight() / 2);
-    g.setOpacity (1.0f);
-
     paintHeader (g);
     paintTagLine (g);
 
@@ -79,6 +72,13 @@ void OrrinthContent::paintBackground (juce::Graphics& g)
             bg.setColour (theme::paper.withAlpha (0.03f + 0.11f * r4));
             bg.fillEllipse (r1 * (float) w, r2 * (float) h, d, d);
         }
+
+        // The ripple lies on the still background, so it is baked in here: drawn once per
+        // rebuild instead of resampled with every animation frame of the cauldron above it.
+        if (rippleCache.isNull())
+            rippleCache = theme::makeRipple (760, 9, 3);
+        bg.setOpacity (0.085f);
+        bg.drawImageAt (rippleCache, w / 2 - rippleCache.getWidth() / 2, 250 - rippleCache.getHeight() / 2);
     }
 
     g.drawImageTransformed (backgroundCache, juce::AffineTransform::scale ((float) w / (float) cw, (float) h / (float) ch));

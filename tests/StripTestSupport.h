@@ -13,14 +13,19 @@
 // a strip that records the browser it would open instead of opening a native dialog.
 namespace striptest
 {
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at)
+// The mouse at `at` during a press that began at `pressedAt`.
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::Point<int> pressedAt)
 {
-    const auto pos = at.toFloat();
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), pos, juce::ModifierKeys(),
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), juce::ModifierKeys(),
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pos, now, 1, false);
+                             juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, false);
+}
+
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at)
+{
+    return mouseAt (c, at, at);
 }
 
 // A press and release at one point, as a click reaches the component under the mouse.

@@ -66,8 +66,8 @@ void CauldronPage::syncSlots()
     while (strips.size() < n)
     {
         const auto slot = strips.size();
-        const auto& spec = theme::slotSpecs[(size_t) slot];
-        auto* strip = strips.add (new SlotComponent (processor, slot, spec.name, spec.subtitle, juce::Colour (spec.colour)));
+        const auto& row = theme::slotSpecs[(size_t) slot];
+        auto* strip = strips.add (new SlotComponent (processor, slot, row.name, row.subtitle, juce::Colour (row.colour)));
         strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
         shelf.addAndMakeVisible (strip);
         strip->sendLookAndFeelChange(); // created after the page got its look

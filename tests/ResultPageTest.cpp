@@ -1,0 +1,307 @@
+// The result page: its layout, the waveform columns, dragging the elixir out and SAVE WAV,
+// all on a real cooked elixir file.
+#include "ImageProbe.h"
+#include "SlotTestSupport.h"
+#include "StripTestSupport.h"
+#include "editor/ResultPage.h"
+#include "editor/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+constexpr int pageWidth = 788;
+constexpr int pageHeight = 658;
+const juce::Rectangle<int> designWaveArea { 20, 76, 748, 518 };
+
+// A result page that records the drags and dialogs it asks for instead of starting them.
+struct RecordingResultPage : ResultPage
+{
+    explicit RecordingResultPage (OrrinthProcessor& p) : ResultPage (p, [this] { ++backs; })
+    {
+        onMessage = [this] (const juce::String& m) { messages.add (m); };
+        setSize (pageWidth, pageHeight);
+    }
+
+    void startFileDrag (const juce::File& f) override { drags.add (f); }
+    void launchSaveDialog (const juce::File& elixir) override { dialogs.add (elixir); }
+
+    juce::Array<juce::File> drags, dialogs;
+    juce::StringArray messages;
+    int backs = 0;
+};
+
+// A processor with a real kick loaded and cooked: the elixir file is on disk.
+struct Cooked
+{
+    Cooked()
+    {
+        EXPECT_TRUE (proc.loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+        EXPECT_TRUE (proc.cook());
+    }
+
+    juce::File elixir() const { return juce::File (proc.elixirPath); }
+
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+};
+
+juce::String writeFailed (const OrrinthProcessor& proc)
+{
+    return "(!) could not write the kick to " + proc.getElixirFolder().getFullPathName();
+}
+
+// One press at `from`, moved through `path`, then released.
+void drag (ResultPage& page, juce::Point<int> from, std::initializer_list<juce::Point<int>> path)
+{
+    page.mouseDown (striptest::mouseAt (page, from));
+    for (const auto to : path)
+        page.mouseDrag (striptest::mouseAt (page, to, from));
+    page.mouseUp (striptest::mouseAt (page, from + juce::Point<int> (40, 0), from));
+}
+
+// Peaks as a cook leaves them, for the pictures that need no file.
+void cookedPeaks (OrrinthProcessor& proc)
+{
+    proc.elixirName = "ELIXIR #1";
+    proc.elixirPeaks.clearQuick();
+    for (int i = 0; i < OrrinthProcessor::peakBins; ++i)
+        proc.elixirPeaks.add (0.9f * std::exp (-i / 80.0f));
+}
+
+bool sameBytes (const juce::File& a, const juce::File& b)
+{
+    juce::MemoryBlock x, y;
+    return a.loadFileAsData (x) && b.loadFileAsData (y) && x == y;
+}
+} // namespace
+
+TEST (ResultPage, ButtonsSitUnderTheWaveBoxAndGiveWayOnNarrowPages)
+{
+    using R = juce::Rectangle<int>;
+    struct Case { int width, height; R row; int backWidth, saveWidth; R wave; };
+    const Case cases[] {
+        { pageWidth, pageHeight, { 20, 604, 748, 34 }, 200, 120, designWaveArea },
+        { 360, 300, { 20, 246, 320, 34 }, 200, 120, { 20, 76, 320, 160 } },
+        { 340, 300, { 20, 246, 300, 34 }, 180, 120, { 20, 76, 300, 160 } }, // the back button shrinks first...
+        { 160, 300, { 20, 246, 120, 34 }, 0, 120, { 20, 76, 120, 160 } },
+        { 130, 300, { 20, 246, 90, 34 }, 0, 90, { 20, 76, 90, 160 } },      // ...then the save button
+        { 30, 100, { 20, 76, 0, 4 }, 0, 0, { 20, 76, 0, 0 } },              // nothing left for the wave box
+    };
+    OrrinthProcessor proc;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+        ResultPage page (proc, {});
+        page.setSize (c.width, c.height);
+        EXPECT_EQ (page.getBackButton().getBounds(), c.row.withWidth (c.backWidth));
+        EXPECT_EQ (page.getSaveButton().getBounds(), c.row.withLeft (c.row.getRight() - c.saveWidth));
+        EXPECT_EQ (page.getWaveArea(), c.wave);
+
+        // Painting a page too small for its parts draws what fits.
+        cookedPeaks (proc);
+        probe::paint (juce::jmax (1, c.width), c.height, [&] (juce::Graphics& g) { page.paint (g); });
+        page.getBackButton().onClick(); // without an onBack nothing happens
+    }
+}
+
+TEST (ResultPage, BackButtonCallsBack)
+{
+    OrrinthProcessor proc;
+    RecordingResultPage page (proc);
+    striptest::click (page.getBackButton());
+    EXPECT_EQ (page.backs, 1);
+    EXPECT_EQ (page.getBackButton().getButtonText(), "< BACK TO THE CAULDRON");
+    EXPECT_EQ (page.getSaveButton().getButtonText(), "SAVE WAV...");
+}
+
+TEST (ResultPage, ColumnsTakeTheirPeakRangeBothEndsIncluded)
+{
+    struct Case { int column, columns, peaks, first, last; };
+    const Case cases[] {
+        { 0, 600, 300, 0, 0 },       // even columns: one peak
+        { 1, 600, 300, 0, 1 },       // odd columns: two neighbours
+        { 2, 600, 300, 1, 1 },
+        { 301, 600, 300, 150, 151 },
+        { 599, 600, 300, 299, 299 }, // clamped to the last peak
+        { 0, 600, 3000, 0, 5 },      // five of its own plus the first of the next
+        { 1, 600, 3000, 5, 10 },
+        { 599, 600, 3000, 2995, 2999 },
+        { 0, 1, 512, 0, 511 },       // an empty wave box draws one column of everything
+    };
+    for (const auto& c : cases)
+    {
+        const auto r = ResultPage::columnPeakRange (c.column, c.columns, c.peaks);
+        EXPECT_EQ (r.getStart(), c.first) << c.column << " of " << c.columns << ", " << c.peaks << " peaks";
+        EXPECT_EQ (r.getEnd(), c.last) << c.column << " of " << c.columns << ", " << c.peaks << " peaks";
+    }
+}
+
+TEST (ResultPage, ASilentColumnStillShowsAShortLineInItsHalo)
+{
+    Cooked cooked;
+    cooked.proc.elixirPeaks.clearQuick();
+    cooked.proc.elixirPeaks.insertMultiple (0, 0.0f, OrrinthProcessor::peakBins);
+    ResultPage page (cooked.proc, {});
+    page.setSize (pageWidth, pageHeight);
+
+    const auto image = probe::paint (pageWidth, pageHeight, [&] (juce::Graphics& g) { page.paint (g); });
+    const auto plot = designWaveArea.reduced (14, 18);
+    const auto middle = plot.getY() + plot.getHeight() / 2;
+    const auto x = plot.getX() + 100;
+
+    // Solid gold on the two rows around the centre line; the halo around them, 2.5 pixels further
+    // each way; the plain box beyond.
+    for (int y = middle - 8; y <= middle + 8; ++y)
+    {
+        const auto pixel = image.getPixelAt (x, y);
+        const auto ground = image.getPixelAt (plot.getX() - 4, y);
+        const auto solid = y == middle - 1 || y == middle;
+        const auto halo = y >= middle - 3 && y <= middle + 2;
+        const auto plain = y < middle - 4 || y > middle + 3;
+        if (solid)
+        {
+            EXPECT_LE (probe::channelDistance (pixel, theme::gold), 2) << y;
+        }
+        else if (halo)
+        {
+            EXPECT_GT (probe::channelDistance (pixel, ground), 20) << y;
+        }
+        else if (plain)
+        {
+            EXPECT_LE (probe::channelDistance (pixel, ground), 2) << y;
+        }
+    }
+}
+
+TEST (ResultPage, DragStartsAtEightPixelsOncePerPressFromInsideTheWaveBox)
+{
+    Cooked cooked;
+    RecordingResultPage page (cooked.proc);
+    ASSERT_EQ (page.getWaveArea(), designWaveArea);
+    const auto inside = designWaveArea.getCentre();
+    using P = juce::Point<int>;
+
+    struct Case { const char* what; P from; std::vector<P> moves; int drags; };
+    const Case cases[] {
+        { "7 pixels", inside, { inside + P (7, 0) }, 0 },
+        { "5 and 6 pixels: 7.8 away", inside, { inside + P (5, 6) }, 0 },
+        { "8 pixels", inside, { inside + P (8, 0) }, 1 },
+        { "8 pixels up", inside, { inside + P (0, -8) }, 1 },
+        { "on, and on again", inside, { inside + P (7, 0), inside + P (9, 0), inside + P (60, 20), inside + P (-90, 0) }, 1 },
+        { "from the top-left corner", designWaveArea.getTopLeft(), { designWaveArea.getTopLeft() + P (20, 20) }, 1 },
+        { "from the right edge", { designWaveArea.getRight(), inside.y }, { inside }, 0 },
+        { "from the bottom edge", { inside.x, designWaveArea.getBottom() }, { inside }, 0 },
+        { "from the title into the box", { 300, 40 }, { inside }, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        page.drags.clear();
+        page.mouseDown (striptest::mouseAt (page, c.from));
+        for (const auto to : c.moves)
+            page.mouseDrag (striptest::mouseAt (page, to, c.from));
+        EXPECT_EQ (page.drags.size(), c.drags) << c.what;
+        EXPECT_EQ (page.isDragStarted(), c.drags > 0) << c.what;
+        page.mouseUp (striptest::mouseAt (page, c.moves.back(), c.from));
+        EXPECT_FALSE (page.isDragStarted());
+        if (c.drags > 0)
+        {
+            EXPECT_EQ (page.drags[0], cooked.elixir()) << c.what;
+        }
+    }
+
+    // The next press may drag again.
+    page.drags.clear();
+    drag (page, inside, { inside + P (10, 0) });
+    drag (page, inside, { inside + P (10, 0) });
+    EXPECT_EQ (page.drags.size(), 2);
+    EXPECT_TRUE (page.messages.isEmpty());
+}
+
+TEST (ResultPage, NoElixirFileNoDrag)
+{
+    const auto inside = designWaveArea.getCentre();
+    const auto away = inside + juce::Point<int> (30, 0);
+
+    OrrinthProcessor fresh; // never cooked
+    RecordingResultPage before (fresh);
+    drag (before, inside, { away });
+    EXPECT_TRUE (before.drags.isEmpty());
+
+    Cooked cooked;
+    ASSERT_TRUE (cooked.elixir().deleteFile());
+    RecordingResultPage page (cooked.proc);
+    drag (page, inside, { away });
+    EXPECT_TRUE (page.drags.isEmpty());
+    EXPECT_TRUE (page.messages.isEmpty());
+}
+
+TEST (ResultPage, SaveWavOpensTheDialogOnTheElixirOrSaysItIsGone)
+{
+    Cooked cooked;
+    RecordingResultPage page (cooked.proc);
+    striptest::click (page.getSaveButton());
+    ASSERT_EQ (page.dialogs.size(), 1);
+    EXPECT_EQ (page.dialogs[0], cooked.elixir());
+    EXPECT_TRUE (page.messages.isEmpty());
+
+    ASSERT_TRUE (cooked.elixir().deleteFile());
+    page.saveWav();
+    EXPECT_EQ (page.dialogs.size(), 1);
+    EXPECT_EQ (page.messages, juce::StringArray (writeFailed (cooked.proc)));
+}
+
+TEST (ResultPage, SaveDialogOutcomes)
+{
+    Cooked cooked;
+    const auto elixir = cooked.elixir();
+    const auto& tmp = cooked.tmp;
+    tmp.file ("old.wav").replaceWithText ("an older kick");
+    tmp.file ("plain.txt").replaceWithText ("a file, not a folder");
+
+    struct Case { const char* what; juce::File chosen; juce::File written; juce::String message; };
+    const Case cases[] {
+        { "a name without extension", tmp.file ("mine"), tmp.file ("mine.wav"), "kick saved: mine.wav" },
+        { "another extension", tmp.file ("mine2.aiff"), tmp.file ("mine2.wav"), "kick saved: mine2.wav" },
+        { "over an older file", tmp.file ("old.wav"), tmp.file ("old.wav"), "kick saved: old.wav" },
+        { "the elixir itself", elixir, elixir, "kick saved: " + elixir.getFileName() },
+        { "a folder that cannot be", tmp.file ("plain.txt").getChildFile ("kick"), {},
+          "(!) could not save the kick there; try another folder" },
+        { "cancelled", {}, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto elixirsBefore = elixir.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles);
+        RecordingResultPage page (cooked.proc);
+        ResultPage::saveDialogReturned (&page, c.chosen);
+        EXPECT_EQ (page.messages, c.message.isEmpty() ? juce::StringArray() : juce::StringArray (c.message));
+        if (c.written != juce::File())
+        {
+            EXPECT_TRUE (sameBytes (c.written, elixir));
+        }
+        EXPECT_EQ (elixir.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles), elixirsBefore);
+    }
+    EXPECT_FALSE (tmp.file ("mine2.aiff").exists());
+}
+
+TEST (ResultPage, SaveDialogAfterThePageOrTheElixirWentIsHarmless)
+{
+    Cooked cooked;
+    auto page = std::make_unique<RecordingResultPage> (cooked.proc);
+    juce::Component::SafePointer<ResultPage> safe (page.get());
+    page.reset();
+    ResultPage::saveDialogReturned (safe, cooked.tmp.file ("late"));
+    EXPECT_FALSE (cooked.tmp.file ("late.wav").exists());
+
+    // Once the elixir is gone from disk, choosing its old place saves nothing and says so.
+    RecordingResultPage other (cooked.proc);
+    ASSERT_TRUE (cooked.elixir().deleteFile());
+    for (const auto& chosen : { cooked.elixir(), cooked.tmp.file ("copy") })
+        ResultPage::saveDialogReturned (&other, chosen);
+    EXPECT_EQ (other.messages, juce::StringArray ({ "(!) could not save the kick there; try another folder",
+                                                    "(!) could not save the kick there; try another folder" }));
+    EXPECT_FALSE (cooked.tmp.file ("copy.wav").exists());
+}

@@ -78,8 +78,9 @@ TEST (HostRoad, Vst3EditorOpensResizesAnimatesAndClosesAgainAndAgain)
         editor->addToDesktop (0);
         editor->setVisible (true);
         pumpMessages (200);
-        EXPECT_GE (editor->getWidth(), 656);
-        EXPECT_GE (editor->getHeight(), 624);
+        // The instrument's own window at its design size: the virtual display has room for it.
+        EXPECT_EQ (editor->getWidth(), 820);
+        EXPECT_EQ (editor->getHeight(), 780);
 
         playSomeBlocks(); // the cauldron flashes on every hit
         editor->setSize (editor->getWidth() + 100 * (round + 1), editor->getHeight() + 80 * (round + 1));

@@ -204,7 +204,9 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
         const auto& pours = page.getCauldron().getPours();
         ASSERT_EQ (pours.size(), c.pours ? 1u : 0u) << c.slot;
         if (c.pours)
+        {
             EXPECT_EQ (pours[0].colour, juce::Colour (theme::slotSpecs[(size_t) c.slot].colour));
+        }
     }
 
     // A strip reports its loads through the page.

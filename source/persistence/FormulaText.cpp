@@ -15,6 +15,23 @@ bool skipPast (juce::String::CharPointerType& p, const char* closing)
     p += found + (int) strlen (closing);
     return true;
 }
+
+// A formula file's bytes, read only when it is a file within the size limit.
+bool readFormulaBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    // The size is judged before anything is opened: devices and pipes report none and are
+    // refused with the empty files (a pipe would block the open, /dev/zero never ends).
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > mostFormulaBytes)
+        return false;
+
+    // The read itself stops one byte past the limit, so a file that grows after that look
+    // cannot pull more into memory either.
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    in.readIntoMemoryBlock (bytes, mostFormulaBytes + 1);
+    return bytes.getSize() > 0 && bytes.getSize() <= (size_t) mostFormulaBytes;
+}
 } // namespace
 
 bool isPlainShallowXml (const juce::String& text)
@@ -74,12 +91,8 @@ bool isPlainShallowXml (const juce::String& text)
 
 juce::ValueTree readFormulaTree (const juce::File& file)
 {
-    // Devices and pipes report no size and are refused with the empty files.
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > mostFormulaBytes)
-        return {};
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) mostFormulaBytes)
+    if (! readFormulaBytes (file, bytes))
         return {};
     const auto text = bytes.toString();
     if (! isPlainShallowXml (text))

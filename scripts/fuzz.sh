@@ -18,13 +18,18 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build-fuzz"
 seconds="${FUZZ_SECONDS:-600}"
 all=(state formula sample)
+# A hang is an input still running after this many seconds of wall time. The slowest honest
+# input, a header claiming ten seconds of 768 kHz stereo, takes about 2 s of CPU under the
+# sanitizers, and much longer on a machine busy with builds.
+timeout=60
 
-# Longest input per target: about twice the largest seed, so inputs can grow but stay quick.
+# Longest input per target: about twice its largest seed (7.9, 8.4 and 8.7 kB), room to grow
+# while every input stays quick.
 max_len() {
     case "$1" in
         state) echo 16384 ;;
-        formula) echo 65536 ;;
-        sample) echo 32768 ;;
+        formula) echo 20480 ;;
+        sample) echo 20480 ;;
     esac
 }
 
@@ -42,7 +47,7 @@ case "${1:-}" in
         exec "$build/fuzz/orrinth-fuzz-seeds" "$root/fuzz" "$root/tests/fixtures" ;;
     --merge)
         target="${2:?--merge needs a target: ${all[*]}}"
-        exec "$build/fuzz/fuzz-$target" -merge=1 -max_len="$(max_len "$target")" -rss_limit_mb=2048 -timeout=30 \
+        exec "$build/fuzz/fuzz-$target" -merge=1 -max_len="$(max_len "$target")" -rss_limit_mb=2048 -timeout="$timeout" \
             "$root/fuzz/corpus/$target" "$build/scratch/$target" ;;
 esac
 
@@ -53,7 +58,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$build/scratch/$target" "$build/findings/$target"
     echo "== fuzz-$target for ${seconds}s"
     nice "$build/fuzz/fuzz-$target" -max_total_time="$seconds" -max_len="$(max_len "$target")" \
-        -rss_limit_mb=2048 -timeout=30 -print_final_stats=1 \
+        -rss_limit_mb=2048 -timeout="$timeout" -print_final_stats=1 \
         -artifact_prefix="$build/findings/$target/" \
         "$build/scratch/$target" "$root/fuzz/corpus/$target" "$root/fuzz/crashes/$target"
 done

@@ -333,6 +333,10 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
     const auto deep = juce::String::repeatedString ("<PARAMS>", 100000);
     const auto manyElements = "<PARAMS>" + juce::String::repeatedString ("<PARAM id=\"x\" value=\"1\"/>", 20000) + "</PARAMS>";
 
+    // A close tag ending in broken UTF-8: the parser would step past the end of the text.
+    const auto brokenUtf8 = slots.tmp.file ("broken utf8.kickformula");
+    brokenUtf8.replaceWithData ("<PARAMS activeSlots=\"5\"></\xff\xff\xff", 29);
+
     const std::vector<juce::File> notFormulas {
         slots.tmp.file ("does not exist.kickformula"),
         slots.tmp.dir,
@@ -345,6 +349,7 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
         write ("external.kickformula", "<?xml version=\"1.0\"?><!DOCTYPE PARAMS SYSTEM \"/etc/passwd\"><PARAMS/>"),
         write ("deep.kickformula", deep),
         write ("many.kickformula", manyElements),
+        brokenUtf8,
         juce::File ("/dev/zero"),
     };
     for (const auto& f : notFormulas)

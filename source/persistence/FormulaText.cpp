@@ -32,6 +32,17 @@ bool readFormulaBytes (const juce::File& file, juce::MemoryBlock& bytes)
     in.readIntoMemoryBlock (bytes, mostFormulaBytes + 1);
     return bytes.getSize() > 0 && bytes.getSize() <= (size_t) mostFormulaBytes;
 }
+
+// The framework's text and XML code steps over a UTF-8 lead byte and the continuation bytes it
+// announces without looking at them, so a malformed sequence carries it past the end of the
+// text. Formulas are written as UTF-8; a UTF-16 file (with its byte-order mark) is converted
+// safely by the framework and may pass too.
+bool isWellFormedText (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    return juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)
+           || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+}
 } // namespace
 
 bool isPlainShallowXml (const juce::String& text)
@@ -92,7 +103,7 @@ bool isPlainShallowXml (const juce::String& text)
 juce::ValueTree readFormulaTree (const juce::File& file)
 {
     juce::MemoryBlock bytes;
-    if (! readFormulaBytes (file, bytes))
+    if (! readFormulaBytes (file, bytes) || ! isWellFormedText (bytes))
         return {};
     const auto text = bytes.toString();
     if (! isPlainShallowXml (text))

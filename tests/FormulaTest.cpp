@@ -350,6 +350,10 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
         write ("deep.kickformula", deep),
         write ("many.kickformula", manyElements),
         brokenUtf8,
+        // Markup no save writes, the kind the framework's parser can loop on forever (a reproducer is in
+        // fuzz/crashes/formula): a declaration opened inside a tag, or one after the root element.
+        write ("declaration in a tag.kickformula", goodText.replaceFirstOccurrenceOf ("value=\"0.0\"/>", "value=\"0.0\"/<?xml version=\"1.0\"?>!")),
+        write ("late declaration.kickformula", goodText.replaceFirstOccurrenceOf ("</PARAMS>", "<?xml version=\"1.0\"?></PARAMS>")),
         juce::File ("/dev/zero"),
     };
     for (const auto& f : notFormulas)

@@ -67,7 +67,9 @@ bool isPlainShallowXml (const juce::String& text)
             return false; // a DTD, with its entities
         else if (*p == '?')
         {
-            if (! skipPast (p, "?>"))
+            // Processing instructions (the XML declaration) only before the root element:
+            // the framework's parser can loop forever on one met inside a broken element.
+            if (elements > 0 || ! skipPast (p, "?>"))
                 return false;
         }
         else if (*p == '/')
@@ -87,6 +89,8 @@ bool isPlainShallowXml (const juce::String& text)
                     quote = c == quote ? 0 : quote;
                 else if (c == '"' || c == '\'')
                     quote = c;
+                else if (c == '<')
+                    return false; // a tag opened inside a start tag: never written, and it hangs the parser
                 else if (c == '>')
                 {
                     if (previous == '/')

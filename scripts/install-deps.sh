@@ -12,6 +12,7 @@ packages=(
     libsamplerate0-dev libsoxr-dev
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth
+    clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: libFuzzer with the address and undefined-behaviour sanitizers
 )
 
 missing=()

@@ -8,6 +8,8 @@
 #include "persistence/IngredientsFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using persisttest::filesIn;
 using persisttest::RecipeSnapshot;
@@ -331,6 +333,10 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
     const auto deep = juce::String::repeatedString ("<PARAMS>", 100000);
     const auto manyElements = "<PARAMS>" + juce::String::repeatedString ("<PARAM id=\"x\" value=\"1\"/>", 20000) + "</PARAMS>";
 
+    // A close tag ending in broken UTF-8: the parser would step past the end of the text.
+    const auto brokenUtf8 = slots.tmp.file ("broken utf8.kickformula");
+    brokenUtf8.replaceWithData ("<PARAMS activeSlots=\"5\"></\xff\xff\xff", 29);
+
     const std::vector<juce::File> notFormulas {
         slots.tmp.file ("does not exist.kickformula"),
         slots.tmp.dir,
@@ -343,6 +349,11 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
         write ("external.kickformula", "<?xml version=\"1.0\"?><!DOCTYPE PARAMS SYSTEM \"/etc/passwd\"><PARAMS/>"),
         write ("deep.kickformula", deep),
         write ("many.kickformula", manyElements),
+        brokenUtf8,
+        // Markup no save writes, the kind the framework's parser can loop on forever (a reproducer is in
+        // fuzz/crashes/formula): a declaration opened inside a tag, or one after the root element.
+        write ("declaration in a tag.kickformula", goodText.replaceFirstOccurrenceOf ("value=\"0.0\"/>", "value=\"0.0\"/<?xml version=\"1.0\"?>!")),
+        write ("late declaration.kickformula", goodText.replaceFirstOccurrenceOf ("</PARAMS>", "<?xml version=\"1.0\"?></PARAMS>")),
         juce::File ("/dev/zero"),
     };
     for (const auto& f : notFormulas)
@@ -369,6 +380,44 @@ TEST (Formula, WhatIsNotAFormulaChangesNothing)
         fresh.loadFormula (f);
         ASSERT_TRUE (persisttest::isSane (fresh)) << round;
     }
+}
+
+// A formula far larger than any save could write (the stored audio stops at 32 MiB of FLAC,
+// some 43 MiB of Base64) is refused by its size before a byte of it is read. The files here
+// are a valid formula followed by a sparse hole: at exactly the limit the same file loads.
+TEST (Formula, FilesBeyondTheSizeLimitAreRefusedUnread)
+{
+    ThreeSlots slots;
+    OrrinthProcessor p;
+    slots.applyTo (p);
+    const auto before = RecipeSnapshot::of (p);
+
+    OrrinthProcessor other;
+    other.setActiveSlots (6);
+    const auto padded = [&] (const char* name, juce::int64 size)
+    {
+        const auto f = slots.tmp.file (name);
+        EXPECT_TRUE (other.saveFormula (f));
+        EXPECT_EQ (truncate (f.getFullPathName().toRawUTF8(), (off_t) size), 0);
+        return f;
+    };
+    const auto overLimit = padded ("over.kickformula", persistence::mostFormulaBytes + 1);
+    const auto terabyte = padded ("terabyte.kickformula", (juce::int64) 1 << 40); // read, it would take all memory
+    const auto link = slots.tmp.file ("link.kickformula");
+    ASSERT_TRUE (terabyte.createSymbolicLink (link, true));
+    const auto pipe = slots.tmp.file ("pipe.kickformula");
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0); // opened, it would block: no writer
+
+    for (const auto& f : { overLimit, terabyte, link, pipe, juce::File ("/dev/zero") })
+    {
+        SCOPED_TRACE (f.getFileName());
+        EXPECT_FALSE (p.loadFormula (f));
+        ASSERT_EQ (RecipeSnapshot::of (p), before);
+    }
+
+    ASSERT_EQ (truncate (overLimit.getFullPathName().toRawUTF8(), (off_t) persistence::mostFormulaBytes), 0);
+    EXPECT_TRUE (p.loadFormula (overLimit));
+    EXPECT_EQ (p.getActiveSlots(), 6);
 }
 
 // Stored FLAC whose header survives but whose frames are damaged: each restore either installs

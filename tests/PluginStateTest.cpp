@@ -258,6 +258,10 @@ TEST (PluginState, DamagedOrHostileBlobsNeverCrashOrHang)
         withCount ("PARAMS", { 1, 'x', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0, 0 }),              // a 2 GB binary value
         withCount ("PARAMS", { 1, 'x', 0, 1, 9, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0, 0, 0, 0 }),  // an array of 2^31 - 1 items
         withCount ("PARAMS", { 1, 'x', 0, 4, 0xff, 0xff, 0xff, 0x7f, 5, 'a', 'b' }),          // a string longer than the blob
+        // Broken UTF-8, which would carry the framework's string code past the text's end:
+        withCount ("PARAMS", { 1, 'x', 0, 3, 5, 0xff, 0, 0 }),                                  // in a text value
+        withCount ("PARAMS", { 1, 'x', 0xe2, 0, 1, 2, 0 }),                                     // in a property name
+        withCount ("PARAMS\xf0", { 0, 0 }),                                                     // in the type
     };
     juce::MemoryOutputStream deep;
     for (int level = 0; level < 200000; ++level)

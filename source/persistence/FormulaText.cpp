@@ -15,6 +15,34 @@ bool skipPast (juce::String::CharPointerType& p, const char* closing)
     p += found + (int) strlen (closing);
     return true;
 }
+
+// A formula file's bytes, read only when it is a file within the size limit.
+bool readFormulaBytes (const juce::File& file, juce::MemoryBlock& bytes)
+{
+    // The size is judged before anything is opened: devices and pipes report none and are
+    // refused with the empty files (a pipe would block the open, /dev/zero never ends).
+    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > mostFormulaBytes)
+        return false;
+
+    // The read itself stops one byte past the limit, so a file that grows after that look
+    // cannot pull more into memory either.
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return false;
+    in.readIntoMemoryBlock (bytes, mostFormulaBytes + 1);
+    return bytes.getSize() > 0 && bytes.getSize() <= (size_t) mostFormulaBytes;
+}
+
+// The framework's text and XML code steps over a UTF-8 lead byte and the continuation bytes it
+// announces without looking at them, so a malformed sequence carries it past the end of the
+// text. Formulas are written as UTF-8; a UTF-16 file (with its byte-order mark) is converted
+// safely by the framework and may pass too.
+bool isWellFormedText (const juce::MemoryBlock& bytes)
+{
+    const auto* data = static_cast<const juce::uint8*> (bytes.getData());
+    return juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data) || juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data)
+           || juce::CharPointer_UTF8::isValidString (static_cast<const char*> (bytes.getData()), (int) bytes.getSize());
+}
 } // namespace
 
 bool isPlainShallowXml (const juce::String& text)
@@ -39,7 +67,9 @@ bool isPlainShallowXml (const juce::String& text)
             return false; // a DTD, with its entities
         else if (*p == '?')
         {
-            if (! skipPast (p, "?>"))
+            // Processing instructions (the XML declaration) only before the root element:
+            // the framework's parser can loop forever on one met inside a broken element.
+            if (elements > 0 || ! skipPast (p, "?>"))
                 return false;
         }
         else if (*p == '/')
@@ -59,6 +89,8 @@ bool isPlainShallowXml (const juce::String& text)
                     quote = c == quote ? 0 : quote;
                 else if (c == '"' || c == '\'')
                     quote = c;
+                else if (c == '<')
+                    return false; // a tag opened inside a start tag: never written, and it hangs the parser
                 else if (c == '>')
                 {
                     if (previous == '/')
@@ -74,12 +106,8 @@ bool isPlainShallowXml (const juce::String& text)
 
 juce::ValueTree readFormulaTree (const juce::File& file)
 {
-    // Devices and pipes report no size and are refused with the empty files.
-    if (! file.existsAsFile() || file.getSize() <= 0 || file.getSize() > mostFormulaBytes)
-        return {};
-
     juce::MemoryBlock bytes;
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) mostFormulaBytes)
+    if (! readFormulaBytes (file, bytes) || ! isWellFormedText (bytes))
         return {};
     const auto text = bytes.toString();
     if (! isPlainShallowXml (text))

@@ -42,14 +42,22 @@ public:
 private:
     size_t left() const { return end - pos; }
 
+    // The framework's text code steps over a UTF-8 lead byte and the continuation bytes it
+    // announces without looking at them, so a malformed name or text would carry later string
+    // work past its end: every string must be well-formed.
+    bool wellFormed (size_t from, size_t length) const
+    {
+        return juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (bytes + from), (int) length);
+    }
+
     bool nonEmptyString()
     {
         for (auto i = pos; i < end; ++i)
             if (bytes[i] == 0)
             {
-                const auto empty = i == pos;
+                const auto usable = i > pos && wellFormed (pos, i - pos);
                 pos = i + 1;
-                return ! empty;
+                return usable;
             }
         return false;
     }
@@ -106,7 +114,8 @@ private:
                         return false;
                 return pos - start == (size_t) size;
             }
-            default:                             return skip (payload); // text, binary, or a type the reader skips
+            case stringMarker:                   return wellFormed (pos, payload) && skip (payload);
+            default:                             return skip (payload); // binary, or a type the reader skips
         }
     }
 

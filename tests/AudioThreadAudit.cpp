@@ -13,10 +13,6 @@
 #include <cstdlib>
 #include <new>
 
-#if ORRINTH_UNDER_SANITIZER
- #include <sanitizer/allocator_interface.h>
-#endif
-
 namespace
 {
 thread_local bool auditing = false;
@@ -56,13 +52,18 @@ Counts Scope::counts() const { return tallies; }
 
 #if ORRINTH_UNDER_SANITIZER
 
+// Part of every sanitizer's runtime; gcc installs no header declaring it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, size_t),
+                                                          void (*onFree) (const volatile void*));
+
 namespace
 {
 // The sanitizer calls this for every malloc, calloc, realloc and operator new, on the
 // allocating thread.
 void onSanitizerMalloc (const volatile void*, size_t) { noteAllocation(); }
+void onSanitizerFree (const volatile void*) {} // the runtime takes both hooks or neither
 
-const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, nullptr) != 0;
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree) != 0;
 } // namespace
 
 #else

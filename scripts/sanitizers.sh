@@ -36,9 +36,8 @@ sanitized_build() {
     cmake --build "$sanitized_dir" --target orrinth-tests
 }
 
-# Every report stops the test with a stack; leaks are checked at exit, except the framework's
-# own ones named in the suppressions file.
+# Every report stops the test with a stack; leaks are checked at exit (none is suppressed: the
+# framework frees its singletons when the test's initialiser goes).
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:strict_init_order=1:check_initialization_order=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
-export LSAN_OPTIONS="suppressions=$sanitizers_root/tests/sanitizers/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1${TSAN_OPTIONS:+:$TSAN_OPTIONS}"

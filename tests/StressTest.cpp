@@ -45,7 +45,8 @@ struct Phase
 };
 constexpr Phase phases[] { { 48000, 2 }, { 44100, 1 }, { 96000, 2 }, { 48000, 1 }, { 44100, 2 }, { 96000, 1 } };
 
-// Four minutes of audio in all; under a sanitizer, which is 5 to 20 times slower, 48 seconds.
+// At least four minutes of audio in all (a phase also lasts until each operation ran once);
+// under a sanitizer, which is 5 to 20 times slower, at least 48 seconds.
 constexpr double secondsPerPhase = ORRINTH_UNDER_SANITIZER ? 8.0 : 40.0;
 
 struct AudioReport

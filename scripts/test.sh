@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite: first the Release
+# build, then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
+# build-asan/ (ORRINTH_SKIP_ASAN=1 leaves that out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+
+# The editor needs a display; a virtual one serves on machines without a screen.
+run_suite() {
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a ctest --output-on-failure -j2 "$@"
+    else
+        ctest --output-on-failure -j2 "$@"
+    fi
+}
 
 "$root/scripts/install-deps.sh"
 build="$("$root/scripts/configure.sh" | tail -n 1)"
 cmake --build "$build"
+(cd "$build" && run_suite "$@")
 
-# The editor needs a display; a virtual one serves on machines without a screen.
-cd "$build"
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a ctest --output-on-failure -j2 "$@"
-else
-    ctest --output-on-failure -j2 "$@"
-fi
+[ "${ORRINTH_SKIP_ASAN:-0}" = 1 ] && exit 0
+source "$root/scripts/sanitizers.sh"
+sanitized_build address
+(cd "$sanitized_dir" && run_suite "$@")

@@ -1,5 +1,9 @@
-// Replaces the process's allocation functions and interposes the blocking pthread calls, so a
-// test can prove that the audio path performs none of them.
+// Counts the allocations and interposes the blocking pthread calls, so a test can prove that
+// the audio path performs none of them.
+//
+// A plain build replaces the process's allocation functions. A sanitizer brings its own
+// allocator, and memory taken from one allocator and given back to the other corrupts both
+// heaps, so under a sanitizer the allocations are counted through its allocation hook instead.
 #include "AudioThreadAudit.h"
 
 #include <dlfcn.h>
@@ -8,11 +12,6 @@
 
 #include <cstdlib>
 #include <new>
-
-extern "C" void* __libc_malloc (size_t);
-extern "C" void* __libc_calloc (size_t, size_t);
-extern "C" void* __libc_realloc (void*, size_t);
-extern "C" void __libc_free (void*);
 
 namespace
 {
@@ -51,6 +50,29 @@ Scope::~Scope() { auditing = false; }
 Counts Scope::counts() const { return tallies; }
 } // namespace audit
 
+#if ORRINTH_UNDER_SANITIZER
+
+// Part of every sanitizer's runtime; gcc installs no header declaring it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*onMalloc) (const volatile void*, size_t),
+                                                          void (*onFree) (const volatile void*));
+
+namespace
+{
+// The sanitizer calls this for every malloc, calloc, realloc and operator new, on the
+// allocating thread.
+void onSanitizerMalloc (const volatile void*, size_t) { noteAllocation(); }
+void onSanitizerFree (const volatile void*) {} // the runtime takes both hooks or neither
+
+const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onSanitizerMalloc, onSanitizerFree) != 0;
+} // namespace
+
+#else
+
+extern "C" void* __libc_malloc (size_t);
+extern "C" void* __libc_calloc (size_t, size_t);
+extern "C" void* __libc_realloc (void*, size_t);
+extern "C" void __libc_free (void*);
+
 extern "C"
 {
 void* malloc (size_t n)
@@ -72,7 +94,29 @@ void* realloc (void* p, size_t n)
 }
 
 void free (void* p) { __libc_free (p); }
+}
 
+// C++ allocations go through malloc above, but count them here too in case a library's
+// operator new bypasses it.
+void* operator new (size_t n)
+{
+    if (void* p = malloc (n == 0 ? 1 : n))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new[] (size_t n) { return operator new (n); }
+void operator delete (void* p) noexcept { free (p); }
+void operator delete[] (void* p) noexcept { free (p); }
+void operator delete (void* p, size_t) noexcept { free (p); }
+void operator delete[] (void* p, size_t) noexcept { free (p); }
+
+#endif
+
+// Lock calls are interposed in every build: the sanitizers' own versions, when they have
+// any, are the next definition and are called through.
+extern "C"
+{
 int pthread_mutex_lock (pthread_mutex_t* m)
 {
     static auto real = realFunction<int (*) (pthread_mutex_t*)> ("pthread_mutex_lock");
@@ -108,18 +152,3 @@ int sem_wait (sem_t* s)
     return real (s);
 }
 }
-
-// C++ allocations go through malloc above, but count them here too in case a library's
-// operator new bypasses it.
-void* operator new (size_t n)
-{
-    if (void* p = malloc (n == 0 ? 1 : n))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t n) { return operator new (n); }
-void operator delete (void* p) noexcept { free (p); }
-void operator delete[] (void* p) noexcept { free (p); }
-void operator delete (void* p, size_t) noexcept { free (p); }
-void operator delete[] (void* p, size_t) noexcept { free (p); }

@@ -36,8 +36,8 @@ BENCHMARK (BM_CauldronFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 static void BM_StripRepaint (benchmark::State& state)
 {
     benchedit::FullStack stack;
-    const auto& spec = theme::slotSpecs[0];
-    ShowcaseStage stage (std::make_unique<SlotComponent> (stack.proc, 0, spec.name, spec.subtitle, juce::Colour (spec.colour)));
+    const auto& row = theme::slotSpecs[0];
+    ShowcaseStage stage (std::make_unique<SlotComponent> (stack.proc, 0, row.name, row.subtitle, juce::Colour (row.colour)));
     stage.setSize (254, 436);
 
     juce::Image image (juce::Image::RGB, 254, 436, true, juce::SoftwareImageType());

@@ -13,8 +13,8 @@ namespace
 std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const ShowcaseOptions& o)
 {
     const auto slot = juce::jlimit (0, theme::numSlots - 1, o.slot);
-    const auto& spec = theme::slotSpecs[(size_t) slot];
-    auto strip = std::make_unique<SlotComponent> (proc, slot, spec.name, spec.subtitle, juce::Colour (spec.colour));
+    const auto& row = theme::slotSpecs[(size_t) slot];
+    auto strip = std::make_unique<SlotComponent> (proc, slot, row.name, row.subtitle, juce::Colour (row.colour));
     if (o.shapingFace)
         strip->toggleFace();
     if (o.dragOver)

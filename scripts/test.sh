@@ -5,10 +5,12 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
-# The editor needs a display; a virtual one serves on machines without a screen.
+# The editor needs a display; a virtual one serves on machines without a screen. It must not
+# reset when its last client leaves: with tests in parallel processes, one connecting during the
+# reset has its connection cut (SIGPIPE).
 run_suite() {
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a ctest --output-on-failure -j2 "$@"
+        xvfb-run -a -s "-screen 0 1280x1024x8 -noreset" ctest --output-on-failure -j2 "$@"
     else
         ctest --output-on-failure -j2 "$@"
     fi

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # reset has its connection cut (SIGPIPE).
 run_suite() {
     if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a -s "-screen 0 1280x1024x8 -noreset" ctest --output-on-failure -j2 "$@"
+        xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" ctest --output-on-failure -j2 "$@"
     else
         ctest --output-on-failure -j2 "$@"
     fi

@@ -1,4 +1,5 @@
 #include "editor/LockButton.h"
+#include "editor/ThemePainters.h"
 
 #include "editor/ThemePalette.h"
 #include "processor/PluginProcessor.h"
@@ -39,21 +40,11 @@ void LockButton::paintButton (juce::Graphics& g, bool highlighted, bool)
     const auto side = juce::jmin (area.getWidth(), area.getHeight());
     const auto square = juce::Rectangle<float> (side, side).withCentre (area.getCentre());
 
-    juce::Path diamond;
-    diamond.startNewSubPath (square.getCentreX(), square.getY());
-    diamond.lineTo (square.getRight(), square.getCentreY());
-    diamond.lineTo (square.getCentreX(), square.getBottom());
-    diamond.lineTo (square.getX(), square.getCentreY());
-    diamond.closeSubPath();
+    const auto diamond = theme::diamondIn (square);
 
     if (getToggleState())
     {
-        auto glow = diamond;
-        glow.applyTransform (juce::AffineTransform::scale (1.7f, 1.7f, square.getCentreX(), square.getCentreY()));
-        g.setColour (colour.withAlpha (0.35f));
-        g.fillPath (glow);
-        g.setColour (colour);
-        g.fillPath (diamond);
+        theme::fillLitDiamond (g, diamond, square, colour, 0.35f);
     }
     else
     {

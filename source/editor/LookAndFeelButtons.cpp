@@ -1,4 +1,5 @@
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/ThemePainters.h"
 
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
@@ -51,23 +52,12 @@ void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     constexpr float side = 9.0f;
     const juce::Rectangle<float> square (bounds.getX() + 2.0f, bounds.getCentreY() - side * 0.5f, side, side);
 
-    juce::Path diamond;
-    diamond.startNewSubPath (square.getCentreX(), square.getY());
-    diamond.lineTo (square.getRight(), square.getCentreY());
-    diamond.lineTo (square.getCentreX(), square.getBottom());
-    diamond.lineTo (square.getX(), square.getCentreY());
-    diamond.closeSubPath();
+    const auto diamond = theme::diamondIn (square);
 
     const auto on = button.getToggleState();
     if (on)
     {
-        const auto tick = button.findColour (juce::ToggleButton::tickColourId);
-        auto glow = diamond;
-        glow.applyTransform (juce::AffineTransform::scale (1.7f, 1.7f, square.getCentreX(), square.getCentreY()));
-        g.setColour (tick.withAlpha (0.3f));
-        g.fillPath (glow);
-        g.setColour (tick);
-        g.fillPath (diamond);
+        theme::fillLitDiamond (g, diamond, square, button.findColour (juce::ToggleButton::tickColourId), 0.3f);
     }
     else
     {

@@ -18,6 +18,11 @@ void drawDrip (juce::Graphics&, float x, float y, float len, juce::Colour colour
 // longer at each end.
 void drawPeakColumn (juce::Graphics&, int x, float middle, float peak, int plotHeight, juce::Colour);
 
+// A diamond inscribed in `square` (corners at the middles of its sides). Lit, it is filled in
+// `colour` over a 1.7x glow at glowAlpha; unlit, the caller strokes the returned outline.
+juce::Path diamondIn (juce::Rectangle<float> square);
+void fillLitDiamond (juce::Graphics&, const juce::Path& diamond, juce::Rectangle<float> square, juce::Colour colour, float glowAlpha);
+
 // A new size x size ARGB image of blurred concentric wobbly rings, fading outwards. Expensive:
 // callers build it once and keep it.
 juce::Image makeRipple (int size, int rings, int seed);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -25,7 +25,7 @@ inline void loadTone (OrrinthProcessor& proc, int slot, double seconds, double h
         writer->writeFromAudioSampleBuffer (b, 0, b.getNumSamples());
     }
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (new juce::MemoryInputStream (wav, false), true));
-    proc.installSample (slot, *reader, "tone" + juce::String (slot), "/bench/tone" + juce::String (slot) + ".wav");
+    proc.slots().installSample (slot, *reader, "tone" + juce::String (slot), "/bench/tone" + juce::String (slot) + ".wav");
 }
 
 struct FullStack

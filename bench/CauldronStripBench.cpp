@@ -2,8 +2,8 @@
 #include "editor/CauldronComponent.h"
 #include "editor/SlotComponent.h"
 #include "editor/showcase/ShowcaseStage.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ static void BM_CauldronFrame (benchmark::State& state)
     cauldron.setSize (788, 178);
     cauldron.setAnimationState (2.0f, 0.5f, 0.3f);
     for (int k = 0; k < 4; ++k)
-        cauldron.addPour ({ 0.6f + 0.15f * (float) k, k, juce::Colour (theme::slotSpecs[(size_t) k].colour) });
+        cauldron.addPour ({ 0.6f + 0.15f * (float) k, k, juce::Colour (slotSpecs[(size_t) k].colour) });
 
     juce::Image image (juce::Image::ARGB, (int) (788 * scale), (int) (178 * scale), true, juce::SoftwareImageType());
     for (auto _ : state)
@@ -36,7 +36,7 @@ BENCHMARK (BM_CauldronFrame)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 static void BM_StripRepaint (benchmark::State& state)
 {
     benchedit::FullStack stack;
-    const auto& row = theme::slotSpecs[0];
+    const auto& row = slotSpecs[0];
     ShowcaseStage stage (std::make_unique<SlotComponent> (stack.proc, 0, row.name, row.subtitle, juce::Colour (row.colour)));
     stage.setSize (254, 436);
 

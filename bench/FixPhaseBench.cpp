@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,10 +19,7 @@ static void BM_FixPhase (benchmark::State& state)
             for (int c = 0; c < 2; ++c)
                 kick.setSample (c, i, 0.7f * (float) (std::sin (2 * juce::MathConstants<double>::pi * (45.0 + 7 * slot) * i / rate + c * 0.1)
                                                       * std::exp (-i / (0.25 * rate))));
-        auto& v = proc.voices[(size_t) slot];
-        v.sample = std::move (kick);
-        v.sampleRate = rate;
-        proc.slotNames[(size_t) slot] = "kick" + juce::String (slot);
+        proc.slots().placeAudio (slot, std::move (kick), rate, "kick" + juce::String (slot));
     }
 
     for (auto _ : state)

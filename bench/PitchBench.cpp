@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "analysis/PitchDetection.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@ static void BM_DetectPitch (benchmark::State& state)
     for (auto _ : state)
     {
         SlotAnalysis analysis;
-        OrrinthProcessor::detectPitch (buffer, sr, 0, analysis);
+        detectPitch (buffer, sr, 0, analysis);
         benchmark::DoNotOptimize (analysis);
     }
 }

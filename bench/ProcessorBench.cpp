@@ -1,5 +1,5 @@
 #include "BenchAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +47,7 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc)
 
 void load (OrrinthProcessor& proc, int slot, juce::AudioBuffer<float> sample, double rate)
 {
-    proc.voices[(size_t) slot].sample = std::move (sample);
-    proc.voices[(size_t) slot].sampleRate = rate;
-    proc.slotNames[(size_t) slot] = "layer " + juce::String (slot + 1);
+    proc.slots().placeAudio (slot, std::move (sample), rate, "layer " + juce::String (slot + 1));
 }
 } // namespace
 

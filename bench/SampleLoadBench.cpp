@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,12 +36,12 @@ void loadRepeatedly (benchmark::State& state, const juce::File& file)
     OrrinthProcessor proc;
     for (auto _ : state)
     {
-        const auto ok = proc.loadSample (0, file);
+        const auto ok = proc.slots().loadSample (0, file);
         benchmark::DoNotOptimize (ok);
         if (! ok)
             state.SkipWithError ("load failed");
     }
-    state.SetLabel (juce::String (proc.voices[0].sample.getNumSamples()).toStdString() + " samples");
+    state.SetLabel (juce::String (proc.slots().audio (0).sample.getNumSamples()).toStdString() + " samples");
 }
 } // namespace
 

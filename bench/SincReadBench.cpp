@@ -1,5 +1,5 @@
 #include "BenchAudio.h"
-#include "processor/SampleReader.h"
+#include "engine/SampleReader.h"
 
 #include <benchmark/benchmark.h>
 #include <samplerate.h>

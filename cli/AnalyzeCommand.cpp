@@ -1,8 +1,8 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <ostream>
 
@@ -24,10 +24,10 @@ struct SampleFacts
 
 SampleFacts factsOf (const OrrinthProcessor& proc, int slot)
 {
-    const auto& v = proc.voices[(size_t) slot];
-    const auto& a = proc.slotAnalysis[(size_t) slot];
+    const auto& v = proc.slots().audio (slot);
+    const auto& a = proc.slots().analysis (slot);
     return { v.sample.getNumChannels(), v.sample.getNumSamples(), a.onsetSample,
-             v.sampleRate, a.pitchHz, a.pitchConfidence, proc.getSlotPitchText (slot) };
+             v.sampleRate, a.pitchHz, a.pitchConfidence, proc.slots().getSlotPitchText (slot) };
 }
 
 void addFacts (juce::DynamicObject& o, const SampleFacts& f)
@@ -59,22 +59,22 @@ juce::String detectionLine (const SampleFacts& f)
     return line;
 }
 
-juce::String slotTitle (int slot) { return theme::slotSpecs[(size_t) slot].name; }
+juce::String slotTitle (int slot) { return slotSpecs[(size_t) slot].name; }
 
 // The active slots, and any other slot that holds or misses a sample (shown as inactive).
 juce::Array<int> slotsToShow (const OrrinthProcessor& proc)
 {
     juce::Array<int> slots;
-    for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
-        if (slot < proc.getActiveSlots() || proc.getSlotSampleName (slot).isNotEmpty() || proc.isSlotMissing (slot))
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (slot < proc.getActiveSlots() || proc.slots().getSlotSampleName (slot).isNotEmpty() || proc.slots().isSlotMissing (slot))
             slots.add (slot);
     return slots;
 }
 
 void reportRecipe (OrrinthProcessor& proc, bool asJson, std::ostream& out)
 {
-    const auto ruling = proc.lengthRulingSlot();
-    const auto cutoff = proc.computeCutoffSamples (cutoffRate);
+    const auto ruling = tools::lengthRulingSlot (proc.recipeView());
+    const auto cutoff = proc.layers().computeCutoffSamples (cutoffRate);
 
     if (asJson)
     {
@@ -85,19 +85,19 @@ void reportRecipe (OrrinthProcessor& proc, bool asJson, std::ostream& out)
             o->setProperty ("slot", slot);
             o->setProperty ("title", slotTitle (slot));
             o->setProperty ("active", slot < proc.getActiveSlots());
-            o->setProperty ("name", proc.getSlotSampleName (slot));
-            o->setProperty ("path", proc.getSlotPath (slot));
-            o->setProperty ("missing", proc.isSlotMissing (slot));
+            o->setProperty ("name", proc.slots().getSlotSampleName (slot));
+            o->setProperty ("path", proc.slots().getSlotPath (slot));
+            o->setProperty ("missing", proc.slots().isSlotMissing (slot));
             addFacts (*o, factsOf (proc, slot));
             slots.add (juce::var (o));
         }
         auto* root = new juce::DynamicObject();
         root->setProperty ("slots", slots);
         root->setProperty ("activeSlots", proc.getActiveSlots());
-        root->setProperty ("viewWindowMs", proc.getViewWindowMs());
+        root->setProperty ("viewWindowMs", proc.slots().getViewWindowMs());
         root->setProperty ("lengthRulingSlot", ruling);
         root->setProperty ("cutoffSamples48k", cutoff);
-        root->setProperty ("phase", proc.phaseStatus);
+        root->setProperty ("phase", proc.phase().status());
         out << juce::JSON::toString (juce::var (root)) << "\n";
         return;
     }
@@ -107,28 +107,28 @@ void reportRecipe (OrrinthProcessor& proc, bool asJson, std::ostream& out)
         auto head = "slot " + juce::String (slot) + " " + slotTitle (slot) + ": ";
         if (slot >= proc.getActiveSlots())
             head << "(inactive) ";
-        if (proc.isSlotMissing (slot))
+        if (proc.slots().isSlotMissing (slot))
         {
-            out << head << "missing " << proc.getSlotMissingName (slot) << "\n  path   " << proc.getSlotPath (slot) << "\n";
+            out << head << "missing " << proc.slots().getSlotMissingName (slot) << "\n  path   " << proc.slots().getSlotPath (slot) << "\n";
             continue;
         }
-        if (proc.getSlotSampleName (slot).isEmpty())
+        if (proc.slots().getSlotSampleName (slot).isEmpty())
         {
             out << head << "empty\n";
             continue;
         }
         const auto f = factsOf (proc, slot);
-        out << head << proc.getSlotSampleName (slot) << "\n"
-            << "  path   " << proc.getSlotPath (slot) << "\n"
+        out << head << proc.slots().getSlotSampleName (slot) << "\n"
+            << "  path   " << proc.slots().getSlotPath (slot) << "\n"
             << "  audio  " << audioLine (f) << "\n"
             << "  found  " << detectionLine (f) << "\n";
     }
 
-    out << "view window: " << fixed (proc.getViewWindowMs(), 1) << " ms\n"
+    out << "view window: " << fixed (proc.slots().getViewWindowMs(), 1) << " ms\n"
         << "length-ruling slot: " << (ruling < 0 ? juce::String ("none") : juce::String (ruling) + " (" + slotTitle (ruling) + ")") << "\n"
         << "cut-off at 48 kHz: " << (cutoff > 0 ? fixed (cutoff, 1) + " samples (" + fixed (cutoff / cutoffRate, 3) + " s)" : juce::String ("none"))
         << "\n"
-        << "phase: " << (proc.phaseStatus.isEmpty() ? juce::String ("(fewer than two audible slots)") : proc.phaseStatus) << "\n";
+        << "phase: " << (proc.phase().status().isEmpty() ? juce::String ("(fewer than two audible slots)") : proc.phase().status()) << "\n";
 }
 
 void reportFiles (const juce::StringArray& paths, bool asJson, std::ostream& out)
@@ -141,7 +141,7 @@ void reportFiles (const juce::StringArray& paths, bool asJson, std::ostream& out
     for (const auto& path : paths)
     {
         const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (path);
-        if (! proc.loadSample (0, file))
+        if (! proc.slots().loadSample (0, file))
             throw CliError ((path + ": cannot read audio file \"" + file.getFullPathName() + "\"").toStdString());
         const auto f = factsOf (proc, 0);
         if (asJson)

@@ -1,7 +1,7 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <ostream>
@@ -89,17 +89,17 @@ int runCook (juce::StringArray& args, std::ostream& out)
     }
 
     if (! proc.cook())
-        throw CliError (proc.getCookStatusMessage().toStdString(), 1);
+        throw CliError (proc.cooked().statusMessage().toStdString(), 1);
 
-    Cooked cooked { proc.elixirName, proc.elixirPath, {}, samplesIn (proc.elixirPath), proc.hostSampleRate,
-                    peakOf (proc.elixirPeaks), {} };
+    Cooked cooked { proc.cooked().elixirName(), proc.cooked().elixirPath(), {}, samplesIn (proc.cooked().elixirPath()), proc.engine().sampleRate(),
+                    peakOf (proc.cooked().elixirPeaks()), {} };
     for (int slot = 0; slot < proc.getActiveSlots(); ++slot)
-        if (proc.isSlotMissing (slot))
-            cooked.missing.add (proc.getSlotPath (slot));
+        if (proc.slots().isSlotMissing (slot))
+            cooked.missing.add (proc.slots().getSlotPath (slot));
     if (copyPath.isNotEmpty())
     {
         const auto target = juce::File::getCurrentWorkingDirectory().getChildFile (copyPath);
-        if (target.getParentDirectory().createDirectory().failed() || ! juce::File (proc.elixirPath).copyFileTo (target))
+        if (target.getParentDirectory().createDirectory().failed() || ! juce::File (proc.cooked().elixirPath()).copyFileTo (target))
             throw CliError (("-o " + copyPath + ": cannot copy the elixir to \"" + target.getFullPathName() + "\"").toStdString(), 1);
         cooked.copy = target.getFullPathName();
     }

@@ -4,7 +4,7 @@
 #include "RecipeOptions.h"
 #include "persistence/FormulaFlow.h"
 #include "persistence/FormulaText.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <ostream>
 

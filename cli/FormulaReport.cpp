@@ -2,8 +2,8 @@
 
 #include "persistence/FlacCodec.h"
 #include "persistence/RecipeValues.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <cmath>
 #include <ostream>
@@ -86,7 +86,7 @@ std::vector<SlotEntry> slotsOf (const juce::ValueTree& recipe, int active)
     const auto samples = recipe.getChildWithName ("SAMPLES");
     const auto embed = recipe.getChildWithName ("EMBED");
     std::vector<SlotEntry> slots;
-    for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
         SlotEntry e { slot, slot < active, embed.hasProperty (slotKey (slot)), samples.getProperty (slotKey (slot)).toString(), {} };
         if (e.embedded)
@@ -101,7 +101,7 @@ juce::var slotJson (const SlotEntry& e)
 {
     auto* o = new juce::DynamicObject();
     o->setProperty ("slot", e.slot);
-    o->setProperty ("title", theme::slotSpecs[(size_t) e.slot].name);
+    o->setProperty ("title", slotSpecs[(size_t) e.slot].name);
     o->setProperty ("active", e.active);
     o->setProperty ("path", e.path);
     o->setProperty ("embedded", e.embedded);
@@ -118,7 +118,7 @@ juce::var slotJson (const SlotEntry& e)
 
 juce::String slotText (const SlotEntry& e)
 {
-    auto text = "slot " + juce::String (e.slot) + " " + theme::slotSpecs[(size_t) e.slot].name + ": "
+    auto text = "slot " + juce::String (e.slot) + " " + slotSpecs[(size_t) e.slot].name + ": "
                 + (e.active ? "" : "(inactive) ") + (e.path.isNotEmpty() ? e.path : juce::String ("(no path)")) + "\n";
     if (! e.embedded)
         return text + (e.path.isNotEmpty() ? "  audio not stored\n" : "");
@@ -132,7 +132,7 @@ juce::String slotText (const SlotEntry& e)
 
 void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool asJson, std::ostream& out)
 {
-    const auto active = OrrinthProcessor::limitActiveSlots (
+    const auto active = limitActiveSlots (
         (int) juce::jlimit (-1000.0, 1000.0, persistence::numberIn (recipe.getProperty (persistence::activeSlotsProperty)).value_or (3.0)));
     const auto elixirCount = persistence::elixirCountOf (recipe);
     const auto locks = locksOf (recipe);

@@ -1,7 +1,7 @@
 #include "Commands.h"
 #include "RecipeOptions.h"
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <ostream>
 

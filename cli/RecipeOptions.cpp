@@ -3,8 +3,8 @@
 #include "CliError.h"
 #include "persistence/FormulaFlow.h"
 #include "persistence/HostBlob.h"
-#include "processor/ParameterIds.h"
-#include "processor/PluginProcessor.h"
+#include "params/ParameterIds.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <limits>
@@ -26,10 +26,9 @@ std::pair<juce::String, juce::String> splitAssignment (const juce::String& text,
              text.fromFirstOccurrenceOf ("=", false, false).trim() };
 }
 
-const juce::StringArray& lockableKeys()
+const juce::StringArray& lockableKeyNames()
 {
-    static const juce::StringArray keys { "mix", "tune", "off", "pol", "eqlo", "eqmid", "eqhi", "hp", "lp",
-                                          "drive", "clip", "atk", "dec", "pdrp", "pdrt", "gain", "strt", "end" };
+    static const juce::StringArray keys (lockableKeys.data(), (int) lockableKeys.size());
     return keys;
 }
 
@@ -167,8 +166,8 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
                 fail (arg, "expected --lock KEY N");
             const auto slotText = args[++i];
             const auto lockArg = arg + " " + slotText;
-            if (! lockableKeys().contains (value))
-                fail (lockArg, "not a lockable setting (" + lockableKeys().joinIntoString (", ") + ")");
+            if (! lockableKeyNames().contains (value))
+                fail (lockArg, "not a lockable setting (" + lockableKeyNames().joinIntoString (", ") + ")");
             r.locks.add ({ value, parseSlot (slotText, lockArg) });
         }
     }
@@ -197,15 +196,15 @@ void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
         proc.setActiveSlots (r.activeSlots);
 
     for (const auto& load : r.loads)
-        if (! proc.loadSample (load.slot, load.file))
+        if (! proc.slots().loadSample (load.slot, load.file))
             fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
 
     for (const auto& m : r.missing)
-        proc.markSlotMissing (m.slot, m.path);
+        proc.slots().markSlotMissing (m.slot, m.path);
 
     for (const auto& set : r.sets)
     {
-        auto* p = proc.parameters.getParameter (set.id);
+        auto* p = proc.parameterTree().getParameter (set.id);
         if (p == nullptr)
             fail (set.arg, "unknown parameter \"" + set.id + "\" (see: orrinth-cli params)");
         proc.setParamValue (set.id, parseParamValue (*p, set.text, set.arg));

@@ -2,7 +2,7 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
@@ -118,7 +118,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
 
     writeFloatWav (output, result, rate);
     out << output.getFullPathName() << "  " << total << " samples, " << channels << " ch, " << rate << " Hz, "
-        << proc.triggerCount.load() << " hits\n";
+        << proc.engine().triggerCount() << " hits\n";
     return 0;
 }
 
@@ -148,7 +148,7 @@ int runLayer (juce::StringArray& args, std::ostream& out)
         const auto n = parseNumber (samplesText.isEmpty() ? "6615" : samplesText, "--samples " + samplesText);
         if (n < 1 || n > 44100 * 600 || n != std::floor (n))
             throw CliError (("--samples " + samplesText + ": must be 1.." + juce::String (44100 * 600)).toStdString());
-        const auto rendered = proc.renderSlotMono (slot, (int) n, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+        const auto rendered = proc.layers().renderSlotMono (slot, (int) n, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
         juce::AudioBuffer<float> buffer (1, (int) n);
         buffer.copyFrom (0, 0, rendered.data(), (int) n);
         writeFloatWav (output, buffer, 44100.0);
@@ -161,12 +161,12 @@ int runLayer (juce::StringArray& args, std::ostream& out)
         throw CliError (("--rate " + rateText + ": sample rate must be 8000..384000").toStdString());
     // Without --seconds, the file is as long as the layer sounds.
     const auto seconds = secondsText.isNotEmpty() ? (double) parseNumber (secondsText, "--seconds " + secondsText)
-                                                  : proc.slotSoundingSeconds (slot);
+                                                  : proc.layers().slotSoundingSeconds (slot);
     if (seconds < 0 || seconds > 600)
         throw CliError (("--seconds " + secondsText + ": length must be 0..600").toStdString());
     juce::AudioBuffer<float> buffer (2, std::max (1, (int) std::ceil (seconds * rate)));
     buffer.clear();
-    proc.renderSlotStereoInto (buffer, slot, rate);
+    proc.layers().renderSlotStereoInto (buffer, slot, rate);
     writeFloatWav (output, buffer, rate);
     out << output.getFullPathName() << "  " << buffer.getNumSamples() << " samples, stereo, " << rate << " Hz\n";
     return 0;

@@ -5,7 +5,7 @@
 #include "ScreenshotPoses.h"
 #include "editor/showcase/ShowcaseCatalogue.h"
 #include "editor/showcase/Snapshot.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <ostream>
 
@@ -80,7 +80,7 @@ int runScreenshot (juce::StringArray& args, std::ostream& out)
     applyRecipe (proc, recipe);
     // The result page shows a fresh elixir, cooked as the COOK button would.
     if (pose.resultPage && ! proc.cook())
-        throw CliError (("--page result: the cook failed: " + proc.getCookStatusMessage()).toStdString(), 1);
+        throw CliError (("--page result: the cook failed: " + proc.cooked().statusMessage()).toStdString(), 1);
     auto component = showcase.create (proc, pose);
     component->setSize (size.x, size.y);
     const auto image = snapshot (*component, scale);

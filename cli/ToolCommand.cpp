@@ -1,7 +1,7 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <ostream>
 
@@ -78,12 +78,12 @@ int runTool (juce::StringArray& args, std::ostream& out)
         auto* o = new juce::DynamicObject();
         o->setProperty ("tool", name);
         o->setProperty ("changes", changes);
-        o->setProperty ("phase", proc.phaseStatus);
+        o->setProperty ("phase", proc.phase().status());
         out << juce::JSON::toString (juce::var (o)) << "\n";
     }
     else
         out << (changed == 0 ? "no changes\n" : "") << "phase status: "
-            << (proc.phaseStatus.isEmpty() ? juce::String ("(fewer than two audible layers)") : proc.phaseStatus) << "\n";
+            << (proc.phase().status().isEmpty() ? juce::String ("(fewer than two audible layers)") : proc.phase().status()) << "\n";
     return 0;
 }
 } // namespace cli

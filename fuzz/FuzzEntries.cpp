@@ -1,6 +1,7 @@
 #include "FuzzEntries.h"
+#include "persistence/Folders.h"
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -20,7 +21,7 @@ constexpr int renderedSamples = 2048;
 // A recipe that names nothing: every parameter at its default, no locks, three slots, all empty.
 void resetRecipe (OrrinthProcessor& p)
 {
-    p.applyStateTree (juce::ValueTree (p.parameters.state.getType()));
+    p.applyStateTree (juce::ValueTree (p.parameterTree().state.getType()));
 }
 
 // The input as a file of the given name in a folder emptied first.
@@ -43,7 +44,7 @@ void exerciseState (OrrinthProcessor& p, const std::uint8_t* data, std::size_t s
 void exerciseFormula (OrrinthProcessor& p, const std::uint8_t* data, std::size_t size)
 {
     resetRecipe (p);
-    p.getIngredientsFolder().deleteRecursively(); // every input unpacks afresh instead of reusing
+    persistence::ingredientsFolder().deleteRecursively(); // every input unpacks afresh instead of reusing
     p.loadFormula (writeInput ("input.kickformula", data, size));
 }
 
@@ -53,8 +54,8 @@ void exerciseSample (OrrinthProcessor& p, const std::uint8_t* data, std::size_t 
     if (size == 0)
         return;
     const auto file = writeInput ("input" + sampleExtensionPicked (data[0]), data + 1, size - 1);
-    if (p.loadSample (sampleSlot, file))
-        p.renderSlotMono (sampleSlot, renderedSamples, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    if (p.slots().loadSample (sampleSlot, file))
+        p.layers().renderSlotMono (sampleSlot, renderedSamples, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
 }
 } // namespace
 

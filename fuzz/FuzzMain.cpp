@@ -2,7 +2,7 @@
 // fuzz/CMakeLists.txt). One processor serves every input of the process; the entry resets it.
 #include "FuzzEntries.h"
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 extern "C" int LLVMFuzzerInitialize (int*, char***);
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t*, std::size_t);

@@ -7,7 +7,7 @@
 #include "FuzzEntries.h"
 #include "TestAudio.h"
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <iostream>
 
@@ -56,8 +56,8 @@ void fillRecipe (OrrinthProcessor& p, const testaudio::TempFolder& tmp)
     p.setParamValue ("pdrp0", 7.0f);
     p.setParamValue ("hp2", 1500.0f);
     p.setLocked ("tune", 0, true);
-    p.loadSample (0, writeKick (tmp, "Sub.flac", 1, 22050.0, 16));
-    p.loadSample (3, writeKick (tmp, "Click.wav", 2, 16000.0, 16));
+    p.slots().loadSample (0, writeKick (tmp, "Sub.flac", 1, 22050.0, 16));
+    p.slots().loadSample (3, writeKick (tmp, "Click.wav", 2, 16000.0, 16));
 }
 
 void writeStateSeeds (const juce::File& folder, OrrinthProcessor& fresh, OrrinthProcessor& filled)

@@ -32,7 +32,7 @@ void loadPitchedKicks (OrrinthProcessor& proc, const testaudio::TempFolder& tmp)
         const auto file = tmp.file ("kick" + juce::String (slot) + ".wav");
         if (! file.existsAsFile())
             slottest::writeKick (file, 0.6, 44100.0, 1, pitches[slot]);
-        ASSERT_TRUE (proc.loadSample (slot, file));
+        ASSERT_TRUE (proc.slots().loadSample (slot, file));
     }
 }
 } // namespace
@@ -181,15 +181,15 @@ TEST (CauldronPage, TransmuteStirsTheBrewEvenWhenEverythingIsLocked)
     for (int slot = 0; slot < 3; ++slot)
     {
         enginetest::placeSample (proc, slot, enginetest::testaudioLikeKick(), 44100.0);
-        for (const auto* key : strip::lockKeys)
+        for (const auto* key : lockableKeys)
             proc.setLocked (key, slot, true);
     }
-    const auto before = proc.parameters.copyState().createXml()->toString();
+    const auto before = proc.parameterTree().copyState().createXml()->toString();
 
     CauldronPage page (proc);
     ASSERT_EQ (page.getCauldron().getStirAmount(), 0.0f);
     striptest::click (page.getTransmuteButton());
-    EXPECT_EQ (proc.parameters.copyState().createXml()->toString(), before); // nothing was free to move
+    EXPECT_EQ (proc.parameterTree().copyState().createXml()->toString(), before); // nothing was free to move
     EXPECT_EQ (page.getCauldron().getStirAmount(), 1.0f);
 }
 
@@ -205,7 +205,7 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
         ASSERT_EQ (pours.size(), c.pours ? 1u : 0u) << c.slot;
         if (c.pours)
         {
-            EXPECT_EQ (pours[0].colour, juce::Colour (theme::slotSpecs[(size_t) c.slot].colour));
+            EXPECT_EQ (pours[0].colour, juce::Colour (slotSpecs[(size_t) c.slot].colour));
         }
     }
 
@@ -214,5 +214,5 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
     CauldronPage page (proc);
     page.getStrip (1)->onPoured (1);
     ASSERT_EQ (page.getCauldron().getPours().size(), 1u);
-    EXPECT_EQ (page.getCauldron().getPours()[0].colour, juce::Colour (theme::slotSpecs[1].colour));
+    EXPECT_EQ (page.getCauldron().getPours()[0].colour, juce::Colour (slotSpecs[1].colour));
 }

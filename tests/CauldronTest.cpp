@@ -6,7 +6,7 @@
 #include "editor/CauldronComponent.h"
 #include "editor/ThemePalette.h"
 #include "editor/showcase/Snapshot.h"
-#include "processor/SlotSpecs.h"
+#include "params/SlotTable.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,14 @@
 
 namespace
 {
-juce::Colour slotColour (int slot) { return juce::Colour (theme::slotSpecs[(size_t) slot].colour); }
+// Kicks played while no audio block runs: each trigger counts one hit, as the audio thread does.
+void playHits (OrrinthProcessor& proc, int hits)
+{
+    for (int i = 0; i < hits; ++i)
+        proc.engine().trigger (1.0f);
+}
+
+juce::Colour slotColour (int slot) { return juce::Colour (slotSpecs[(size_t) slot].colour); }
 
 struct Kitchen
 {
@@ -62,7 +69,7 @@ TEST (CauldronBrew, IngredientsTintTheVioletByTheirMix)
         OrrinthProcessor proc;
         for (const auto& [slot, mix] : c.loads)
         {
-            ASSERT_TRUE (proc.loadSample (slot, kitchen.kick));
+            ASSERT_TRUE (proc.slots().loadSample (slot, kitchen.kick));
             proc.setParamValue ("mix" + juce::String (slot), mix);
         }
         proc.setParamValue ("mute0", c.mute0 ? 1.0f : 0.0f);
@@ -88,7 +95,7 @@ TEST (CauldronBrew, TheOrbShowsOnlyOverAFilledBrew)
     CauldronComponent cauldron (proc, 1);
     cauldron.setSize (560, 300); // scale 1: the orb's dot sits at (280, 22)
     const auto empty = snapshot (cauldron, 1.0f);
-    ASSERT_TRUE (proc.loadSample (2, kitchen.kick));
+    ASSERT_TRUE (proc.slots().loadSample (2, kitchen.kick));
     const auto filled = snapshot (cauldron, 1.0f);
 
     EXPECT_GT (probe::channelDistance (empty.getPixelAt (280, 22), theme::goldC), 60);
@@ -147,17 +154,17 @@ TEST (CauldronPours, TheSplashFlashesTheBrewAndOlderPoursLeaveFirst)
 TEST (CauldronTimer, KicksFlashOncePerTickHoweverManyThereWere)
 {
     OrrinthProcessor proc;
-    proc.triggerCount += 3; // kicks before the cauldron existed do not flash
+    playHits (proc, 3); // kicks before the cauldron existed do not flash
     CauldronComponent cauldron (proc, 5);
     tick (cauldron);
     EXPECT_EQ (cauldron.getPulse(), 0.0f);
 
-    proc.triggerCount += 7;
+    playHits (proc, 7);
     tick (cauldron);
     EXPECT_EQ (cauldron.getPulse(), 1.0f);
     tick (cauldron);
     EXPECT_FLOAT_EQ (cauldron.getPulse(), 0.9f);
-    proc.triggerCount += 1;
+    playHits (proc, 1);
     tick (cauldron);
     EXPECT_EQ (cauldron.getPulse(), 1.0f);
 }
@@ -232,7 +239,7 @@ TEST (CauldronView, BelowSixtyPixelsNothingIsPaintedButTheStateStillMoves)
 {
     Kitchen kitchen;
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (0, kitchen.kick));
+    ASSERT_TRUE (proc.slots().loadSample (0, kitchen.kick));
     CauldronComponent cauldron (proc, 9);
     cauldron.addPour ({ 0.7f, 3, slotColour (0) });
 
@@ -282,7 +289,7 @@ TEST (CauldronView, AnimatesOnlyWhileShowing)
     // meanwhile do not flash when it comes back.
     page.setVisible (false);
     EXPECT_FALSE (cauldron.isAnimating());
-    proc.triggerCount += 4;
+    playHits (proc, 4);
     page.setVisible (true);
     EXPECT_TRUE (cauldron.isAnimating());
     cauldron.timerCallback();

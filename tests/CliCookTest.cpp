@@ -1,5 +1,6 @@
 // orrinth-cli cook, formula, state and demo-layers, and the committed demo formula.
 #include "CliRunner.h"
+#include "persistence/Folders.h"
 #include "DemoLayers.h"
 #include "PersistenceTestSupport.h"
 #include "persistence/FlacCodec.h"
@@ -55,7 +56,7 @@ TEST (CliCook, CooksIntoTheElixirFolderAndCopiesOnRequest)
     EXPECT_EQ (json["name"].toString(), "ELIXIR #1");
     const juce::File path (json["path"].toString());
     OrrinthProcessor probe;
-    EXPECT_EQ (path.getParentDirectory(), probe.getElixirFolder());
+    EXPECT_EQ (path.getParentDirectory(), persistence::elixirFolder());
     EXPECT_EQ (json["copy"].toString(), copy.getFullPathName());
     EXPECT_TRUE (path.hasIdenticalContentTo (copy));
 

@@ -1,6 +1,7 @@
 // Cooking: the elixir's length, tail fade and peak rule, the WAV file and its name, the
 // failure statuses with their messages, and the elixir numbering.
 #include "PersistenceTestSupport.h"
+#include "persistence/Folders.h"
 #include "persistence/ElixirFile.h"
 #include "persistence/ElixirShaping.h"
 
@@ -14,7 +15,7 @@ using persisttest::readAudio;
 
 namespace
 {
-using Status = OrrinthProcessor::CookStatus;
+using Status = Cook::Status;
 
 // A processor whose slot 0 holds `base` samples of silence (it rules the length) and whose
 // slot 1 holds two seconds of `level`, both at 44.1 kHz: every elixir sample before the tail
@@ -53,7 +54,7 @@ TEST (Cook, LengthKeepsBetweenAFifthOfASecondAndTenSeconds)
         proc.prepareToPlay (c.rate, 512);
         placeSample (proc, 0, constant (1, c.baseSamples, 0.25f), c.baseRate);
         ASSERT_TRUE (proc.cook());
-        const auto back = readAudio (proc.elixirPath);
+        const auto back = readAudio (proc.cooked().elixirPath());
         EXPECT_EQ (back.audio.getNumSamples(), c.expected);
         EXPECT_EQ (back.rate, c.rate);
         EXPECT_EQ (back.audio.getNumChannels(), 2);
@@ -77,7 +78,7 @@ TEST (Cook, TailFadesAlongARaisedCosine)
         OrrinthProcessor proc;
         baseAndConstantCore (proc, c.base, 0.5f);
         ASSERT_TRUE (proc.cook());
-        const auto back = readAudio (proc.elixirPath);
+        const auto back = readAudio (proc.cooked().elixirPath());
         ASSERT_EQ (back.audio.getNumSamples(), c.length);
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -99,31 +100,31 @@ TEST (Cook, LoudElixirsComeDownToNinetyFivePercentQuietOnesStay)
         baseAndConstantCore (proc, 22050, level);
         ASSERT_TRUE (proc.cook());
         const auto expected = level > 0.95f ? 0.95f : level;
-        const auto back = readAudio (proc.elixirPath);
+        const auto back = readAudio (proc.cooked().elixirPath());
         EXPECT_NEAR (back.audio.getSample (0, 1000), expected, wavStep);
         EXPECT_NEAR (back.audio.getSample (1, 15000), expected, wavStep);
         EXPECT_NEAR (back.audio.getMagnitude (0, back.audio.getNumSamples()), expected, wavStep);
 
         // The overview is the cooked buffer's, in the layout of a slot's peaks.
-        ASSERT_EQ (proc.elixirPeaks.size(), OrrinthProcessor::peakBins);
-        EXPECT_NEAR (proc.elixirPeaks[0], expected, 1e-6f);
+        ASSERT_EQ (proc.cooked().elixirPeaks().size(), SlotBank::peakBins);
+        EXPECT_NEAR (proc.cooked().elixirPeaks()[0], expected, 1e-6f);
     }
 }
 
 TEST (Cook, FailuresLeaveTheirStatusMessageAndThePreviousElixir)
 {
     OrrinthProcessor proc;
-    EXPECT_EQ (proc.cookStatus, (int) Status::empty);
+    EXPECT_EQ (proc.cooked().status(), Status::empty);
     EXPECT_FALSE (proc.cook());
-    EXPECT_EQ (proc.getCookStatusMessage(), "(!) the cauldron is empty; add ingredients first");
+    EXPECT_EQ (proc.cooked().statusMessage(), "(!) the cauldron is empty; add ingredients first");
 
     baseAndConstantCore (proc, 22050, 0.5f);
     ASSERT_TRUE (proc.cook());
-    EXPECT_EQ (proc.cookStatus, (int) Status::ok);
-    EXPECT_TRUE (proc.getCookStatusMessage().isEmpty());
-    const auto path = proc.elixirPath;
-    const auto name = proc.elixirName;
-    const auto peaks = proc.elixirPeaks;
+    EXPECT_EQ (proc.cooked().status(), Status::ok);
+    EXPECT_TRUE (proc.cooked().statusMessage().isEmpty());
+    const auto path = proc.cooked().elixirPath();
+    const auto name = proc.cooked().elixirName();
+    const auto peaks = proc.cooked().elixirPeaks();
 
     // At zero or trimmed away: the render is silent.
     const std::vector<std::vector<std::pair<const char*, float>>> silencers {
@@ -138,19 +139,19 @@ TEST (Cook, FailuresLeaveTheirStatusMessageAndThePreviousElixir)
         for (const auto& [id, value] : settings)
             silent.setParamValue (id, value);
         EXPECT_FALSE (silent.cook());
-        EXPECT_EQ (silent.cookStatus, (int) Status::silent);
-        EXPECT_EQ (silent.getCookStatusMessage(), "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence");
+        EXPECT_EQ (silent.cooked().status(), Status::silent);
+        EXPECT_EQ (silent.cooked().statusMessage(), "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence");
     }
 
     // Nothing counts for the length: every loaded slot muted.
     proc.setParamValue ("mute0", 1.0f);
     proc.setParamValue ("mute1", 1.0f);
     EXPECT_FALSE (proc.cook());
-    EXPECT_EQ (proc.cookStatus, (int) Status::empty);
-    EXPECT_EQ (proc.elixirPath, path);
-    EXPECT_EQ (proc.elixirName, name);
-    EXPECT_EQ (proc.elixirPeaks, peaks);
-    EXPECT_EQ (proc.exportElixir(), path);
+    EXPECT_EQ (proc.cooked().status(), Status::empty);
+    EXPECT_EQ (proc.cooked().elixirPath(), path);
+    EXPECT_EQ (proc.cooked().elixirName(), name);
+    EXPECT_EQ (proc.cooked().elixirPeaks(), peaks);
+    EXPECT_EQ (proc.cooked().exportElixir(), path);
 }
 
 TEST (Cook, BeforeAnyHostPreparationTheCookRunsAt44100)
@@ -158,7 +159,7 @@ TEST (Cook, BeforeAnyHostPreparationTheCookRunsAt44100)
     OrrinthProcessor proc;
     placeSample (proc, 0, constant (1, 48000, 0.3f), 48000.0);
     ASSERT_TRUE (proc.cook());
-    const auto back = readAudio (proc.elixirPath);
+    const auto back = readAudio (proc.cooked().elixirPath());
     EXPECT_EQ (back.rate, 44100.0);
     EXPECT_EQ (back.audio.getNumSamples(), 44100);
 }
@@ -166,7 +167,7 @@ TEST (Cook, BeforeAnyHostPreparationTheCookRunsAt44100)
 TEST (Cook, ElixirFileIsNamedByTheSecondAndARandomSuffixInTheElixirFolder)
 {
     OrrinthProcessor proc;
-    const auto folder = proc.getElixirFolder();
+    const auto folder = persistence::elixirFolder();
     folder.deleteRecursively(); // this test counts the files it makes
     EXPECT_EQ (folder, juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Music/Orrinth/Elixirs"));
     EXPECT_FALSE (folder.exists()); // asking does not create it
@@ -174,13 +175,13 @@ TEST (Cook, ElixirFileIsNamedByTheSecondAndARandomSuffixInTheElixirFolder)
     baseAndConstantCore (proc, 22050, 0.5f);
     const auto before = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
     ASSERT_TRUE (proc.cook());
-    const auto firstPath = proc.elixirPath;
+    const auto firstPath = proc.cooked().elixirPath();
     ASSERT_TRUE (proc.cook());
     const auto after = juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S");
 
     const auto files = filesIn (folder);
     ASSERT_EQ (files.size(), 2);
-    EXPECT_NE (firstPath, proc.elixirPath);
+    EXPECT_NE (firstPath, proc.cooked().elixirPath());
     for (const auto& f : files)
     {
         const auto n = f.getFileName();
@@ -197,10 +198,10 @@ TEST (Cook, ElixirFileIsNamedByTheSecondAndARandomSuffixInTheElixirFolder)
         EXPECT_EQ (files[0].getFileName().substring (0, 23), files[1].getFileName().substring (0, 23));
     }
 
-    EXPECT_EQ (juce::File (proc.elixirPath).getParentDirectory(), folder);
-    EXPECT_EQ (proc.exportElixir(), proc.elixirPath);
-    juce::File (proc.elixirPath).deleteFile();
-    EXPECT_TRUE (proc.exportElixir().isEmpty());
+    EXPECT_EQ (juce::File (proc.cooked().elixirPath()).getParentDirectory(), folder);
+    EXPECT_EQ (proc.cooked().exportElixir(), proc.cooked().elixirPath());
+    juce::File (proc.cooked().elixirPath()).deleteFile();
+    EXPECT_TRUE (proc.cooked().exportElixir().isEmpty());
 
     // A taken name makes the writer draw again: replaying the same draws, the second write
     // finds its first name taken (within the same second) and takes the next one.
@@ -225,17 +226,17 @@ TEST (Cook, WriteFailuresLeaveNoFileBehind)
     const auto writeFailed = [] (OrrinthProcessor& proc)
     {
         EXPECT_FALSE (proc.cook());
-        EXPECT_EQ (proc.cookStatus, (int) Status::writeFailed);
-        EXPECT_EQ (proc.getCookStatusMessage(), "(!) could not write the kick to " + proc.getElixirFolder().getFullPathName());
-        EXPECT_TRUE (proc.elixirPath.isEmpty());
-        EXPECT_TRUE (proc.exportElixir().isEmpty());
+        EXPECT_EQ (proc.cooked().status(), Status::writeFailed);
+        EXPECT_EQ (proc.cooked().statusMessage(), "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName());
+        EXPECT_TRUE (proc.cooked().elixirPath().isEmpty());
+        EXPECT_TRUE (proc.cooked().exportElixir().isEmpty());
     };
 
     {
         SCOPED_TRACE ("the folder cannot be created: a file holds its name");
         OrrinthProcessor proc;
         baseAndConstantCore (proc, 22050, 0.5f);
-        const auto folder = proc.getElixirFolder();
+        const auto folder = persistence::elixirFolder();
         folder.deleteRecursively();
         ASSERT_TRUE (folder.getParentDirectory().createDirectory());
         ASSERT_TRUE (folder.replaceWithText ("in the way"));
@@ -247,13 +248,13 @@ TEST (Cook, WriteFailuresLeaveNoFileBehind)
         SCOPED_TRACE ("the disk fills up in the middle of the file");
         OrrinthProcessor proc;
         baseAndConstantCore (proc, 44100, 0.5f); // 264 kB of audio
-        ASSERT_TRUE (proc.getElixirFolder().createDirectory());
-        const auto before = filesIn (proc.getElixirFolder());
+        ASSERT_TRUE (persistence::elixirFolder().createDirectory());
+        const auto before = filesIn (persistence::elixirFolder());
         {
             const FileSizeLimit limit (100000);
             writeFailed (proc);
         }
-        EXPECT_EQ (filesIn (proc.getElixirFolder()), before);
+        EXPECT_EQ (filesIn (persistence::elixirFolder()), before);
     }
     {
         SCOPED_TRACE ("all 32 candidate names are taken");
@@ -285,29 +286,29 @@ TEST (Cook, ElixirsAreNumberedOnAcrossHostStateAndFormulas)
     const auto kick = slottest::writeKick (tmp.file ("kick.wav"), 0.3);
 
     OrrinthProcessor first;
-    ASSERT_TRUE (first.loadSample (0, kick));
+    ASSERT_TRUE (first.slots().loadSample (0, kick));
     ASSERT_TRUE (first.cook());
-    EXPECT_EQ (first.elixirName, "ELIXIR #1");
+    EXPECT_EQ (first.cooked().elixirName(), "ELIXIR #1");
     ASSERT_TRUE (first.cook());
-    EXPECT_EQ (first.elixirName, "ELIXIR #2");
-    EXPECT_EQ ((int) first.parameters.state.getProperty ("elixirCount"), 2);
+    EXPECT_EQ (first.cooked().elixirName(), "ELIXIR #2");
+    EXPECT_EQ ((int) first.parameterTree().state.getProperty ("elixirCount"), 2);
 
     juce::MemoryBlock blob;
     first.getStateInformation (blob);
     OrrinthProcessor second;
     persisttest::restore (second, blob);
     ASSERT_TRUE (second.cook());
-    EXPECT_EQ (second.elixirName, "ELIXIR #3");
+    EXPECT_EQ (second.cooked().elixirName(), "ELIXIR #3");
 
     // A formula's count replaces the count so far, in either direction.
-    second.parameters.state.setProperty ("elixirCount", 7, nullptr);
+    second.parameterTree().state.setProperty ("elixirCount", 7, nullptr);
     ASSERT_TRUE (second.saveFormula (tmp.file ("seven.kickformula")));
     OrrinthProcessor third;
     for (int i = 0; i < 12; ++i)
-        ASSERT_TRUE (third.loadSample (0, kick) && third.cook());
+        ASSERT_TRUE (third.slots().loadSample (0, kick) && third.cook());
     ASSERT_TRUE (third.loadFormula (tmp.file ("seven.kickformula")));
     ASSERT_TRUE (third.cook());
-    EXPECT_EQ (third.elixirName, "ELIXIR #8");
+    EXPECT_EQ (third.cooked().elixirName(), "ELIXIR #8");
 }
 
 // When the Base counts for the length but cannot sound, live hits go uncut (the ruling is 0),
@@ -335,12 +336,12 @@ TEST (Cook, ABaseThatCannotSoundPassesTheLengthToTheOtherLayers)
         proc.setParamValue ("mix1", 1.0f);
         for (const auto& [id, v] : c.settings)
             proc.setParamValue (id, v);
-        ASSERT_TRUE (proc.countsForLength (0));
-        EXPECT_EQ (proc.computeCutoffSamples (44100.0), 0.0);
-        EXPECT_NEAR (proc.cookLengthSamples (44100.0), coreSamples, 1e-6);
+        ASSERT_TRUE (proc.layers().countsForLength (0));
+        EXPECT_EQ (proc.layers().computeCutoffSamples (44100.0), 0.0);
+        EXPECT_NEAR (proc.layers().cookLengthSamples (44100.0), coreSamples, 1e-6);
 
-        ASSERT_TRUE (proc.cook()) << proc.getCookStatusMessage();
-        const auto back = readAudio (proc.elixirPath);
+        ASSERT_TRUE (proc.cook()) << proc.cooked().statusMessage();
+        const auto back = readAudio (proc.cooked().elixirPath());
         EXPECT_EQ (back.audio.getNumSamples(), coreSamples);
         EXPECT_NEAR (back.audio.getSample (0, 100), 0.3f * 0.9f, wavStep); // the Core alone, at the default master
 
@@ -354,5 +355,5 @@ TEST (Cook, ABaseThatCannotSoundPassesTheLengthToTheOtherLayers)
     OrrinthProcessor ruled;
     placeSample (ruled, 0, constant (1, 4410, 0.4f), 44100.0, "base");
     placeSample (ruled, 1, constant (1, coreSamples, 0.3f), 44100.0, "core");
-    EXPECT_NEAR (ruled.cookLengthSamples (44100.0), 4410.0, 1e-6);
+    EXPECT_NEAR (ruled.layers().cookLengthSamples (44100.0), 4410.0, 1e-6);
 }

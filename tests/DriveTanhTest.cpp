@@ -1,4 +1,4 @@
-#include "processor/SlotFX.h"
+#include "engine/SlotFX.h"
 
 #include <gtest/gtest.h>
 

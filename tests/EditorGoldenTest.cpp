@@ -1,9 +1,10 @@
 #include "GoldenCheck.h"
+#include "persistence/Folders.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
 #include "editor/showcase/ShowcaseCatalogue.h"
 #include "editor/showcase/Snapshot.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ void fillSlots (OrrinthProcessor& p, const testaudio::TempFolder& tmp, int count
 {
     p.setActiveSlots (count);
     for (int slot = 0; slot < count; ++slot)
-        ASSERT_TRUE (p.loadSample (slot, slottest::writeKick (tmp.file ("layer " + juce::String (slot) + ".wav"),
+        ASSERT_TRUE (p.slots().loadSample (slot, slottest::writeKick (tmp.file ("layer " + juce::String (slot) + ".wav"),
                                                               0.1 + 0.08 * slot, 44100.0, 1, 45.0 * (slot + 1))));
 }
 
@@ -55,7 +56,9 @@ TEST_P (EditorGolden, WindowMatchesItsReference)
     {
         ASSERT_TRUE (p.cook());
         // The file name carries the time of the cook; the picture shows a fixed one.
-        p.elixirPath = p.getElixirFolder().getChildFile ("elixir-20260101-120000-ab12.wav").getFullPathName();
+        p.cooked().present (p.cooked().elixirName(),
+                            persistence::elixirFolder().getChildFile ("elixir-20260101-120000-ab12.wav").getFullPathName(),
+                            p.cooked().elixirPeaks());
     }
     const auto* editor = findShowcase ("editor");
     ASSERT_NE (editor, nullptr);

@@ -3,7 +3,7 @@
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
 #include "editor/OrrinthEditor.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ TEST (EditorLifecycle, ClosingWithAnimationsFlashBroadcastAndDialogOutstandingLe
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
-    ASSERT_TRUE (p.loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
+    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
 
     for (int round = 0; round < 3; ++round)
     {

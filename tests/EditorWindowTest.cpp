@@ -5,7 +5,7 @@
 #include "editor/OrrinthEditor.h"
 #include "editor/ThemePalette.h"
 #include "persistence/FormulaFlow.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -123,9 +123,9 @@ TEST (EditorWindow, AuditionAsksTheAudioThreadForOneHit)
 {
     OrrinthProcessor p;
     OrrinthEditor editor (p);
-    ASSERT_FALSE (p.auditionPending.load());
+    ASSERT_FALSE (p.engine().isAuditionPending());
     editor.getContent().getAuditionButton().onClick();
-    EXPECT_TRUE (p.auditionPending.load());
+    EXPECT_TRUE (p.engine().isAuditionPending());
 }
 
 TEST (EditorWindow, KnobsFollowTheirParameters)
@@ -167,7 +167,7 @@ TEST (EditorStatusLine, FlashStaysUntilTheFirstTickAfterTwoAndAHalfSeconds)
         }
         w.now = c.lastFlashTick + 400;
         w.tick();
-        EXPECT_EQ (w.status(), p.phaseStatus);
+        EXPECT_EQ (w.status(), p.phase().status());
         EXPECT_EQ (w.statusColour(), theme::ink20);
     }
 }
@@ -179,8 +179,8 @@ TEST (EditorStatusLine, PhaseReportIsInTheWarningColourOnlyWhenItWarns)
     for (const auto inverted : { false, true })
     {
         OrrinthProcessor p;
-        ASSERT_TRUE (p.loadSample (0, kick));
-        ASSERT_TRUE (p.loadSample (1, kick));
+        ASSERT_TRUE (p.slots().loadSample (0, kick));
+        ASSERT_TRUE (p.slots().loadSample (1, kick));
         p.setParamValue ("pol1", inverted ? 1.0f : 0.0f);
         p.updatePhaseStatus();
         Window w (p);
@@ -188,8 +188,8 @@ TEST (EditorStatusLine, PhaseReportIsInTheWarningColourOnlyWhenItWarns)
         EXPECT_EQ (w.statusColour(), theme::warn);
         w.now = 2500;
         w.tick();
-        EXPECT_EQ (w.status(), p.phaseStatus);
-        EXPECT_EQ (p.phaseStatus.startsWith ("(!)"), inverted) << p.phaseStatus;
+        EXPECT_EQ (w.status(), p.phase().status());
+        EXPECT_EQ (p.phase().status().startsWith ("(!)"), inverted) << p.phase().status();
         EXPECT_EQ (w.statusColour(), inverted ? theme::warn : theme::ink20);
     }
 }
@@ -250,7 +250,7 @@ TEST (EditorSmoke, SwallowsEveryClickWhileItRuns)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
-    ASSERT_TRUE (p.loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
+    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
     Window w (p);
     auto& c = w.content;
     c.getCookButton().onClick();
@@ -268,7 +268,7 @@ TEST (EditorCook, CookShowsTheResultUnderTheSmokeAndBackReturnsAtOnce)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
-    ASSERT_TRUE (p.loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
+    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
     Window w (p);
     auto& c = w.content;
 
@@ -276,7 +276,7 @@ TEST (EditorCook, CookShowsTheResultUnderTheSmokeAndBackReturnsAtOnce)
     {
         SCOPED_TRACE (name);
         c.getCookButton().onClick();
-        EXPECT_EQ (p.elixirName, name);
+        EXPECT_EQ (p.cooked().elixirName(), name);
         EXPECT_TRUE (c.getSmoke().isVisible());
         tickSmoke (c.getSmoke(), 20);
         EXPECT_TRUE (c.getCauldronPage().isVisible());
@@ -381,9 +381,9 @@ TEST (EditorFormula, LoadAppliesAFormulaAndCountsTheMissingSamples)
     {
         OrrinthProcessor source;
         source.setActiveSlots (5);
-        EXPECT_TRUE (source.loadSample (0, kick));
+        EXPECT_TRUE (source.slots().loadSample (0, kick));
         for (int i = 0; i < missing; ++i)
-            source.markSlotMissing (2 + i, "/gone/layer" + juce::String (i) + ".wav");
+            source.slots().markSlotMissing (2 + i, "/gone/layer" + juce::String (i) + ".wav");
         const auto file = tmp.file (name + ".kickformula");
         EXPECT_TRUE (source.saveFormula (file));
         return file;

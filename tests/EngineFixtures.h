@@ -1,6 +1,6 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <utility>
@@ -12,12 +12,7 @@ namespace enginetest
 inline void placeSample (OrrinthProcessor& proc, int slot, juce::AudioBuffer<float> buffer, double rate,
                          const juce::String& name = "test")
 {
-    auto& v = proc.voices[(size_t) slot];
-    v.sample = std::move (buffer);
-    v.sampleRate = rate;
-    v.position = -1.0;
-    v.releasing = false;
-    proc.slotNames[(size_t) slot] = name;
+    proc.slots().placeAudio (slot, std::move (buffer), rate, name);
 }
 
 // A buffer holding the same constant value everywhere: every read of it returns the value,

@@ -1,6 +1,8 @@
 // Formula files: what they hold, the audio budget, loading with and without the sample files,
 // unpacking into the Ingredients folder, the status texts, and files that are not formulas.
 #include "PersistenceTestSupport.h"
+#include "persistence/EmbeddedSample.h"
+#include "persistence/Folders.h"
 #include "persistence/FlacCodec.h"
 #include "persistence/FormulaEmbed.h"
 #include "persistence/FormulaFlow.h"
@@ -27,9 +29,9 @@ struct ThreeSlots
 
     void applyTo (OrrinthProcessor& p) const
     {
-        EXPECT_TRUE (p.loadSample (0, sub));
-        EXPECT_TRUE (p.loadSample (1, body));
-        EXPECT_TRUE (p.loadSample (2, click));
+        EXPECT_TRUE (p.slots().loadSample (0, sub));
+        EXPECT_TRUE (p.slots().loadSample (1, body));
+        EXPECT_TRUE (p.slots().loadSample (2, click));
         p.setParamValue ("pdrp0", 7.0f);
         p.setParamValue ("hp2", 1500.0f);
         p.setLocked ("tune", 0, true);
@@ -51,7 +53,7 @@ juce::MemoryBlock flacOf (const juce::String& base64)
     return out.getMemoryBlock();
 }
 
-juce::File ingredients (const OrrinthProcessor& p) { return p.getIngredientsFolder(); }
+juce::File ingredients (const OrrinthProcessor&) { return persistence::ingredientsFolder(); }
 
 // Writes a formula whose XML went through `edit` first.
 juce::File editedFormula (const juce::File& source, const juce::File& target, const std::function<void (juce::XmlElement&)>& edit)
@@ -69,7 +71,7 @@ TEST (Formula, FileHoldsTheRecipeAndTheActiveSlotsAudioAsBase64Flac)
     OrrinthProcessor p;
     slots.applyTo (p);
     p.setActiveSlots (4);
-    ASSERT_TRUE (p.loadSample (6, slots.click)); // beyond the count: its path is kept, not its audio
+    ASSERT_TRUE (p.slots().loadSample (6, slots.click)); // beyond the count: its path is kept, not its audio
     const auto file = slots.tmp.file ("Kick.kickformula");
     ASSERT_TRUE (p.saveFormula (file));
 
@@ -94,7 +96,7 @@ TEST (Formula, FileHoldsTheRecipeAndTheActiveSlotsAudioAsBase64Flac)
         EXPECT_TRUE (text.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/="));
         auto reader = persistence::openFlac (flacOf (text));
         ASSERT_NE (reader, nullptr);
-        const auto& v = p.voices[(size_t) slot];
+        const auto& v = p.slots().audio (slot);
         EXPECT_EQ (reader->bitsPerSample, 24u);
         EXPECT_EQ (reader->sampleRate, v.sampleRate);
         EXPECT_EQ ((int) reader->numChannels, v.sample.getNumChannels());
@@ -128,14 +130,14 @@ TEST (Formula, AudioBudgetIsSpentInSlotOrderAndSkipsWhatDoesNotFit)
     ASSERT_GT (sizes[0], sizes[2]);
 
     const auto budget = sizes[0] + sizes[2] + 10;
-    const auto embed = persistence::embedSlotAudio (p, budget);
+    const auto embed = persistence::embedSlotAudio (p.slots(), budget);
     EXPECT_TRUE (embed.hasProperty ("slot0"));
     EXPECT_FALSE (embed.hasProperty ("slot1"));
     EXPECT_TRUE (embed.hasProperty ("slot2"));
     EXPECT_EQ ((juce::int64) flacOf (embed["slot2"].toString()).getSize(), sizes[2]);
 
-    EXPECT_EQ (persistence::embedSlotAudio (p, sizes[2] - 1).getNumProperties(), 0);
-    EXPECT_EQ (persistence::embedSlotAudio (p, sizes[0] + sizes[1] + sizes[2]).getNumProperties(), 3);
+    EXPECT_EQ (persistence::embedSlotAudio (p.slots(), sizes[2] - 1).getNumProperties(), 0);
+    EXPECT_EQ (persistence::embedSlotAudio (p.slots(), sizes[0] + sizes[1] + sizes[2]).getNumProperties(), 3);
 }
 
 TEST (Formula, LoadsFromTheFilesWhileTheyExist)
@@ -150,7 +152,7 @@ TEST (Formula, LoadsFromTheFilesWhileTheyExist)
     ingredients (loaded).deleteRecursively();
     ASSERT_TRUE (loaded.loadFormula (file));
     EXPECT_EQ (RecipeSnapshot::of (loaded), RecipeSnapshot::of (original));
-    EXPECT_EQ (formula::loadedMessage (file, loaded.countMissingSlots()), "formula loaded: Kick");
+    EXPECT_EQ (formula::loadedMessage (file, loaded.slots().countMissingSlots()), "formula loaded: Kick");
     EXPECT_FALSE (ingredients (loaded).exists()); // nothing to unpack
 }
 
@@ -168,8 +170,8 @@ TEST (Formula, WithoutItsFilesTheStoredAudioIsUnpackedOnceAndReused)
 
     OrrinthProcessor loaded;
     ASSERT_TRUE (loaded.loadFormula (file));
-    EXPECT_EQ (loaded.countMissingSlots(), 0);
-    EXPECT_EQ (formula::loadedMessage (file, loaded.countMissingSlots()), "formula loaded: Kick");
+    EXPECT_EQ (loaded.slots().countMissingSlots(), 0);
+    EXPECT_EQ (formula::loadedMessage (file, loaded.slots().countMissingSlots()), "formula loaded: Kick");
 
     const juce::StringArray names { "Sub Drop", "Body", "Click" };
     for (int slot = 0; slot < 3; ++slot)
@@ -177,25 +179,25 @@ TEST (Formula, WithoutItsFilesTheStoredAudioIsUnpackedOnceAndReused)
         SCOPED_TRACE (slot);
         const auto base64 = embed->getStringAttribute ("slot" + juce::String (slot));
         const auto expected = ingredients (loaded).getChildFile (names[slot] + "_" + juce::String::toHexString (base64.hashCode64()) + ".flac");
-        EXPECT_EQ (loaded.getSlotSampleName (slot), names[slot]);
-        EXPECT_EQ (loaded.getSlotPath (slot), expected.getFullPathName());
+        EXPECT_EQ (loaded.slots().getSlotSampleName (slot), names[slot]);
+        EXPECT_EQ (loaded.slots().getSlotPath (slot), expected.getFullPathName());
         EXPECT_TRUE (expected.existsAsFile());
         EXPECT_EQ (expected.getSize(), (juce::int64) flacOf (base64).getSize());
         // 24-bit storage: within one step of the original samples.
-        EXPECT_LE (persisttest::largestDifference (loaded.voices[(size_t) slot].sample, original.voices[(size_t) slot].sample),
+        EXPECT_LE (persisttest::largestDifference (loaded.slots().audio (slot).sample, original.slots().audio (slot).sample),
                    1.0f / 8388608.0f);
-        EXPECT_EQ (loaded.voices[(size_t) slot].sampleRate, original.voices[(size_t) slot].sampleRate);
+        EXPECT_EQ (loaded.slots().audio (slot).sampleRate, original.slots().audio (slot).sampleRate);
     }
     EXPECT_EQ (filesIn (ingredients (loaded)).size(), 3);
 
     // A second restore finds the unpacked files by name and size and does not write them again:
     // overwrite one with zeros of the same size; it stays that way.
-    const juce::File sub (loaded.getSlotPath (0));
+    const juce::File sub (loaded.slots().getSlotPath (0));
     juce::MemoryBlock zeros ((size_t) sub.getSize(), true);
     ASSERT_TRUE (sub.replaceWithData (zeros.getData(), zeros.getSize()));
     OrrinthProcessor again;
     ASSERT_TRUE (again.loadFormula (file));
-    EXPECT_EQ (again.getSlotPath (0), sub.getFullPathName());
+    EXPECT_EQ (again.slots().getSlotPath (0), sub.getFullPathName());
     juce::MemoryBlock after;
     sub.loadFileAsData (after);
     EXPECT_EQ (after, zeros);
@@ -205,7 +207,7 @@ TEST (Formula, WithoutItsFilesTheStoredAudioIsUnpackedOnceAndReused)
     juce::MemoryBlock blob;
     loaded.getStateInformation (blob);
     EXPECT_FALSE (persisttest::treeOfBlob (blob).getChildWithName ("EMBED").isValid());
-    EXPECT_FALSE (loaded.parameters.state.getChildWithName ("EMBED").isValid());
+    EXPECT_FALSE (loaded.parameterTree().state.getChildWithName ("EMBED").isValid());
 }
 
 TEST (Formula, StoredAudioRules)
@@ -222,9 +224,9 @@ TEST (Formula, StoredAudioRules)
                                            [] (juce::XmlElement& x) { x.getChildByName ("SAMPLES")->setAttribute ("slot2", ""); });
         OrrinthProcessor p;
         ASSERT_TRUE (p.loadFormula (noPath));
-        EXPECT_EQ (p.getSlotSampleName (2), "ingredient 3");
+        EXPECT_EQ (p.slots().getSlotSampleName (2), "ingredient 3");
         const auto base64 = xmlOf (file)->getChildByName ("EMBED")->getStringAttribute ("slot2");
-        EXPECT_EQ (juce::File (p.getSlotPath (2)), ingredients (p).getChildFile ("ingredient 3_" + juce::String::toHexString (base64.hashCode64()) + ".flac"));
+        EXPECT_EQ (juce::File (p.slots().getSlotPath (2)), ingredients (p).getChildFile ("ingredient 3_" + juce::String::toHexString (base64.hashCode64()) + ".flac"));
         ingredients (p).deleteRecursively();
     }
     {
@@ -233,9 +235,9 @@ TEST (Formula, StoredAudioRules)
         OrrinthProcessor p;
         ingredients (p).deleteRecursively();
         ASSERT_TRUE (p.loadFormula (file));
-        EXPECT_EQ (p.getSlotSampleName (1), "Body");
-        EXPECT_EQ (p.getSlotPath (1), slots.body.getFullPathName());
-        EXPECT_EQ (p.voices[1].sample.getNumSamples(), original.voices[1].sample.getNumSamples());
+        EXPECT_EQ (p.slots().getSlotSampleName (1), "Body");
+        EXPECT_EQ (p.slots().getSlotPath (1), slots.body.getFullPathName());
+        EXPECT_EQ (p.slots().audio (1).sample.getNumSamples(), original.slots().audio (1).sample.getNumSamples());
         EXPECT_FALSE (ingredients (p).exists());
     }
     {
@@ -246,9 +248,9 @@ TEST (Formula, StoredAudioRules)
         ASSERT_TRUE (ingredients (p).getParentDirectory().createDirectory());
         ASSERT_TRUE (ingredients (p).replaceWithText ("in the way"));
         ASSERT_TRUE (p.loadFormula (file));
-        EXPECT_EQ (p.countMissingSlots(), 0);
-        EXPECT_EQ (p.getSlotPath (0), slots.sub.getFullPathName());
-        EXPECT_EQ (p.voices[0].sample.getNumSamples(), original.voices[0].sample.getNumSamples());
+        EXPECT_EQ (p.slots().countMissingSlots(), 0);
+        EXPECT_EQ (p.slots().getSlotPath (0), slots.sub.getFullPathName());
+        EXPECT_EQ (p.slots().audio (0).sample.getNumSamples(), original.slots().audio (0).sample.getNumSamples());
         ingredients (p).deleteFile();
     }
     {
@@ -260,11 +262,11 @@ TEST (Formula, StoredAudioRules)
             const persisttest::FileSizeLimit limit (256);
             ASSERT_TRUE (p.loadFormula (file));
         }
-        EXPECT_EQ (p.countMissingSlots(), 0);
+        EXPECT_EQ (p.slots().countMissingSlots(), 0);
         for (int slot = 0; slot < 3; ++slot)
-            EXPECT_EQ (p.getSlotPath (slot), (juce::StringArray { slots.sub.getFullPathName(), slots.body.getFullPathName(),
+            EXPECT_EQ (p.slots().getSlotPath (slot), (juce::StringArray { slots.sub.getFullPathName(), slots.body.getFullPathName(),
                                                                   slots.click.getFullPathName() })[slot]);
-        EXPECT_EQ (p.voices[0].sample.getNumSamples(), original.voices[0].sample.getNumSamples());
+        EXPECT_EQ (p.slots().audio (0).sample.getNumSamples(), original.slots().audio (0).sample.getNumSamples());
         EXPECT_TRUE (filesIn (ingredients (p)).isEmpty()); // hidden temporary files included
     }
 }
@@ -279,8 +281,8 @@ TEST (Formula, MissingSamplesAreCountedInTheLoadMessage)
     OrrinthProcessor original;
     slots.applyTo (original);
     original.setActiveSlots (5);
-    original.markSlotMissing (3, "/gone/tom.wav"); // counted
-    original.markSlotMissing (7, "/gone/ride.wav"); // above the count: not counted
+    original.slots().markSlotMissing (3, "/gone/tom.wav"); // counted
+    original.slots().markSlotMissing (7, "/gone/ride.wav"); // above the count: not counted
     const auto file = slots.tmp.file ("Kick.kickformula");
     ASSERT_TRUE (original.saveFormula (file));
     slots.deleteSources();
@@ -298,20 +300,20 @@ TEST (Formula, MissingSamplesAreCountedInTheLoadMessage)
 
     OrrinthProcessor p;
     ASSERT_TRUE (p.loadFormula (damaged));
-    EXPECT_TRUE (p.getSlotSampleName (0).isNotEmpty()); // restored as much as it can
-    EXPECT_TRUE (p.isSlotMissing (1));
-    EXPECT_TRUE (p.isSlotMissing (2));
-    EXPECT_TRUE (p.isSlotMissing (3));
-    EXPECT_TRUE (p.isSlotMissing (7));
-    EXPECT_EQ (p.getSlotPath (1), slots.body.getFullPathName());
-    EXPECT_EQ (p.countMissingSlots(), 3);
-    EXPECT_EQ (formula::loadedMessage (damaged, p.countMissingSlots()), "(!) formula loaded; 3 samples are missing, click the slot to find it");
+    EXPECT_TRUE (p.slots().getSlotSampleName (0).isNotEmpty()); // restored as much as it can
+    EXPECT_TRUE (p.slots().isSlotMissing (1));
+    EXPECT_TRUE (p.slots().isSlotMissing (2));
+    EXPECT_TRUE (p.slots().isSlotMissing (3));
+    EXPECT_TRUE (p.slots().isSlotMissing (7));
+    EXPECT_EQ (p.slots().getSlotPath (1), slots.body.getFullPathName());
+    EXPECT_EQ (p.slots().countMissingSlots(), 3);
+    EXPECT_EQ (formula::loadedMessage (damaged, p.slots().countMissingSlots()), "(!) formula loaded; 3 samples are missing, click the slot to find it");
 
     OrrinthProcessor one;
     const auto oneMissing = editedFormula (file, slots.tmp.file ("one.kickformula"), [] (juce::XmlElement& x)
                                            { x.setAttribute ("activeSlots", 4); x.getChildByName ("EMBED")->removeAttribute ("slot1"); });
     ASSERT_TRUE (one.loadFormula (oneMissing));
-    EXPECT_EQ (one.countMissingSlots(), 2); // slot 1 and slot 3
+    EXPECT_EQ (one.slots().countMissingSlots(), 2); // slot 1 and slot 3
 }
 
 TEST (Formula, WhatIsNotAFormulaChangesNothing)
@@ -437,11 +439,11 @@ TEST (Formula, DamagedFlacFramesNeverCrashTheRestore)
             damaged[(size_t) random.nextInt ({ firstFrame, (int) damaged.getSize() })] = (char) random.nextInt (256);
 
         OrrinthProcessor p;
-        const auto loaded = p.loadEmbeddedSample (1, juce::Base64::toBase64 (damaged.getData(), damaged.getSize()), {});
-        EXPECT_EQ (loaded, p.getSlotSampleName (1).isNotEmpty()) << round;
+        const auto loaded = persistence::loadEmbeddedSample (p.slots(), 1, juce::Base64::toBase64 (damaged.getData(), damaged.getSize()), {});
+        EXPECT_EQ (loaded, p.slots().getSlotSampleName (1).isNotEmpty()) << round;
         if (loaded)
         {
-            EXPECT_LE (p.voices[1].sample.getNumSamples(), 441000) << round;
+            EXPECT_LE (p.slots().audio (1).sample.getNumSamples(), 441000) << round;
         }
     }
 }
@@ -471,7 +473,7 @@ TEST (Formula, StoredPathsCannotWriteOutsideTheIngredientsFolder)
                                       [&] (juce::XmlElement& x) { x.getChildByName ("SAMPLES")->setAttribute ("slot0", path); });
         OrrinthProcessor p;
         ASSERT_TRUE (p.loadFormula (f));
-        const juce::File unpacked (p.getSlotPath (0));
+        const juce::File unpacked (p.slots().getSlotPath (0));
         EXPECT_EQ (unpacked.getParentDirectory(), ingredients (p));
         EXPECT_TRUE (unpacked.existsAsFile());
         EXPECT_FALSE (unpacked.getFileName().startsWithChar ('.'));

@@ -2,6 +2,7 @@
 // findings in fuzz/crashes, replayed through the fuzzers' own entry functions: every one must
 // leave a sane processor behind, and the seeds must reach the roads they were made for.
 #include "FuzzEntries.h"
+#include "persistence/Folders.h"
 #include "PersistenceTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ TEST (FuzzSeeds, EachSampleFormatHasASeedThatLoads)
     for (const auto& seed : savedInputs ("corpus", entry.name))
     {
         const auto bytes = replay (entry, p, seed);
-        if (p.getSlotSampleName (0).isNotEmpty())
+        if (p.slots().getSlotSampleName (0).isNotEmpty())
             loaded.insert (fuzzing::sampleExtensionPicked ((std::uint8_t) bytes[0]));
     }
     EXPECT_EQ ((int) loaded.size(), fuzzing::sampleExtensions().size());
@@ -81,14 +82,14 @@ TEST (FuzzSeeds, RecipeSeedsReachTheMissingAndTheStoredAudioRoads)
     OrrinthProcessor p;
     replay (entryNamed ("state"), p, fuzzFolder.getChildFile ("corpus/state/seed-recipe"));
     EXPECT_EQ (p.getActiveSlots(), 5);
-    EXPECT_TRUE (p.isSlotMissing (0));
-    EXPECT_TRUE (p.isSlotMissing (3));
+    EXPECT_TRUE (p.slots().isSlotMissing (0));
+    EXPECT_TRUE (p.slots().isSlotMissing (3));
 
     replay (entryNamed ("formula"), p, fuzzFolder.getChildFile ("corpus/formula/seed-recipe.kickformula"));
     EXPECT_EQ (p.getActiveSlots(), 5);
     for (const auto slot : { 0, 3 })
     {
-        EXPECT_FALSE (p.isSlotMissing (slot));
-        EXPECT_EQ (juce::File (p.getSlotPath (slot)).getParentDirectory(), p.getIngredientsFolder()) << slot;
+        EXPECT_FALSE (p.slots().isSlotMissing (slot));
+        EXPECT_EQ (juce::File (p.slots().getSlotPath (slot)).getParentDirectory(), persistence::ingredientsFolder()) << slot;
     }
 }

@@ -3,7 +3,7 @@
 #include "editor/showcase/Snapshot.h"
 #include "editor/showcase/ShowcaseCatalogue.h"
 #include "editor/showcase/WidgetSheet.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

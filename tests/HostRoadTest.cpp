@@ -2,7 +2,7 @@
 // and checks what a host sees of the instrument.
 #include "HostedPlugin.h"
 #include "PersistenceTestSupport.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -174,10 +174,10 @@ TEST (HostRoad, Vst3StateRoundTripKeepsEverySettingLockCountAndSlot)
     testaudio::TempFolder tmp;
     OrrinthProcessor local;
     local.setActiveSlots (5);
-    ASSERT_TRUE (local.loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.4, 44100.0, 1, 50.0)));
-    ASSERT_TRUE (local.loadSample (1, slottest::writeKick (tmp.file ("Body.flac"), 0.2, 48000.0, 2, 140.0)));
-    ASSERT_TRUE (local.loadSample (7, slottest::writeKick (tmp.file ("Spare.wav"), 0.1, 44100.0, 1, 900.0)));
-    local.markSlotMissing (2, "/gone/click.wav");
+    ASSERT_TRUE (local.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.4, 44100.0, 1, 50.0)));
+    ASSERT_TRUE (local.slots().loadSample (1, slottest::writeKick (tmp.file ("Body.flac"), 0.2, 48000.0, 2, 140.0)));
+    ASSERT_TRUE (local.slots().loadSample (7, slottest::writeKick (tmp.file ("Spare.wav"), 0.1, 44100.0, 1, 900.0)));
+    local.slots().markSlotMissing (2, "/gone/click.wav");
     juce::Random random (2024);
     // Random settings, each a legal value of its parameter (a snapped step, a switch on or off).
     for (auto* p : local.getParameters())
@@ -188,7 +188,7 @@ TEST (HostRoad, Vst3StateRoundTripKeepsEverySettingLockCountAndSlot)
     local.setParamValue ("master", 0.8f);
     local.setLocked ("tune", 0, true);
     local.setLocked ("off", 4, true);
-    local.parameters.state.setProperty ("elixirCount", 11, nullptr);
+    local.parameterTree().state.setProperty ("elixirCount", 11, nullptr);
     juce::MemoryBlock blob;
     local.getStateInformation (blob);
     const auto expected = persisttest::treeOfBlob (blob);

@@ -34,7 +34,7 @@ TEST (LayerGeometry, RegionsTrimsReverseAndFades)
         proc.setParamValue ("strt2", c.strt);
         proc.setParamValue ("end2", c.end);
         proc.setParamValue ("rev2", c.rev ? 1.0f : 0.0f);
-        const auto g = proc.computeLayerGeom (2);
+        const auto g = proc.layers().computeLayerGeom (2);
         SCOPED_TRACE (testing::Message() << "n " << c.n << " strt " << c.strt << " end " << c.end << " rev " << c.rev);
         EXPECT_EQ (g.valid, c.valid);
         if (c.n >= 4)

@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "processor/SampleReader.h"
+#include "engine/SampleReader.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ struct ConstantSlot
         placeSample (proc, 1, constant (1, numSamples, level), rate);
         proc.setParamValue ("mix1", 1.0f);
     }
-    std::vector<float> render (int n = 44100) const { return proc.renderSlotMono (1, n, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity); }
+    std::vector<float> render (int n = 44100) const { return proc.layers().renderSlotMono (1, n, LayerRenderer::ownOffset, LayerRenderer::ownPolarity); }
     OrrinthProcessor proc;
 };
 
@@ -64,8 +64,8 @@ TEST (LayerShaping, PitchDropStartsFastAndReachesNominalAtTheDropTime)
     proc.setParamValue ("pdrt1", 60.0f);
 
     LayerParams lp;
-    lp.geom = proc.computeLayerGeom (1);
-    proc.fillLayerShaping (lp, 1, 44100.0);
+    lp.geom = proc.layers().computeLayerGeom (1);
+    proc.layers().fillLayerShaping (lp, 1, 44100.0);
     ASSERT_TRUE (lp.dropOn);
 
     LayerRunner runner;
@@ -74,7 +74,7 @@ TEST (LayerShaping, PitchDropStartsFastAndReachesNominalAtTheDropTime)
     struct Case { double t, step; };
     for (const auto c : { Case { 0, 2.0 }, Case { 1323, 1.25 }, Case { 2646, 1.0 }, Case { 10000, 1.0 } })
     {
-        ASSERT_TRUE (proc.layerStep (lp, runner, c.t, readIndex, edge, env, step));
+        ASSERT_TRUE (proc.layers().layerStep (lp, runner, c.t, readIndex, edge, env, step));
         EXPECT_NEAR (step, c.step, 1e-9) << c.t;
     }
 }
@@ -82,12 +82,12 @@ TEST (LayerShaping, PitchDropStartsFastAndReachesNominalAtTheDropTime)
 TEST (LayerShaping, PunchCurveAndCutoffFade)
 {
     OrrinthProcessor proc;
-    EXPECT_FLOAT_EQ (proc.punchGain (0.0), 1.0f);
+    EXPECT_FLOAT_EQ (proc.layers().punchGain (0.0), 1.0f);
     proc.setParamValue ("punch", 1.0f);
-    EXPECT_FLOAT_EQ (proc.punchGain (0.0), 0.15f);
-    EXPECT_NEAR (proc.punchGain (0.06), 0.575f, 1e-6f);
-    EXPECT_FLOAT_EQ (proc.punchGain (0.12), 1.0f);
-    EXPECT_FLOAT_EQ (proc.punchGain (1.0), 1.0f);
+    EXPECT_FLOAT_EQ (proc.layers().punchGain (0.0), 0.15f);
+    EXPECT_NEAR (proc.layers().punchGain (0.06), 0.575f, 1e-6f);
+    EXPECT_FLOAT_EQ (proc.layers().punchGain (0.12), 1.0f);
+    EXPECT_FLOAT_EQ (proc.layers().punchGain (1.0), 1.0f);
 
     // Punch shapes the Base alone.
     ConstantSlot core;
@@ -95,12 +95,12 @@ TEST (LayerShaping, PunchCurveAndCutoffFade)
     EXPECT_FLOAT_EQ (core.render()[0], level);
     placeSample (core.proc, 0, constant (1, 44100, level), 44100.0);
     core.proc.setParamValue ("mix0", 1.0f);
-    EXPECT_NEAR (core.proc.renderSlotMono (0, 10, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity)[0],
+    EXPECT_NEAR (core.proc.layers().renderSlotMono (0, 10, LayerRenderer::ownOffset, LayerRenderer::ownPolarity)[0],
                  level * 0.15f, 1e-6f);
 
     // The cut-off fade is a raised cosine from fadeStart to the cut-off, where the layer ends.
     LayerParams lp;
-    lp.geom = core.proc.computeLayerGeom (1);
+    lp.geom = core.proc.layers().computeLayerGeom (1);
     lp.cutOn = true;
     lp.fadeStart = 800;
     lp.cutoff = 1000;
@@ -110,10 +110,10 @@ TEST (LayerShaping, PunchCurveAndCutoffFade)
     struct Case { double t; float env; };
     for (const auto c : { Case { 800, 1.0f }, Case { 850, 0.8535534f }, Case { 900, 0.5f }, Case { 999, 0.0000617f } })
     {
-        ASSERT_TRUE (core.proc.layerStep (lp, runner, c.t, readIndex, edge, env, step));
+        ASSERT_TRUE (core.proc.layers().layerStep (lp, runner, c.t, readIndex, edge, env, step));
         EXPECT_NEAR (env, c.env, 1e-6f) << c.t;
     }
-    EXPECT_FALSE (core.proc.layerStep (lp, runner, 1000, readIndex, edge, env, step));
+    EXPECT_FALSE (core.proc.layers().layerStep (lp, runner, 1000, readIndex, edge, env, step));
 }
 
 TEST (LayerShaping, EndTimeMatchesWhereTheRenderedLayerStops)
@@ -130,9 +130,9 @@ TEST (LayerShaping, EndTimeMatchesWhereTheRenderedLayerStops)
         for (const auto& [id, v] : { std::pair { "tune1", c.tune }, std::pair { "pdrp1", c.pdrp }, std::pair { "pdrt1", c.pdrt },
                                      std::pair { "dec1", c.dec }, std::pair { "off1", c.off }, std::pair { "strt1", c.strt } })
             s.proc.setParamValue (id, v);
-        const auto g = s.proc.computeLayerGeom (1);
-        const auto preRoll = s.proc.preRollFor (1, s.proc.param (SlotKey::off, 1));
-        const auto predicted = s.proc.layerEndSeconds (1, g, preRoll) * 44100.0;
+        const auto g = s.proc.layers().computeLayerGeom (1);
+        const auto preRoll = s.proc.layers().preRollFor (1, s.proc.param (SlotKey::off, 1));
+        const auto predicted = s.proc.layers().layerEndSeconds (1, g, preRoll) * 44100.0;
         const auto rendered = lastNonZero (s.render()) + 1;
         EXPECT_NEAR (rendered, predicted, 1.5) << "tune " << c.tune << " drop " << c.pdrp << "/" << c.pdrt << " dec " << c.dec
                                                << " off " << c.off << " strt " << c.strt;
@@ -145,7 +145,7 @@ TEST (LayerShaping, LengthRuling)
     placeSample (proc, 0, constant (1, 4410, level), 44100.0);   // Base: 100 ms
     placeSample (proc, 1, constant (1, 22050, level), 44100.0);  // Core: 500 ms
     placeSample (proc, 2, constant (1, 8820, level), 44100.0);   // Spark: 200 ms
-    const auto ruled = [&] { return proc.computeCutoffSamples (48000.0) / 48000.0; };
+    const auto ruled = [&] { return proc.layers().computeCutoffSamples (48000.0) / 48000.0; };
 
     EXPECT_NEAR (ruled(), 0.1, 1e-4);     // the Base rules while it can be heard, even when shortest
     proc.setParamValue ("off0", 50.0f);
@@ -179,14 +179,14 @@ TEST (LayerShaping, OfflineRenderersFollowOffsetAndPolarityChoices)
     proc.setParamValue ("pol3", 1.0f);
     proc.setParamValue ("off3", 10.0f);
 
-    const auto own = proc.renderSlotMono (3, 6615, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    const auto own = proc.layers().renderSlotMono (3, 6615, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
     ASSERT_EQ (own.size(), 6615u);
     EXPECT_EQ (enginetest::firstNonZero ([&] { juce::AudioBuffer<float> b (1, 6615); b.copyFrom (0, 0, own.data(), 6615); return b; }()), 442);
     EXPECT_NEAR (own[1000], -0.25f * (float) std::sin ((1000 - 441) * 0.01), 1e-6f); // mix squared, inverted, 441 late
 
-    const auto upright = proc.renderSlotMono (3, 6615, 0.0f, 0);
+    const auto upright = proc.layers().renderSlotMono (3, 6615, 0.0f, 0);
     EXPECT_NEAR (upright[1000], 0.25f * (float) std::sin (1000 * 0.01), 1e-6f);
-    const auto early = proc.renderSlotMono (3, 6615, -10.0f, 1);
+    const auto early = proc.layers().renderSlotMono (3, 6615, -10.0f, 1);
     EXPECT_NEAR (early[1000], -0.25f * (float) std::sin ((1000 + 441) * 0.01), 1e-6f);
 
     // The stereo renderer adds into what is there, at its own rate.
@@ -195,7 +195,7 @@ TEST (LayerShaping, OfflineRenderersFollowOffsetAndPolarityChoices)
     stereo.clear (1, 0, 4800);
     proc.setParamValue ("off3", 0.0f);
     proc.setParamValue ("pol3", 0.0f);
-    proc.renderSlotStereoInto (stereo, 3, 44100.0);
+    proc.layers().renderSlotStereoInto (stereo, 3, 44100.0);
     EXPECT_NEAR (stereo.getSample (0, 1000), 1.0f + 0.25f * (float) std::sin (1000 * 0.01), 1e-6f);
     EXPECT_NEAR (stereo.getSample (1, 1000), 0.25f * (float) std::sin (1000 * 0.01), 1e-6f);
 }

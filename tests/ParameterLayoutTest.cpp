@@ -1,6 +1,6 @@
-#include "processor/ParameterLayout.h"
-#include "processor/ParameterText.h"
-#include "processor/PluginProcessor.h"
+#include "params/ParameterSpecs.h"
+#include "params/ParameterText.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,9 @@ TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
             EXPECT_NEAR (p.convertFrom0to1 (p.getDefaultValue()), expectedDefault, 1e-4f);
             EXPECT_NEAR (valueOf (p), expectedDefault, 1e-4f);
             if (e.defaultText != nullptr)
+            {
                 EXPECT_EQ (p.getCurrentValueAsText(), e.defaultText);
+            }
         }
 
     auto& master = paramAt (proc, 120);
@@ -131,9 +133,9 @@ TEST (ParameterLayout, TimeOffsetRangeIsCubicAroundZeroAndSnapsToTenthMillisecon
                           Case { -250.0f, -250.0f, "-250 ms" }, Case { 99.94f, 99.9f, "99.9 ms" } })
     {
         proc.setParamValue ("off4", c.set);
-        EXPECT_NEAR (valueOf (*proc.parameters.getParameter ("off4")), c.expected, 1e-4f) << c.set;
+        EXPECT_NEAR (valueOf (*proc.parameterTree().getParameter ("off4")), c.expected, 1e-4f) << c.set;
         EXPECT_NEAR (proc.param (SlotKey::off, 4), c.expected, 1e-4f) << c.set;
-        EXPECT_EQ (proc.parameters.getParameter ("off4")->getCurrentValueAsText(), c.text);
+        EXPECT_EQ (proc.parameterTree().getParameter ("off4")->getCurrentValueAsText(), c.text);
     }
 }
 
@@ -157,7 +159,7 @@ TEST (ParameterLayout, ValueTextsFollowEachParametersRules)
     };
     for (const auto& c : cases)
     {
-        auto* p = proc.parameters.getParameter (c.id);
+        auto* p = proc.parameterTree().getParameter (c.id);
         ASSERT_NE (p, nullptr) << c.id;
         EXPECT_EQ (p->getText (p->convertTo0to1 (c.value), 0), c.text) << c.id << " = " << c.value;
     }

@@ -3,7 +3,7 @@
 #include "EngineFixtures.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <csignal>
 #include <map>
@@ -58,9 +58,9 @@ struct RecipeSnapshot
 {
     std::vector<float> values;
     std::map<juce::String, juce::String> rootProperties;
-    std::array<juce::String, OrrinthProcessor::numSlots> names, paths;
-    std::array<bool, OrrinthProcessor::numSlots> missing {};
-    std::array<int, OrrinthProcessor::numSlots> lengths {};
+    std::array<juce::String, numSlots> names, paths;
+    std::array<bool, numSlots> missing {};
+    std::array<int, numSlots> lengths {};
     int activeSlots = 0;
 
     static RecipeSnapshot of (OrrinthProcessor& p)
@@ -69,20 +69,20 @@ struct RecipeSnapshot
         for (auto* param : p.getParameters())
             if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param))
                 s.values.push_back (ranged->convertFrom0to1 (ranged->getValue()));
-        const auto& root = p.parameters.state;
+        const auto& root = p.parameterTree().state;
         for (int i = 0; i < root.getNumProperties(); ++i)
         {
             const auto name = root.getPropertyName (i);
             s.rootProperties[name.toString()] = root.getProperty (name).toString();
         }
-        for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
+        for (int slot = 0; slot < numSlots; ++slot)
         {
-            s.names[(size_t) slot] = p.getSlotSampleName (slot);
-            s.paths[(size_t) slot] = p.getSlotPath (slot);
-            s.missing[(size_t) slot] = p.isSlotMissing (slot);
-            s.lengths[(size_t) slot] = p.voices[(size_t) slot].sample.getNumSamples();
+            s.names[(size_t) slot] = p.slots().getSlotSampleName (slot);
+            s.paths[(size_t) slot] = p.slots().getSlotPath (slot);
+            s.missing[(size_t) slot] = p.slots().isSlotMissing (slot);
+            s.lengths[(size_t) slot] = p.slots().audio (slot).sample.getNumSamples();
         }
-        s.activeSlots = p.activeSlots.load();
+        s.activeSlots = p.slots().activeCount();
         return s;
     }
 
@@ -100,7 +100,7 @@ inline bool isSane (OrrinthProcessor& p)
     for (auto* param : p.getParameters())
         if (! std::isfinite (param->getValue()))
             return false;
-    const auto n = p.activeSlots.load();
+    const auto n = p.slots().activeCount();
     return n >= 3 && n <= 10 && n == p.getActiveSlots();
 }
 

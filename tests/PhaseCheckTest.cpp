@@ -1,6 +1,6 @@
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ struct Stack
     {
         proc.setActiveSlots (active);
         for (const auto slot : slots)
-            EXPECT_TRUE (proc.loadSample (slot, kick));
+            EXPECT_TRUE (proc.slots().loadSample (slot, kick));
     }
     testaudio::TempFolder tmp;
     juce::File kick = writeKick (tmp.file ("kick.wav"), 0.5);
@@ -64,7 +64,7 @@ TEST (PhaseCheck, StatusTextNamesTheWorstPair)
         for (const auto& [id, v] : c.settings)
             set (s.proc, id, v);
         s.proc.updatePhaseStatus();
-        EXPECT_EQ (s.proc.phaseStatus, c.text);
+        EXPECT_EQ (s.proc.phase().status(), c.text);
     }
 }
 
@@ -82,9 +82,9 @@ TEST (PhaseCheck, SlightlyOpposedBetweenTheTwoThresholds)
     };
     ASSERT_TRUE (testaudio::writeAudioFile (tmp.file ("a.wav"), sine (0.0), 44100.0));
     ASSERT_TRUE (testaudio::writeAudioFile (tmp.file ("b.wav"), sine (juce::MathConstants<double>::halfPi), 44100.0));
-    ASSERT_TRUE (proc.loadSample (0, tmp.file ("a.wav")));
-    ASSERT_TRUE (proc.loadSample (1, tmp.file ("b.wav")));
-    EXPECT_EQ (proc.phaseStatus, "phase: ok (BASE x CORE slightly opposed)");
+    ASSERT_TRUE (proc.slots().loadSample (0, tmp.file ("a.wav")));
+    ASSERT_TRUE (proc.slots().loadSample (1, tmp.file ("b.wav")));
+    EXPECT_EQ (proc.phase().status(), "phase: ok (BASE x CORE slightly opposed)");
 }
 
 TEST (PhaseCheck, LoadsClearsAndSlotCountRerunTheCheck)
@@ -92,21 +92,21 @@ TEST (PhaseCheck, LoadsClearsAndSlotCountRerunTheCheck)
     Stack s ({ 0 });
     auto& proc = s.proc;
     set (proc, "pol1", 1);
-    EXPECT_EQ (proc.phaseStatus, "");
-    ASSERT_TRUE (proc.loadSample (1, s.kick));
-    EXPECT_EQ (proc.phaseStatus, clashBaseCore);
-    proc.clearSample (1);
-    EXPECT_EQ (proc.phaseStatus, "");
+    EXPECT_EQ (proc.phase().status(), "");
+    ASSERT_TRUE (proc.slots().loadSample (1, s.kick));
+    EXPECT_EQ (proc.phase().status(), clashBaseCore);
+    proc.slots().clearSample (1);
+    EXPECT_EQ (proc.phase().status(), "");
 
     // An inverted layer in slot 3 joins when the count grows, and leaves when it shrinks.
     set (proc, "pol1", 0);
     set (proc, "pol3", 1);
-    ASSERT_TRUE (proc.loadSample (3, s.kick));
-    EXPECT_EQ (proc.phaseStatus, "");
+    ASSERT_TRUE (proc.slots().loadSample (3, s.kick));
+    EXPECT_EQ (proc.phase().status(), "");
     proc.setActiveSlots (4);
-    EXPECT_EQ (proc.phaseStatus, "(!) PHASE CLASH: BASE x EMBER are cancelling in the low end; try FIX PHASE");
+    EXPECT_EQ (proc.phase().status(), "(!) PHASE CLASH: BASE x EMBER are cancelling in the low end; try FIX PHASE");
     proc.setActiveSlots (3);
-    EXPECT_EQ (proc.phaseStatus, "");
+    EXPECT_EQ (proc.phase().status(), "");
 }
 
 TEST (PhaseCheck, FingerprintMovesOnEverythingButMaster)
@@ -135,8 +135,8 @@ TEST (PhaseCheck, FingerprintMovesOnEverythingButMaster)
         { "start trim", [&] { set (proc, "strt1", 0.01f); }, true },
         { "end trim", [&] { set (proc, "end0", 99.99f); }, true },
         { "slot count", [&] { proc.setActiveSlots (5); }, true },
-        { "a load", [&] { proc.loadSample (2, s.kick); }, true },
-        { "a clear", [&] { proc.clearSample (2); }, true },
+        { "a load", [&] { proc.slots().loadSample (2, s.kick); }, true },
+        { "a clear", [&] { proc.slots().clearSample (2); }, true },
         { "master again", [&] { set (proc, "master", 1.1f); }, false },
     };
 
@@ -145,11 +145,11 @@ TEST (PhaseCheck, FingerprintMovesOnEverythingButMaster)
         SCOPED_TRACE (c.what);
         c.change();
         broadcasts.settle(); // a load, clear or count change broadcasts by itself
-        const auto before = proc.analysisHash;
-        proc.phaseStatus = sentinel;
+        const auto before = proc.phase().fingerprint();
+        const auto runs = proc.phase().checksRun();
         proc.refreshAnalysis();
-        EXPECT_EQ (proc.analysisHash != before, c.moves);
-        EXPECT_EQ (proc.phaseStatus != sentinel, c.moves);
+        EXPECT_EQ (proc.phase().fingerprint() != before, c.moves);
+        EXPECT_EQ (proc.phase().checksRun() != runs, c.moves);
         EXPECT_EQ (broadcasts.settle(), c.moves ? 1 : 0);
     }
 
@@ -157,10 +157,10 @@ TEST (PhaseCheck, FingerprintMovesOnEverythingButMaster)
     set (proc, "pol1", 0.0f);
     set (proc, "mix1", 1.0f);
     proc.refreshAnalysis();
-    EXPECT_EQ (proc.phaseStatus, "phase: good");
+    EXPECT_EQ (proc.phase().status(), "phase: good");
     set (proc, "pol1", 1.0f);
     proc.refreshAnalysis();
-    EXPECT_EQ (proc.phaseStatus, clashBaseCore);
+    EXPECT_EQ (proc.phase().status(), clashBaseCore);
 }
 
 TEST (LengthRuling, BaseRulesWhenHeardOtherwiseTheLongestLayer)
@@ -195,11 +195,11 @@ TEST (LengthRuling, BaseRulesWhenHeardOtherwiseTheLongestLayer)
         for (const auto& l : c.layers)
         {
             SyntheticReader reader (44100.0, 1, (juce::int64) (l.seconds * 44100.0));
-            ASSERT_TRUE (proc.installSample (l.slot, reader, "layer", "/layer.wav"));
+            ASSERT_TRUE (proc.slots().installSample (l.slot, reader, "layer", "/layer.wav"));
         }
         for (const auto& [id, v] : c.settings)
             set (proc, id, v);
-        EXPECT_EQ (proc.lengthRulingSlot(), c.ruling);
+        EXPECT_EQ (tools::lengthRulingSlot (proc.recipeView()), c.ruling);
     }
 }
 
@@ -209,12 +209,12 @@ TEST (Locks, TravelWithTheRecipeTree)
     source.setLocked ("tune", 3, true);
     source.setLocked ("strt", 0, true);
     source.setLocked ("end", 9, false);
-    const auto xml = source.parameters.copyState().createXml();
+    const auto xml = source.parameterTree().copyState().createXml();
     ASSERT_NE (xml, nullptr);
 
     OrrinthProcessor restored;
     restored.setLocked ("mix", 1, true);
-    restored.parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    restored.parameterTree().replaceState (juce::ValueTree::fromXml (*xml));
     EXPECT_TRUE (restored.isLocked ("tune", 3));
     EXPECT_TRUE (restored.isLocked ("strt", 0));
     EXPECT_FALSE (restored.isLocked ("end", 9));
@@ -222,7 +222,7 @@ TEST (Locks, TravelWithTheRecipeTree)
 
     // A recipe without lock properties clears them all.
     OrrinthProcessor plain;
-    restored.parameters.replaceState (plain.parameters.copyState());
+    restored.parameterTree().replaceState (plain.parameterTree().copyState());
     EXPECT_FALSE (restored.isLocked ("tune", 3));
     EXPECT_FALSE (restored.isLocked ("strt", 0));
 }

@@ -25,9 +25,9 @@ struct Pantry
 
 void brewOfThree (OrrinthProcessor& p, const Pantry& pantry)
 {
-    ASSERT_TRUE (p.loadSample (0, pantry.deep));
-    ASSERT_TRUE (p.loadSample (1, pantry.body));
-    ASSERT_TRUE (p.loadSample (2, pantry.click));
+    ASSERT_TRUE (p.slots().loadSample (0, pantry.deep));
+    ASSERT_TRUE (p.slots().loadSample (1, pantry.body));
+    ASSERT_TRUE (p.slots().loadSample (2, pantry.click));
     p.setParamValue ("off1", 20.0f);
     p.setParamValue ("mix2", 0.6f);
 }
@@ -57,11 +57,11 @@ ShowcaseOptions at (float time, float pulse = 0.0f, std::vector<ShowcaseOptions:
 const auto empty = [] (OrrinthProcessor&, const Pantry&) {};
 const auto loaded = [] (OrrinthProcessor& p, const Pantry& pantry)
 {
-    ASSERT_TRUE (p.loadSample (0, pantry.deep));
+    ASSERT_TRUE (p.slots().loadSample (0, pantry.deep));
     p.setLocked ("tune", 0, true);
     p.setLocked ("strt", 0, true);
 };
-const auto missing = [] (OrrinthProcessor& p, const Pantry&) { p.markSlotMissing (0, "/nowhere/kicks/deep-808.wav"); };
+const auto missing = [] (OrrinthProcessor& p, const Pantry&) { p.slots().markSlotMissing (0, "/nowhere/kicks/deep-808.wav"); };
 
 class PieceGolden : public testing::TestWithParam<PieceCase> {};
 } // namespace

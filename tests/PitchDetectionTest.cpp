@@ -1,7 +1,9 @@
 #include "TestAudio.h"
 #include "analysis/PitchDetectionDetail.h"
+#include "analysis/OnsetDetection.h"
+#include "analysis/PitchDetection.h"
 #include "analysis/PitchText.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +72,7 @@ SlotAnalysis pitchOf (const juce::AudioBuffer<float>& b, double sr, int onset = 
 {
     SlotAnalysis a;
     a.onsetSample = onset;
-    OrrinthProcessor::detectPitch (b, sr, onset, a);
+    detectPitch (b, sr, onset, a);
     return a;
 }
 
@@ -98,7 +100,7 @@ TEST (OnsetDetection, FindsTheStartOfTheHit)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (OrrinthProcessor::detectOnset (c.make()), c.onset) << c.what;
+        EXPECT_EQ (detectOnset (c.make()), c.onset) << c.what;
 }
 
 //==============================================================================
@@ -186,7 +188,7 @@ TEST (PitchDetection, UnusableInputGivesNoPitch)
     for (const auto& c : cases)
     {
         SlotAnalysis a { 77, 123.0, 0.5 };
-        OrrinthProcessor::detectPitch (c.make(), c.sr, c.onset, a);
+        detectPitch (c.make(), c.sr, c.onset, a);
         EXPECT_EQ (a.pitchHz, 0.0) << c.what;
         EXPECT_EQ (a.pitchConfidence, 0.0) << c.what;
         EXPECT_EQ (a.onsetSample, 77) << c.what; // never touched
@@ -200,7 +202,7 @@ TEST (PitchDetection, AnalysesTheHitAfterTheDetectedOnset)
     for (int i = 0; i < 44100; ++i)
         b.setSample (0, i, (float) (0.01 * std::sin (2.0 * pi * 300.0 * i / 44100.0)));
 
-    const auto onset = OrrinthProcessor::detectOnset (b);
+    const auto onset = detectOnset (b);
     EXPECT_EQ (onset, 44100);
     EXPECT_NEAR (pitchOf (b, 44100.0, onset).pitchHz, 55.0, 0.05);
 }
@@ -270,7 +272,7 @@ TEST (PitchText, NoteNames)
 TEST (PitchText, SlotTextFollowsTuneAndConfidence)
 {
     OrrinthProcessor proc;
-    proc.slotNames[3] = "kick.wav";
+    proc.slots().placeAudio (3, {}, 44100.0, "kick.wav");
 
     struct Case { double hz; double confidence; float tune; const char* text; double usableHz; };
     const Case cases[] = {
@@ -286,42 +288,45 @@ TEST (PitchText, SlotTextFollowsTuneAndConfidence)
 
     for (const auto& c : cases)
     {
-        proc.slotAnalysis[3] = { 0, c.hz, c.confidence };
+        proc.slots().setAnalysis (3, { 0, c.hz, c.confidence });
         proc.setParamValue ("tune3", c.tune);
-        EXPECT_EQ (proc.getSlotPitchText (3), juce::String (c.text)) << c.hz << " Hz, tune " << c.tune;
-        EXPECT_DOUBLE_EQ (proc.getSlotPitchHz (3), c.usableHz) << c.hz << " Hz, tune " << c.tune;
+        EXPECT_EQ (proc.slots().getSlotPitchText (3), juce::String (c.text)) << c.hz << " Hz, tune " << c.tune;
+        EXPECT_DOUBLE_EQ (proc.slots().getSlotPitchHz (3), c.usableHz) << c.hz << " Hz, tune " << c.tune;
     }
 }
 
 TEST (PitchText, EmptyOrUnknownSlotsHaveNoText)
 {
     OrrinthProcessor proc;
-    proc.slotAnalysis[2] = { 0, 55.0, 1.0 }; // a stale record does not make an empty slot pitched
+    proc.slots().setAnalysis (2, { 0, 55.0, 1.0 }); // a stale record does not make an empty slot pitched
 
     for (const auto slot : { -1, 2, 10 })
     {
-        EXPECT_EQ (proc.getSlotPitchText (slot), juce::String()) << slot;
-        EXPECT_EQ (proc.getSlotPitchHz (slot), 0.0) << slot;
+        EXPECT_EQ (proc.slots().getSlotPitchText (slot), juce::String()) << slot;
+        EXPECT_EQ (proc.slots().getSlotPitchHz (slot), 0.0) << slot;
     }
 }
 
 TEST (PitchText, DetectedSineReadsA1AndFollowsTune)
 {
     OrrinthProcessor proc;
-    proc.slotNames[3] = "sine";
-    const auto b = testaudio::decayingSine (2, 44100, 44100.0, 55.0);
-    proc.slotAnalysis[3].onsetSample = OrrinthProcessor::detectOnset (b);
-    OrrinthProcessor::detectPitch (b, 44100.0, proc.slotAnalysis[3].onsetSample, proc.slotAnalysis[3]);
+    proc.slots().placeAudio (3, {}, 44100.0, "sine");
+    const auto detect = [&] (const juce::AudioBuffer<float>& b)
+    {
+        SlotAnalysis found;
+        found.onsetSample = detectOnset (b);
+        detectPitch (b, 44100.0, found.onsetSample, found);
+        proc.slots().setAnalysis (3, found);
+    };
+    detect (testaudio::decayingSine (2, 44100, 44100.0, 55.0));
 
-    EXPECT_EQ (proc.getSlotPitchText (3), "A1");
+    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A1");
     proc.setParamValue ("tune3", 12.0f);
-    EXPECT_EQ (proc.getSlotPitchText (3), "A2");
+    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A2");
 
     juce::AudioBuffer<float> silence (2, 44100);
     silence.clear();
-    proc.slotAnalysis[3] = {};
-    proc.slotAnalysis[3].onsetSample = OrrinthProcessor::detectOnset (silence);
-    OrrinthProcessor::detectPitch (silence, 44100.0, proc.slotAnalysis[3].onsetSample, proc.slotAnalysis[3]);
-    EXPECT_EQ (proc.slotAnalysis[3].onsetSample, 0);
-    EXPECT_EQ (proc.getSlotPitchText (3), "unpitched");
+    detect (silence);
+    EXPECT_EQ (proc.slots().analysis (3).onsetSample, 0);
+    EXPECT_EQ (proc.slots().getSlotPitchText (3), "unpitched");
 }

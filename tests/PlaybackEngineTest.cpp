@@ -58,7 +58,7 @@ TEST (PlaybackEngine, NotesStartAtTheirExactSampleWhateverTheBlockSize)
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < 30000; ++i)
                 ASSERT_EQ (out.getSample (c, i), reference.getSample (c, i)) << "block " << block << " ch " << c << " at " << i;
-        EXPECT_EQ (other.triggerCount.load(), 5);
+        EXPECT_EQ (other.engine().triggerCount(), 5);
     }
 }
 
@@ -96,7 +96,7 @@ TEST (PlaybackEngine, WhichEventsTriggerAndWhere)
             EXPECT_NEAR (out.getSample (0, c.expectedStart), c.expectedLevel, 1e-6f);
             EXPECT_EQ (out.getSample (0, c.expectedStart), out.getSample (1, c.expectedStart));
         }
-        EXPECT_EQ (s.proc.triggerCount.load(), c.hits);
+        EXPECT_EQ (s.proc.engine().triggerCount(), c.hits);
     }
 
     // The hit queued at the end of a block sounds from the next block's first sample.
@@ -117,7 +117,7 @@ TEST (PlaybackEngine, RetriggerFadesTheOldHitOverFourMilliseconds)
     for (const auto k : { 0, 1, 88, 176 })
         EXPECT_NEAR (out.getSample (0, 1000 + k), level + level * (1.0f - (float) k * step), 1e-4f) << k;
     EXPECT_NEAR (out.getSample (0, 1177), level, 1e-6f); // the tail is gone after 4 ms
-    EXPECT_FALSE (s.proc.voices[1].releasing);
+    EXPECT_FALSE (s.proc.engine().voice (1).releasing);
 
     // A retrigger every 2 ms keeps replacing the tail: never more than the new hit plus one tail.
     Stack rapid;
@@ -127,7 +127,7 @@ TEST (PlaybackEngine, RetriggerFadesTheOldHitOverFourMilliseconds)
     const auto dense = rapid.play (hits, 8000, 64);
     EXPECT_LE (dense.getMagnitude (0, 0, 8000), 2 * level + 1e-6f);
     EXPECT_GT (dense.getSample (0, 7999), level);
-    EXPECT_TRUE (rapid.proc.voices[1].releasing);
+    EXPECT_TRUE (rapid.proc.engine().voice (1).releasing);
 }
 
 TEST (PlaybackEngine, TwoNotesAtOneSampleLeaveNoTail)
@@ -141,8 +141,8 @@ TEST (PlaybackEngine, TwoNotesAtOneSampleLeaveNoTail)
     // The first of the pair takes the sounding hit as its tail; the second cuts the first before
     // it rendered anything, so it keeps no tail and the older tail is dropped.
     EXPECT_NEAR (out.getSample (0, 100), level, 1e-6f);
-    EXPECT_FALSE (s.proc.voices[1].releasing);
-    EXPECT_EQ (s.proc.triggerCount.load(), 3);
+    EXPECT_FALSE (s.proc.engine().voice (1).releasing);
+    EXPECT_EQ (s.proc.engine().triggerCount(), 3);
 }
 
 TEST (PlaybackEngine, MonoOutputTakesTheChannelMeanThroughChannelZero)
@@ -157,7 +157,7 @@ TEST (PlaybackEngine, MonoOutputTakesTheChannelMeanThroughChannelZero)
     const auto mono = play (proc, { { 0, 127 } }, 1000, 256, 1);
     EXPECT_NEAR (mono.getSample (0, 0), 0.4f * 0.9986f, 2e-3f); // the high-pass has barely begun to act
     for (int s = 0; s < FXState::numStages; ++s)
-        EXPECT_EQ (proc.voices[1].fx.mem[s][1].y1, 0.0f);
+        EXPECT_EQ (proc.engine().voice (1).fx.mem[s][1].y1, 0.0f);
 
     OrrinthProcessor stereoProc;
     placeSample (stereoProc, 1, lr, 44100.0);
@@ -182,11 +182,11 @@ TEST (PlaybackEngine, MutedLayerKeepsTimeButNotItsPlace)
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
     processOneBlock (proc, midi, 100);
     midi.clear();
-    const auto stoodAt = proc.voices[1].position;
+    const auto stoodAt = proc.engine().voice (1).position;
     proc.setParamValue ("mute1", 1.0f);
     EXPECT_EQ (processOneBlock (proc, midi, 100).getMagnitude (0, 0, 100), 0.0f);
-    EXPECT_EQ (proc.voices[1].position, stoodAt);
-    EXPECT_EQ (proc.voices[1].elapsed, 200.0);
+    EXPECT_EQ (proc.engine().voice (1).position, stoodAt);
+    EXPECT_EQ (proc.engine().voice (1).elapsed, 200.0);
 
     proc.setParamValue ("mute1", 0.0f);
     const auto resumed = processOneBlock (proc, midi, 100);
@@ -212,29 +212,29 @@ TEST (PlaybackEngine, AuditionSwapLockAndActiveCount)
 {
     Stack s (3);
     juce::MidiBuffer midi;
-    s.proc.auditionPending = true;
+    s.proc.engine().requestAudition();
     EXPECT_EQ (processOneBlock (s.proc, midi).getMagnitude (0, 512), 0.0f); // slot 3 is not active yet
-    EXPECT_FALSE (s.proc.auditionPending.load());
-    EXPECT_EQ (s.proc.triggerCount.load(), 1);
+    EXPECT_FALSE (s.proc.engine().isAuditionPending());
+    EXPECT_EQ (s.proc.engine().triggerCount(), 1);
 
     s.proc.setActiveSlots (4);
-    s.proc.auditionPending = true;
+    s.proc.engine().requestAudition();
     auto out = processOneBlock (s.proc, midi);
     EXPECT_NEAR (out.getSample (0, 0), level, 1e-6f);
 
     // While a swap holds the lock, blocks are silent and their notes are lost.
     {
-        const juce::SpinLock::ScopedLockType swap (s.proc.sampleLock);
+        const juce::SpinLock::ScopedLockType swap (s.proc.slots().sampleLock());
         midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
-        s.proc.auditionPending = true;
+        s.proc.engine().requestAudition();
         EXPECT_EQ (processOneBlock (s.proc, midi).getMagnitude (0, 512), 0.0f);
     }
-    EXPECT_EQ (s.proc.triggerCount.load(), 2);
+    EXPECT_EQ (s.proc.engine().triggerCount(), 2);
     // The audition request was not consumed by the locked block: it plays in the next one,
     // over the tail of the hit before.
     midi.clear();
     EXPECT_NEAR (processOneBlock (s.proc, midi).getSample (0, 0), 2 * level, 1e-6f);
-    EXPECT_EQ (s.proc.triggerCount.load(), 3);
+    EXPECT_EQ (s.proc.engine().triggerCount(), 3);
 
     // Lowering the count stops a sounding layer above it.
     s.proc.setActiveSlots (3);

@@ -24,17 +24,17 @@ struct RichRecipe
     void applyTo (OrrinthProcessor& p) const
     {
         p.setActiveSlots (4);
-        EXPECT_TRUE (p.loadSample (0, kick));
-        EXPECT_TRUE (p.loadSample (1, body));
-        EXPECT_TRUE (p.loadSample (5, extra));
-        p.markSlotMissing (3, "/gone/away/lost snare.wav");
+        EXPECT_TRUE (p.slots().loadSample (0, kick));
+        EXPECT_TRUE (p.slots().loadSample (1, body));
+        EXPECT_TRUE (p.slots().loadSample (5, extra));
+        p.slots().markSlotMissing (3, "/gone/away/lost snare.wav");
         for (const auto& [id, v] : { std::pair { "tune0", -3.5f }, { "mix1", 0.42f }, { "off2", 12.3f }, { "master", 1.1f },
                                      { "punch", 0.4f }, { "rev1", 1.0f }, { "mute2", 1.0f }, { "hp5", 150.0f }, { "dec9", 300.0f } })
             p.setParamValue (id, v);
         p.setLocked ("tune", 0, true);
         p.setLocked ("strt", 1, true);
         p.setLocked ("gain", 2, false);
-        p.parameters.state.setProperty ("elixirCount", 5, nullptr);
+        p.parameterTree().state.setProperty ("elixirCount", 5, nullptr);
     }
 };
 
@@ -47,7 +47,7 @@ juce::MemoryBlock stateOf (OrrinthProcessor& p)
 
 float valueOf (OrrinthProcessor& p, const juce::String& id)
 {
-    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameters.getParameter (id));
+    auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameterTree().getParameter (id));
     return param->convertFrom0to1 (param->getValue());
 }
 } // namespace
@@ -91,19 +91,19 @@ TEST (PluginState, RestoreBringsBackEverySettingAndSlot)
 
     OrrinthProcessor restored;
     writeKick (recipe.tmp.file ("other.wav"), 0.1); // a fresh instance with its own leftovers
-    restored.loadSample (2, recipe.tmp.file ("other.wav"));
+    restored.slots().loadSample (2, recipe.tmp.file ("other.wav"));
     restored.setLocked ("mix", 7, true);
     restore (restored, blob);
 
     EXPECT_EQ (RecipeSnapshot::of (restored), RecipeSnapshot::of (original));
-    EXPECT_EQ (restored.activeSlots.load(), 4);
+    EXPECT_EQ (restored.slots().activeCount(), 4);
     EXPECT_FALSE (restored.isLocked ("mix", 7));
     EXPECT_TRUE (restored.isLocked ("strt", 1));
-    EXPECT_TRUE (restored.isSlotMissing (3));
-    EXPECT_EQ (restored.getSlotMissingName (3), "lost snare.wav");
-    EXPECT_EQ (restored.getSlotSampleName (5), "extra"); // beyond the count, still restored
+    EXPECT_TRUE (restored.slots().isSlotMissing (3));
+    EXPECT_EQ (restored.slots().getSlotMissingName (3), "lost snare.wav");
+    EXPECT_EQ (restored.slots().getSlotSampleName (5), "extra"); // beyond the count, still restored
     for (const auto slot : { 0, 1, 5 })
-        EXPECT_EQ (persisttest::largestDifference (restored.voices[(size_t) slot].sample, original.voices[(size_t) slot].sample), 0.0f);
+        EXPECT_EQ (persisttest::largestDifference (restored.slots().audio (slot).sample, original.slots().audio (slot).sample), 0.0f);
 
     // The same blob again gives the same slots, and re-saving keeps the missing path.
     restore (restored, blob);
@@ -130,22 +130,22 @@ TEST (PluginState, RestoreRulesForMissingAndOddValues)
           [] (juce::ValueTree& t) { t.removeChild (t.getChildWithProperty ("id", "tune0"), nullptr); },
           [] (OrrinthProcessor& p) { EXPECT_EQ (valueOf (p, "tune0"), 0.0f); EXPECT_NEAR (valueOf (p, "mix1"), 0.42f, 1e-6f); } },
         { "no activeSlots gives 3", [] (juce::ValueTree& t) { t.removeProperty ("activeSlots", nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_EQ (p.getActiveSlots(), 3); EXPECT_EQ (p.activeSlots.load(), 3); } },
+          [] (OrrinthProcessor& p) { EXPECT_EQ (p.getActiveSlots(), 3); EXPECT_EQ (p.slots().activeCount(), 3); } },
         { "activeSlots 1 gives 3", [] (juce::ValueTree& t) { t.setProperty ("activeSlots", 1, nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_EQ (p.activeSlots.load(), 3); } },
+          [] (OrrinthProcessor& p) { EXPECT_EQ (p.slots().activeCount(), 3); } },
         { "activeSlots 12 gives 10", [] (juce::ValueTree& t) { t.setProperty ("activeSlots", 12, nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_EQ (p.activeSlots.load(), 10); } },
+          [] (OrrinthProcessor& p) { EXPECT_EQ (p.slots().activeCount(), 10); } },
         { "activeSlots as text or NaN", [] (juce::ValueTree& t) { t.setProperty ("activeSlots", std::nan (""), nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_EQ (p.activeSlots.load(), 3); } },
+          [] (OrrinthProcessor& p) { EXPECT_EQ (p.slots().activeCount(), 3); } },
         { "a relative path is no file: missing under that text",
           [] (juce::ValueTree& t) { t.getChildWithName ("SAMPLES").setProperty ("slot0", "samples/Deep Kick.wav", nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.isSlotMissing (0)); EXPECT_EQ (p.getSlotPath (0), "samples/Deep Kick.wav"); } },
+          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.slots().isSlotMissing (0)); EXPECT_EQ (p.slots().getSlotPath (0), "samples/Deep Kick.wav"); } },
         { "a path to nothing marks the slot missing",
           [] (juce::ValueTree& t) { t.getChildWithName ("SAMPLES").setProperty ("slot1", "/no/such/body.flac", nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.isSlotMissing (1)); EXPECT_TRUE (p.getSlotSampleName (1).isEmpty()); } },
+          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.slots().isSlotMissing (1)); EXPECT_TRUE (p.slots().getSlotSampleName (1).isEmpty()); } },
         { "a device or a folder is no sample",
           [] (juce::ValueTree& t) { t.getChildWithName ("SAMPLES").setProperty ("slot0", "/dev/zero", nullptr).setProperty ("slot1", "/tmp", nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.isSlotMissing (0)); EXPECT_TRUE (p.isSlotMissing (1)); } },
+          [] (OrrinthProcessor& p) { EXPECT_TRUE (p.slots().isSlotMissing (0)); EXPECT_TRUE (p.slots().isSlotMissing (1)); } },
         { "unusable values fall back to defaults, out-of-range ones are held to the range",
           [] (juce::ValueTree& t)
           {
@@ -169,7 +169,7 @@ TEST (PluginState, RestoreRulesForMissingAndOddValues)
           },
           [] (OrrinthProcessor& p) { EXPECT_NEAR (valueOf (p, "mix1"), 0.42f, 1e-6f); EXPECT_EQ (valueOf (p, "tune0"), -3.5f); } },
         { "a negative or huge elixir count", [] (juce::ValueTree& t) { t.setProperty ("elixirCount", -4, nullptr); },
-          [] (OrrinthProcessor& p) { EXPECT_EQ ((int) p.parameters.state.getProperty ("elixirCount"), 0); } },
+          [] (OrrinthProcessor& p) { EXPECT_EQ ((int) p.parameterTree().state.getProperty ("elixirCount"), 0); } },
         { "no lock properties: every lock opens", [] (juce::ValueTree& t)
           {
               for (int i = t.getNumProperties(); --i >= 0;)
@@ -185,7 +185,7 @@ TEST (PluginState, RestoreRulesForMissingAndOddValues)
           },
           [] (OrrinthProcessor& p)
           {
-              EXPECT_TRUE (p.parameters.state.hasType ("PARAMS"));
+              EXPECT_TRUE (p.parameterTree().state.hasType ("PARAMS"));
               EXPECT_EQ (valueOf (p, "tune0"), -3.5f);
           } },
     };
@@ -211,15 +211,15 @@ TEST (PluginState, WithoutSamplesEverySlotHoldingOrMissingIsClearedAndEmptyOnesA
     auto tree = treeOfBlob (stateOf (p));
     tree.removeChild (tree.getChildWithName ("SAMPLES"), nullptr);
 
-    const auto generation = p.sampleGeneration;
+    const auto generation = p.slots().sampleGeneration();
     restore (p, blobOf (tree));
-    for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
-        EXPECT_TRUE (p.getSlotSampleName (slot).isEmpty()) << slot;
-        EXPECT_FALSE (p.isSlotMissing (slot)) << slot;
-        EXPECT_TRUE (p.getSlotPath (slot).isEmpty()) << slot;
+        EXPECT_TRUE (p.slots().getSlotSampleName (slot).isEmpty()) << slot;
+        EXPECT_FALSE (p.slots().isSlotMissing (slot)) << slot;
+        EXPECT_TRUE (p.slots().getSlotPath (slot).isEmpty()) << slot;
     }
-    EXPECT_EQ (p.sampleGeneration - generation, 4); // slots 0, 1, 3 and 5 cleared; the six empty ones untouched
+    EXPECT_EQ (p.slots().sampleGeneration() - generation, 4); // slots 0, 1, 3 and 5 cleared; the six empty ones untouched
 }
 
 TEST (PluginState, DamagedOrHostileBlobsNeverCrashOrHang)

@@ -1,5 +1,5 @@
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <gtest/gtest.h>
 
@@ -25,18 +25,19 @@ TEST (ProcessorModel, FreshInstanceIdentityAndSlotModel)
     EXPECT_EQ (proc.getBus (false, 0)->getName(), "Output");
 
     EXPECT_EQ (proc.getActiveSlots(), 3);
-    EXPECT_EQ (proc.activeSlots.load(), 3);
-    EXPECT_EQ (proc.cookStatus, 2);
-    EXPECT_EQ (proc.triggerCount.load(), 0);
-    EXPECT_FALSE (proc.auditionPending.load());
-    EXPECT_DOUBLE_EQ (proc.hostSampleRate, 44100.0);
+    EXPECT_EQ (proc.slots().activeCount(), 3);
+    EXPECT_EQ ((int) proc.cooked().status(), 2);
+    EXPECT_EQ (proc.engine().triggerCount(), 0);
+    EXPECT_FALSE (proc.engine().isAuditionPending());
+    EXPECT_DOUBLE_EQ (proc.engine().sampleRate(), 44100.0);
 
     for (int i = 0; i < 10; ++i)
     {
-        const auto& v = proc.voices[(size_t) i];
-        EXPECT_EQ (v.sample.getNumChannels(), 0);
-        EXPECT_EQ (v.sample.getNumSamples(), 0);
-        EXPECT_DOUBLE_EQ (v.sampleRate, 44100.0);
+        const auto& audio = proc.slots().audio (i);
+        EXPECT_EQ (audio.sample.getNumChannels(), 0);
+        EXPECT_EQ (audio.sample.getNumSamples(), 0);
+        EXPECT_DOUBLE_EQ (audio.sampleRate, 44100.0);
+        const auto& v = proc.engine().voice (i);
         EXPECT_DOUBLE_EQ (v.position, -1.0);
         EXPECT_FLOAT_EQ (v.velocity, 1.0f);
         EXPECT_FALSE (v.geom.valid);
@@ -44,13 +45,13 @@ TEST (ProcessorModel, FreshInstanceIdentityAndSlotModel)
         EXPECT_DOUBLE_EQ (v.runner.decayGain, 1.0);
         EXPECT_FALSE (v.releasing);
         EXPECT_FLOAT_EQ (v.releaseGain, 1.0f);
-        EXPECT_TRUE (proc.slotNames[(size_t) i].isEmpty());
-        EXPECT_FALSE (proc.slotMissing[(size_t) i]);
+        EXPECT_TRUE (proc.slots().getSlotSampleName (i).isEmpty());
+        EXPECT_FALSE (proc.slots().isSlotMissing (i));
     }
 
-    EXPECT_STREQ (theme::slotSpecs[0].name, "BASE");
-    EXPECT_STREQ (theme::slotSpecs[9].name, "MYRRH");
-    EXPECT_EQ (theme::slotSpecs[1].colour, 0xFFEF45A0u);
+    EXPECT_STREQ (slotSpecs[0].name, "BASE");
+    EXPECT_STREQ (slotSpecs[9].name, "MYRRH");
+    EXPECT_EQ (slotSpecs[1].colour, 0xFFEF45A0u);
 }
 
 TEST (ProcessorModel, AcceptsMonoOrStereoOutputOnly)
@@ -79,24 +80,24 @@ TEST (ProcessorModel, ActiveSlotCountIsLimitedAndKeepsSlotsAboveIt)
     {
         proc.setActiveSlots (c.requested);
         EXPECT_EQ (proc.getActiveSlots(), c.stored) << c.requested;
-        EXPECT_EQ (proc.activeSlots.load(), c.stored) << c.requested;
-        EXPECT_EQ ((int) proc.parameters.state.getProperty ("activeSlots"), c.stored);
+        EXPECT_EQ (proc.slots().activeCount(), c.stored) << c.requested;
+        EXPECT_EQ ((int) proc.parameterTree().state.getProperty ("activeSlots"), c.stored);
     }
 
     // A stored count of 0, or none at all, reads back as 3.
-    proc.parameters.state.setProperty ("activeSlots", 0, nullptr);
+    proc.parameterTree().state.setProperty ("activeSlots", 0, nullptr);
     EXPECT_EQ (proc.getActiveSlots(), 3);
-    proc.parameters.state.removeProperty ("activeSlots", nullptr);
+    proc.parameterTree().state.removeProperty ("activeSlots", nullptr);
     EXPECT_EQ (proc.getActiveSlots(), 3);
 
     // Lowering the count leaves the upper slots' settings and samples untouched.
     proc.setActiveSlots (6);
     proc.setParamValue ("tune5", 4.0f);
-    proc.voices[5].sample.setSize (1, 64);
+    proc.slots().placeAudio (5, juce::AudioBuffer<float> (1, 64), 44100.0);
     proc.setActiveSlots (3);
     proc.setActiveSlots (6);
     EXPECT_NEAR (proc.param (SlotKey::tune, 5), 4.0f, 1e-4f);
-    EXPECT_EQ (proc.voices[5].sample.getNumSamples(), 64);
+    EXPECT_EQ (proc.slots().audio (5).sample.getNumSamples(), 64);
 }
 
 TEST (ProcessorModel, ChangeBroadcastFollowsSlotCountChange)
@@ -124,7 +125,7 @@ TEST (ProcessorModel, LocksAndParameterWrites)
     EXPECT_FALSE (proc.isLocked ("tune", 4));
     proc.setLocked ("tune", 3, false);
     EXPECT_FALSE (proc.isLocked ("tune", 3));
-    EXPECT_TRUE (proc.parameters.state.hasProperty ("lock_tune3")); // written as false, not removed
+    EXPECT_TRUE (proc.parameterTree().state.hasProperty ("lock_tune3")); // written as false, not removed
 
     proc.setParamValue ("gain2", 40.0f);
     EXPECT_FLOAT_EQ (proc.param (SlotKey::gain, 2), 12.0f);
@@ -132,20 +133,20 @@ TEST (ProcessorModel, LocksAndParameterWrites)
     proc.setParamValue ("mute1", 1.0f);
     EXPECT_FLOAT_EQ (proc.param (SlotKey::mute, 1), 1.0f);
     proc.setParamValue ("master", 0.5f);
-    EXPECT_FLOAT_EQ (proc.masterValue(), 0.5f);
+    EXPECT_FLOAT_EQ (proc.params().master(), 0.5f);
 }
 
 TEST (ProcessorModel, SilentForAnyMidiWithoutSamples)
 {
     OrrinthProcessor proc;
     proc.prepareToPlay (48000.0, 256);
-    EXPECT_DOUBLE_EQ (proc.hostSampleRate, 48000.0);
+    EXPECT_DOUBLE_EQ (proc.engine().sampleRate(), 48000.0);
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;
     for (int i = 0; i < 16; ++i)
         midi.addEvent (juce::MidiMessage::noteOn (i % 16 + 1, 36 + i, (juce::uint8) 127), i * 16);
-    proc.auditionPending = true;
+    proc.engine().requestAudition();
     for (int block = 0; block < 4; ++block)
     {
         for (int c = 0; c < 2; ++c)

@@ -46,7 +46,7 @@ audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockS
         for (size_t b = 0; b < blocks.size(); ++b)
         {
             if (b == 20)
-                proc.auditionPending = true;
+                proc.engine().requestAudition();
             proc.processBlock (buffer, blocks[b]);
         }
         counts = scope.counts();
@@ -92,7 +92,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         const auto counts = runOnAudioThread (proc, s.channels, s.blockSize);
         EXPECT_EQ (counts.allocations, 0) << s.what;
         EXPECT_EQ (counts.lockCalls, 0) << s.what;
-        EXPECT_GT (proc.triggerCount.load(), 40) << s.what;
+        EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;
     }
 }
 

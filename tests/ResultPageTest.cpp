@@ -1,6 +1,7 @@
 // The result page: its layout, the waveform columns, dragging the elixir out and SAVE WAV,
 // all on a real cooked elixir file.
 #include "ImageProbe.h"
+#include "persistence/Folders.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "editor/ResultPage.h"
@@ -38,19 +39,19 @@ struct Cooked
 {
     Cooked()
     {
-        EXPECT_TRUE (proc.loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+        EXPECT_TRUE (proc.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
         EXPECT_TRUE (proc.cook());
     }
 
-    juce::File elixir() const { return juce::File (proc.elixirPath); }
+    juce::File elixir() const { return juce::File (proc.cooked().elixirPath()); }
 
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;
 };
 
-juce::String writeFailed (const OrrinthProcessor& proc)
+juce::String writeFailed (const OrrinthProcessor&)
 {
-    return "(!) could not write the kick to " + proc.getElixirFolder().getFullPathName();
+    return "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName();
 }
 
 // One press at `from`, moved through `path`, then released.
@@ -65,10 +66,10 @@ void drag (ResultPage& page, juce::Point<int> from, std::initializer_list<juce::
 // Peaks as a cook leaves them, for the pictures that need no file.
 void cookedPeaks (OrrinthProcessor& proc)
 {
-    proc.elixirName = "ELIXIR #1";
-    proc.elixirPeaks.clearQuick();
-    for (int i = 0; i < OrrinthProcessor::peakBins; ++i)
-        proc.elixirPeaks.add (0.9f * std::exp (-i / 80.0f));
+    juce::Array<float> peaks;
+    for (int i = 0; i < SlotBank::peakBins; ++i)
+        peaks.add (0.9f * std::exp (-i / 80.0f));
+    proc.cooked().present ("ELIXIR #1", proc.cooked().elixirPath(), peaks);
 }
 
 bool sameBytes (const juce::File& a, const juce::File& b)
@@ -142,8 +143,9 @@ TEST (ResultPage, ColumnsTakeTheirPeakRangeBothEndsIncluded)
 TEST (ResultPage, ASilentColumnStillShowsAShortLineInItsHalo)
 {
     Cooked cooked;
-    cooked.proc.elixirPeaks.clearQuick();
-    cooked.proc.elixirPeaks.insertMultiple (0, 0.0f, OrrinthProcessor::peakBins);
+    juce::Array<float> silence;
+    silence.insertMultiple (0, 0.0f, SlotBank::peakBins);
+    cooked.proc.cooked().present (cooked.proc.cooked().elixirName(), cooked.proc.cooked().elixirPath(), silence);
     ResultPage page (cooked.proc, {});
     page.setSize (pageWidth, pageHeight);
 

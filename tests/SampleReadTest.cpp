@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "processor/SampleReader.h"
+#include "engine/SampleReader.h"
 
 #include <gtest/gtest.h>
 
@@ -71,17 +71,17 @@ TEST (SampleRead, TransposedUpSineDoesNotAlias)
     OrrinthProcessor proc;
     enginetest::placeSample (proc, 1, sine (1, 44100, 15000.0 / 44100.0), 44100.0);
     proc.setParamValue ("mix1", 1.0f);
-    const auto original = proc.renderSlotMono (1, 8000, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    const auto original = proc.layers().renderSlotMono (1, 8000, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
 
     proc.setParamValue ("tune1", 12.0f);
-    const auto up = proc.renderSlotMono (1, 8000, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    const auto up = proc.layers().renderSlotMono (1, 8000, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
     const auto attenuationDb = 20 * std::log10 (rms (up, 1000, 7000) / rms (original, 1000, 7000));
     EXPECT_LT (attenuationDb, -60.0);
 
     // A tone well inside the new band passes: 3 kHz an octave up is 6 kHz.
     enginetest::placeSample (proc, 1, sine (1, 44100, 3000.0 / 44100.0), 44100.0);
-    const auto passed = proc.renderSlotMono (1, 8000, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    const auto passed = proc.layers().renderSlotMono (1, 8000, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
     proc.setParamValue ("tune1", 0.0f);
-    const auto reference = proc.renderSlotMono (1, 8000, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+    const auto reference = proc.layers().renderSlotMono (1, 8000, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
     EXPECT_NEAR (20 * std::log10 (rms (passed, 1000, 7000) / rms (reference, 1000, 7000)), 0.0, 0.1);
 }

@@ -1,4 +1,4 @@
-#include "processor/SampleReader.h"
+#include "engine/SampleReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
 #include "analysis/AudioFiles.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,10 @@ struct SlotSnapshot
 
     static SlotSnapshot of (const OrrinthProcessor& p, int slot)
     {
-        const auto& v = p.voices[(size_t) slot];
-        return { p.getSlotSampleName (slot), p.getSlotPath (slot), p.isSlotMissing (slot),
-                 v.sample.getNumChannels(), v.sample.getNumSamples(), p.sampleGeneration,
-                 p.getSlotPeaks (slot).size(), v.sampleRate,
+        const auto& v = p.slots().audio (slot);
+        return { p.slots().getSlotSampleName (slot), p.slots().getSlotPath (slot), p.slots().isSlotMissing (slot),
+                 v.sample.getNumChannels(), v.sample.getNumSamples(), p.slots().sampleGeneration(),
+                 p.slots().getSlotPeaks (slot).size(), v.sampleRate,
                  v.sample.getNumSamples() > 0 ? v.sample.getSample (0, v.sample.getNumSamples() / 2) : 0.0f };
     }
 
@@ -127,24 +127,24 @@ TEST (SampleSlots, EveryFormatDecodesFromARealFileWithExactLengthAndRate)
         }
 
         OrrinthProcessor proc;
-        ASSERT_TRUE (proc.loadSample (1, file));
-        const auto& v = proc.voices[1];
+        ASSERT_TRUE (proc.slots().loadSample (1, file));
+        const auto& v = proc.slots().audio (1);
         EXPECT_EQ (v.sample.getNumChannels(), c.channels);
         EXPECT_EQ (v.sample.getNumSamples(), c.expectedLength);
         EXPECT_DOUBLE_EQ (v.sampleRate, c.rate);
-        EXPECT_EQ (proc.getSlotSampleName (1), file.getFileNameWithoutExtension());
-        EXPECT_EQ (proc.getSlotPath (1), file.getFullPathName());
-        EXPECT_FALSE (proc.isSlotMissing (1));
+        EXPECT_EQ (proc.slots().getSlotSampleName (1), file.getFileNameWithoutExtension());
+        EXPECT_EQ (proc.slots().getSlotPath (1), file.getFullPathName());
+        EXPECT_FALSE (proc.slots().isSlotMissing (1));
 
         // Level, onset and pitch survive every codec.
-        ASSERT_EQ (proc.getSlotPeaks (1).size(), 512);
+        ASSERT_EQ (proc.slots().getSlotPeaks (1).size(), 512);
         float loudest = 0;
-        for (auto p : proc.getSlotPeaks (1))
+        for (auto p : proc.slots().getSlotPeaks (1))
             loudest = std::max (loudest, p);
         EXPECT_NEAR (loudest, 0.5f * std::exp (-8.0f * 0.25f / 55.0f), 0.03f);
-        EXPECT_NEAR (1000.0 * proc.slotAnalysis[1].onsetSample / c.rate, 50.0, 0.5);
-        EXPECT_NEAR (proc.slotAnalysis[1].pitchHz, 55.0, 0.2);
-        EXPECT_EQ (proc.getSlotPitchText (1), "A1");
+        EXPECT_NEAR (1000.0 * proc.slots().analysis (1).onsetSample / c.rate, 50.0, 0.5);
+        EXPECT_NEAR (proc.slots().analysis (1).pitchHz, 55.0, 0.2);
+        EXPECT_EQ (proc.slots().getSlotPitchText (1), "A1");
 
         if (c.channels == 2) // the right channel is the left one at 0.8
         {
@@ -159,14 +159,14 @@ TEST (SampleSlots, Mp3WithoutEncoderTagKeepsTheEncoderDelayAndPadding)
     // Without lame's tag nothing in the file says how much silence the encoder added, so the
     // sample is longer by at most the delay plus one frame, and the hit starts that much later.
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (0, slottest::fixture ("kick55-44k1-mono-notag.mp3")));
-    const auto length = proc.voices[0].sample.getNumSamples();
+    ASSERT_TRUE (proc.slots().loadSample (0, slottest::fixture ("kick55-44k1-mono-notag.mp3")));
+    const auto length = proc.slots().audio (0).sample.getNumSamples();
     EXPECT_GE (length, 22050);
     EXPECT_LE (length, 22050 + 1105 + 1152);
-    const auto delay = proc.slotAnalysis[0].onsetSample - 2208;
+    const auto delay = proc.slots().analysis (0).onsetSample - 2208;
     EXPECT_GE (delay, 0);
     EXPECT_LE (delay, 1105 + 576);
-    EXPECT_EQ (proc.getSlotPitchText (0), "A1");
+    EXPECT_EQ (proc.slots().getSlotPitchText (0), "A1");
 }
 
 TEST (SampleSlots, LongFilesAreCutToTenSecondsAndTheRestIsNeverRead)
@@ -180,8 +180,8 @@ TEST (SampleSlots, LongFilesAreCutToTenSecondsAndTheRestIsNeverRead)
     const auto wav = tmp.file ("twenty seconds.wav");
     ASSERT_TRUE (testaudio::writeAudioFile (wav, ramp, 48000.0, 24));
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (0, wav));
-    const auto& kept = proc.voices[0].sample;
+    ASSERT_TRUE (proc.slots().loadSample (0, wav));
+    const auto& kept = proc.slots().audio (0).sample;
     ASSERT_EQ (kept.getNumSamples(), 480000);
     for (const int i : { 0, 1, 999, 1000, 250001, 479999 })
         EXPECT_NEAR (kept.getSample (0, i), ramp.getSample (0, i), 1e-5f) << i;
@@ -193,10 +193,10 @@ TEST (SampleSlots, LongFilesAreCutToTenSecondsAndTheRestIsNeverRead)
     {
         SCOPED_TRACE (c.rate);
         SyntheticReader reader (c.rate, 1, c.length);
-        ASSERT_TRUE (proc.installSample (2, reader, "synthetic", "/nowhere/synthetic.wav"));
-        EXPECT_EQ (proc.voices[2].sample.getNumSamples(), c.kept);
+        ASSERT_TRUE (proc.slots().installSample (2, reader, "synthetic", "/nowhere/synthetic.wav"));
+        EXPECT_EQ (proc.slots().audio (2).sample.getNumSamples(), c.kept);
         EXPECT_EQ (reader.samplesRead, (juce::int64) c.kept);
-        EXPECT_DOUBLE_EQ (proc.voices[2].sampleRate, c.rate);
+        EXPECT_DOUBLE_EQ (proc.slots().audio (2).sampleRate, c.rate);
     }
 }
 
@@ -217,10 +217,10 @@ TEST (SampleSlots, PeakBinBoundsDoNotOverflowOnTheLongestSample)
     ASSERT_TRUE (testaudio::writeAudioFile (file, b, rate, 16));
 
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (0, file));
-    const auto& kept = proc.voices[0].sample;
+    ASSERT_TRUE (proc.slots().loadSample (0, file));
+    const auto& kept = proc.slots().audio (0).sample;
     ASSERT_EQ (kept.getNumSamples(), 7680000);
-    const auto& peaks = proc.getSlotPeaks (0);
+    const auto& peaks = proc.slots().getSlotPeaks (0);
     ASSERT_EQ (peaks.size(), 512);
     EXPECT_NEAR (peaks[511], 0.9f, 1e-3f);
 
@@ -244,7 +244,7 @@ TEST (SampleSlots, PeakTableOfShortClearedAndStereoBuffers)
     juce::AudioBuffer<float> hundred (1, 100);
     for (int i = 0; i < 100; ++i)
         hundred.setSample (0, i, (float) (i - 50) / 100.0f);
-    OrrinthProcessor::computePeaks (hundred, peaks);
+    SlotBank::computePeaks (hundred, peaks);
     ASSERT_EQ (peaks.size(), 512);
     for (int i = 0; i < 512; ++i)
         ASSERT_FLOAT_EQ (peaks[i], std::abs (hundred.getSample (0, i * 100 / 512))) << i;
@@ -256,7 +256,7 @@ TEST (SampleSlots, PeakTableOfShortClearedAndStereoBuffers)
     stereo.setSample (0, 10, 0.3f);
     stereo.setSample (1, 11, -0.7f);
     stereo.setSample (1, 1023, 1.5f);
-    OrrinthProcessor::computePeaks (stereo, peaks);
+    SlotBank::computePeaks (stereo, peaks);
     EXPECT_FLOAT_EQ (peaks[5], 0.7f);
     EXPECT_FLOAT_EQ (peaks[511], 1.5f);
     EXPECT_FLOAT_EQ (peaks[6], 0.0f);
@@ -267,7 +267,7 @@ TEST (SampleSlots, PeakTableOfShortClearedAndStereoBuffers)
     for (const auto* b : { &cleared, new juce::AudioBuffer<float>(), new juce::AudioBuffer<float> (2, 0) })
     {
         peaks.set (3, 9.0f);
-        OrrinthProcessor::computePeaks (*b, peaks);
+        SlotBank::computePeaks (*b, peaks);
         ASSERT_EQ (peaks.size(), 512);
         for (auto p : peaks)
             ASSERT_EQ (p, 0.0f);
@@ -298,8 +298,8 @@ TEST (SampleSlots, AtMostTwoChannelsAreKeptAndTheyAreTheFirstTwo)
         const auto file = tmp.file (c.file);
         ASSERT_TRUE (testaudio::writeAudioFile (file, source, 48000.0, 24));
         OrrinthProcessor proc;
-        ASSERT_TRUE (proc.loadSample (4, file));
-        const auto& kept = proc.voices[4].sample;
+        ASSERT_TRUE (proc.slots().loadSample (4, file));
+        const auto& kept = proc.slots().audio (4).sample;
         ASSERT_EQ (kept.getNumChannels(), c.keptChannels);
         for (int ch = 0; ch < c.keptChannels; ++ch)
             for (const int i : { 7, 100, 2222, 4799 })
@@ -382,7 +382,7 @@ TEST (SampleSlots, BadFilesNeverCrashOrHangAndRefusedOnesLeaveTheSlotAsItWas)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.file.getFileName().toStdString());
-        ASSERT_TRUE (proc.loadSample (1, before));
+        ASSERT_TRUE (proc.slots().loadSample (1, before));
         proc.setParamValue ("strt1", 12.0f);
         const auto was = SlotSnapshot::of (proc, 1);
 
@@ -398,19 +398,19 @@ TEST (SampleSlots, BadFilesNeverCrashOrHangAndRefusedOnesLeaveTheSlotAsItWas)
         }
         else
         {
-            const auto& v = proc.voices[1];
-            EXPECT_EQ (proc.sampleGeneration, was.generation + 1);
+            const auto& v = proc.slots().audio (1);
+            EXPECT_EQ (proc.slots().sampleGeneration(), was.generation + 1);
             EXPECT_GE (v.sample.getNumChannels(), 1);
             EXPECT_LE (v.sample.getNumChannels(), 2);
             EXPECT_LE (v.sample.getNumSamples(), 7680000);
             EXPECT_TRUE (allFinite (v.sample));
-            EXPECT_EQ (proc.getSlotPeaks (1).size(), 512);
-            EXPECT_EQ (proc.getSlotSampleName (1), c.file.getFileNameWithoutExtension());
+            EXPECT_EQ (proc.slots().getSlotPeaks (1).size(), 512);
+            EXPECT_EQ (proc.slots().getSlotSampleName (1), c.file.getFileNameWithoutExtension());
         }
         EXPECT_TRUE (playsFinite (proc));
-        for (auto x : proc.renderSlotMono (1, 6615, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity))
+        for (auto x : proc.layers().renderSlotMono (1, 6615, LayerRenderer::ownOffset, LayerRenderer::ownPolarity))
             ASSERT_TRUE (std::isfinite (x));
-        const auto window = proc.getViewWindowMs();
+        const auto window = proc.slots().getViewWindowMs();
         EXPECT_TRUE (window >= 200.0 && window <= 3000.0);
     }
 }
@@ -427,11 +427,11 @@ TEST (SampleSlots, ReadersClaimingNothingUsableAreRefused)
     {
         SCOPED_TRACE (juce::String (c.rate) + " Hz " + juce::String (c.channels) + " ch " + juce::String (c.length));
         SyntheticReader reader (c.rate, c.channels, c.length, {}, c.bits);
-        EXPECT_FALSE (proc.installSample (3, reader, "x", "/x.wav"));
+        EXPECT_FALSE (proc.slots().installSample (3, reader, "x", "/x.wav"));
         EXPECT_EQ (reader.samplesRead, 0);
-        EXPECT_EQ (proc.sampleGeneration, 0);
-        EXPECT_TRUE (proc.getSlotSampleName (3).isEmpty());
-        EXPECT_EQ (proc.getSlotPeaks (3).size(), 0);
+        EXPECT_EQ (proc.slots().sampleGeneration(), 0);
+        EXPECT_TRUE (proc.slots().getSlotSampleName (3).isEmpty());
+        EXPECT_EQ (proc.slots().getSlotPeaks (3).size(), 0);
     }
 
     // A float file's NaN and infinite values become silence; everything else is kept.
@@ -441,13 +441,13 @@ TEST (SampleSlots, ReadersClaimingNothingUsableAreRefused)
         if (i == 20 && c == 1) return std::numeric_limits<float>::infinity();
         return 0.25f;
     });
-    ASSERT_TRUE (proc.installSample (3, poisoned, "poisoned", "/poisoned.wav"));
-    const auto& s = proc.voices[3].sample;
+    ASSERT_TRUE (proc.slots().installSample (3, poisoned, "poisoned", "/poisoned.wav"));
+    const auto& s = proc.slots().audio (3).sample;
     EXPECT_TRUE (allFinite (s));
     EXPECT_EQ (s.getSample (0, 10), 0.0f);
     EXPECT_EQ (s.getSample (1, 20), 0.0f);
     EXPECT_EQ (s.getSample (0, 20), 0.25f);
-    EXPECT_FLOAT_EQ (proc.getSlotPeaks (3)[0], 0.25f);
+    EXPECT_FLOAT_EQ (proc.slots().getSlotPeaks (3)[0], 0.25f);
 }
 
 //==============================================================================
@@ -461,20 +461,21 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
 
     OrrinthProcessor proc;
     BroadcastCounter broadcasts (proc);
-    auto& v = proc.voices[2];
-    EXPECT_EQ (proc.sampleGeneration, 0);
+    auto& v = proc.engine().voice (2);
+    const auto& audio = proc.slots().audio (2);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 0);
 
     auto expectEmpty = [&]
     {
-        EXPECT_TRUE (proc.getSlotSampleName (2).isEmpty());
-        EXPECT_TRUE (proc.getSlotPath (2).isEmpty());
-        EXPECT_FALSE (proc.isSlotMissing (2));
-        EXPECT_EQ (v.sample.getNumChannels(), 0);
-        EXPECT_EQ (v.sample.getNumSamples(), 0);
-        EXPECT_EQ (proc.getSlotPeaks (2).size(), 0);
-        EXPECT_EQ (proc.slotAnalysis[2].onsetSample, 0);
-        EXPECT_EQ (proc.slotAnalysis[2].pitchHz, 0.0);
-        EXPECT_EQ (proc.slotAnalysis[2].pitchConfidence, 0.0);
+        EXPECT_TRUE (proc.slots().getSlotSampleName (2).isEmpty());
+        EXPECT_TRUE (proc.slots().getSlotPath (2).isEmpty());
+        EXPECT_FALSE (proc.slots().isSlotMissing (2));
+        EXPECT_EQ (audio.sample.getNumChannels(), 0);
+        EXPECT_EQ (audio.sample.getNumSamples(), 0);
+        EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 0);
+        EXPECT_EQ (proc.slots().analysis (2).onsetSample, 0);
+        EXPECT_EQ (proc.slots().analysis (2).pitchHz, 0.0);
+        EXPECT_EQ (proc.slots().analysis (2).pitchConfidence, 0.0);
     };
     // A running hit and a release tail must not survive a change of buffer.
     auto pretendPlaying = [&] { v.position = 100.0; v.releasing = true; };
@@ -482,70 +483,70 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
 
     // empty -> loaded
     pretendPlaying();
-    ASSERT_TRUE (proc.loadSample (2, a));
-    EXPECT_EQ (proc.getSlotSampleName (2), "Alpha");
-    EXPECT_EQ (proc.getSlotPath (2), a.getFullPathName());
-    EXPECT_EQ (v.sample.getNumSamples(), 8820);
-    EXPECT_EQ (proc.getSlotPeaks (2).size(), 512);
-    EXPECT_EQ (proc.sampleGeneration, 1);
+    ASSERT_TRUE (proc.slots().loadSample (2, a));
+    EXPECT_EQ (proc.slots().getSlotSampleName (2), "Alpha");
+    EXPECT_EQ (proc.slots().getSlotPath (2), a.getFullPathName());
+    EXPECT_EQ (audio.sample.getNumSamples(), 8820);
+    EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 512);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 1);
     EXPECT_EQ (broadcasts.settle(), 1);
     expectIdle();
 
     // loaded -> loaded (replaced)
     pretendPlaying();
-    ASSERT_TRUE (proc.loadSample (2, b));
-    EXPECT_EQ (proc.getSlotSampleName (2), "beta");
-    EXPECT_EQ (v.sample.getNumChannels(), 2);
-    EXPECT_DOUBLE_EQ (v.sampleRate, 48000.0);
-    EXPECT_NEAR (proc.slotAnalysis[2].pitchHz, 70.0, 0.2);
-    EXPECT_EQ (proc.sampleGeneration, 2);
+    ASSERT_TRUE (proc.slots().loadSample (2, b));
+    EXPECT_EQ (proc.slots().getSlotSampleName (2), "beta");
+    EXPECT_EQ (audio.sample.getNumChannels(), 2);
+    EXPECT_DOUBLE_EQ (audio.sampleRate, 48000.0);
+    EXPECT_NEAR (proc.slots().analysis (2).pitchHz, 70.0, 0.2);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 2);
     EXPECT_EQ (broadcasts.settle(), 1);
     expectIdle();
 
     // a failed load changes nothing and says nothing
-    EXPECT_FALSE (proc.loadSample (2, junk));
-    EXPECT_EQ (proc.getSlotSampleName (2), "beta");
-    EXPECT_EQ (proc.sampleGeneration, 2);
+    EXPECT_FALSE (proc.slots().loadSample (2, junk));
+    EXPECT_EQ (proc.slots().getSlotSampleName (2), "beta");
+    EXPECT_EQ (proc.slots().sampleGeneration(), 2);
     EXPECT_EQ (broadcasts.settle(), 0);
 
     // loaded -> empty
     pretendPlaying();
-    proc.clearSample (2);
+    proc.slots().clearSample (2);
     expectEmpty();
     expectIdle();
-    EXPECT_DOUBLE_EQ (v.sampleRate, 48000.0); // the rate of the last sample stays, unused
-    EXPECT_EQ (proc.sampleGeneration, 3);
+    EXPECT_DOUBLE_EQ (audio.sampleRate, 48000.0); // the rate of the last sample stays, unused
+    EXPECT_EQ (proc.slots().sampleGeneration(), 3);
     EXPECT_EQ (broadcasts.settle(), 1);
 
     // clearing an empty slot is still a transition
-    proc.clearSample (2);
+    proc.slots().clearSample (2);
     expectEmpty();
-    EXPECT_EQ (proc.sampleGeneration, 4);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 4);
     EXPECT_EQ (broadcasts.settle(), 1);
 
     // any -> missing, from loaded
-    ASSERT_TRUE (proc.loadSample (2, a));
+    ASSERT_TRUE (proc.slots().loadSample (2, a));
     broadcasts.settle();
-    proc.markSlotMissing (2, "/old/disk/Alpha.wav");
-    EXPECT_TRUE (proc.isSlotMissing (2));
-    EXPECT_TRUE (proc.getSlotSampleName (2).isEmpty());
-    EXPECT_EQ (proc.getSlotPath (2), "/old/disk/Alpha.wav");
-    EXPECT_EQ (proc.getSlotMissingName (2), "Alpha.wav");
-    EXPECT_EQ (v.sample.getNumSamples(), 0);
-    EXPECT_EQ (proc.getSlotPeaks (2).size(), 0);
-    EXPECT_EQ (proc.sampleGeneration, 6);
+    proc.slots().markSlotMissing (2, "/old/disk/Alpha.wav");
+    EXPECT_TRUE (proc.slots().isSlotMissing (2));
+    EXPECT_TRUE (proc.slots().getSlotSampleName (2).isEmpty());
+    EXPECT_EQ (proc.slots().getSlotPath (2), "/old/disk/Alpha.wav");
+    EXPECT_EQ (proc.slots().getSlotMissingName (2), "Alpha.wav");
+    EXPECT_EQ (audio.sample.getNumSamples(), 0);
+    EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 0);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 6);
     EXPECT_GE (broadcasts.settle(), 1);
 
     // a failed load leaves it missing
     EXPECT_FALSE (proc.loadSampleIntoSlot (2, junk));
-    EXPECT_TRUE (proc.isSlotMissing (2));
-    EXPECT_EQ (proc.getSlotPath (2), "/old/disk/Alpha.wav");
-    EXPECT_EQ (proc.sampleGeneration, 6);
+    EXPECT_TRUE (proc.slots().isSlotMissing (2));
+    EXPECT_EQ (proc.slots().getSlotPath (2), "/old/disk/Alpha.wav");
+    EXPECT_EQ (proc.slots().sampleGeneration(), 6);
 
     // missing -> empty
-    proc.clearSample (2);
+    proc.slots().clearSample (2);
     expectEmpty();
-    EXPECT_EQ (proc.sampleGeneration, 7);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 7);
 }
 
 TEST (SampleSlots, UserLoadResetsTheTrimsUnlessTheyAreLocked)
@@ -566,7 +567,7 @@ TEST (SampleSlots, UserLoadResetsTheTrimsUnlessTheyAreLocked)
         proc.setLocked ("end", 2, c.lockEnd);
 
         // The plain load (state restore, formulas) touches no parameter at all.
-        ASSERT_TRUE (proc.loadSample (2, file));
+        ASSERT_TRUE (proc.slots().loadSample (2, file));
         EXPECT_FLOAT_EQ (proc.param (SlotKey::strt, 2), 25.0f);
         EXPECT_FLOAT_EQ (proc.param (SlotKey::end, 2), 75.0f);
 
@@ -605,32 +606,32 @@ TEST (SampleSlots, MissingSampleIsRelinkedByItsFileNameIgnoringCase)
     {
         SCOPED_TRACE ((c.storedPath + " <- " + c.dropped.getFileName()).toStdString());
         OrrinthProcessor proc;
-        proc.markSlotMissing (1, c.storedPath);
+        proc.slots().markSlotMissing (1, c.storedPath);
         proc.setParamValue ("strt1", 10.0f);
         proc.setParamValue ("end1", 90.0f);
 
         EXPECT_EQ (proc.loadSampleIntoSlot (1, c.dropped), c.loads);
-        EXPECT_EQ (proc.isSlotMissing (1), ! c.loads);
-        EXPECT_EQ (proc.getSlotPath (1), c.loads ? c.dropped.getFullPathName() : c.storedPath);
-        EXPECT_EQ (proc.getSlotSampleName (1), c.loads ? c.dropped.getFileNameWithoutExtension() : juce::String());
+        EXPECT_EQ (proc.slots().isSlotMissing (1), ! c.loads);
+        EXPECT_EQ (proc.slots().getSlotPath (1), c.loads ? c.dropped.getFullPathName() : c.storedPath);
+        EXPECT_EQ (proc.slots().getSlotSampleName (1), c.loads ? c.dropped.getFileNameWithoutExtension() : juce::String());
         EXPECT_FLOAT_EQ (proc.param (SlotKey::strt, 1), c.trimsKept ? 10.0f : 0.0f);
         EXPECT_FLOAT_EQ (proc.param (SlotKey::end, 1), c.trimsKept ? 90.0f : 100.0f);
         // A loaded slot has a path but no missing name.
-        EXPECT_EQ (proc.getSlotMissingName (1).isEmpty(), c.loads);
+        EXPECT_EQ (proc.slots().getSlotMissingName (1).isEmpty(), c.loads);
     }
 }
 
 TEST (SampleSlots, CountMissingSlotsCountsActiveSlotsOnly)
 {
     OrrinthProcessor proc;
-    proc.markSlotMissing (0, "/a.wav");
-    proc.markSlotMissing (2, "/c.wav");
-    proc.markSlotMissing (5, "/f.wav");
-    EXPECT_EQ (proc.countMissingSlots(), 2);
+    proc.slots().markSlotMissing (0, "/a.wav");
+    proc.slots().markSlotMissing (2, "/c.wav");
+    proc.slots().markSlotMissing (5, "/f.wav");
+    EXPECT_EQ (proc.slots().countMissingSlots(), 2);
     proc.setActiveSlots (6);
-    EXPECT_EQ (proc.countMissingSlots(), 3);
-    proc.clearSample (2);
-    EXPECT_EQ (proc.countMissingSlots(), 2);
+    EXPECT_EQ (proc.slots().countMissingSlots(), 3);
+    proc.slots().clearSample (2);
+    EXPECT_EQ (proc.slots().countMissingSlots(), 2);
 }
 
 TEST (SampleSlots, SlotIndicesOutsideZeroToNineDoNothing)
@@ -643,28 +644,28 @@ TEST (SampleSlots, SlotIndicesOutsideZeroToNineDoNothing)
     {
         SCOPED_TRACE (slot);
         SyntheticReader reader (44100.0, 1, 100);
-        EXPECT_FALSE (proc.installSample (slot, reader, "x", "/x.wav"));
-        EXPECT_FALSE (proc.loadSample (slot, file));
+        EXPECT_FALSE (proc.slots().installSample (slot, reader, "x", "/x.wav"));
+        EXPECT_FALSE (proc.slots().loadSample (slot, file));
         EXPECT_FALSE (proc.loadSampleFromUser (slot, file));
         EXPECT_FALSE (proc.loadSampleIntoSlot (slot, file));
-        proc.clearSample (slot);
-        proc.markSlotMissing (slot, "/x.wav");
-        proc.rebuildPeaks (slot, juce::AudioBuffer<float> (1, 10));
-        EXPECT_FALSE (proc.isSlotMissing (slot));
-        EXPECT_TRUE (proc.getSlotSampleName (slot).isEmpty());
-        EXPECT_TRUE (proc.getSlotPath (slot).isEmpty());
-        EXPECT_TRUE (proc.getSlotMissingName (slot).isEmpty());
-        EXPECT_EQ (proc.getSlotPeaks (slot).size(), 0);
-        const auto view = proc.getSlotView (slot);
+        proc.slots().clearSample (slot);
+        proc.slots().markSlotMissing (slot, "/x.wav");
+        proc.slots().rebuildPeaks (slot, juce::AudioBuffer<float> (1, 10));
+        EXPECT_FALSE (proc.slots().isSlotMissing (slot));
+        EXPECT_TRUE (proc.slots().getSlotSampleName (slot).isEmpty());
+        EXPECT_TRUE (proc.slots().getSlotPath (slot).isEmpty());
+        EXPECT_TRUE (proc.slots().getSlotMissingName (slot).isEmpty());
+        EXPECT_EQ (proc.slots().getSlotPeaks (slot).size(), 0);
+        const auto view = proc.slots().getSlotView (slot);
         EXPECT_EQ (view.numSamples, 0);
         EXPECT_DOUBLE_EQ (view.sampleRate, 44100.0);
         EXPECT_DOUBLE_EQ (view.playbackRate, 1.0);
         EXPECT_EQ (view.offsetMs, 0.0f);
         EXPECT_EQ (view.onsetSample, 0);
     }
-    EXPECT_EQ (proc.sampleGeneration, 0);
+    EXPECT_EQ (proc.slots().sampleGeneration(), 0);
     EXPECT_EQ (broadcasts.settle(), 0);
-    EXPECT_EQ (&proc.getSlotPeaks (10), &proc.getSlotPeaks (-1)); // the one shared empty table
+    EXPECT_EQ (&proc.slots().getSlotPeaks (10), &proc.slots().getSlotPeaks (-1)); // the one shared empty table
 }
 
 //==============================================================================
@@ -695,11 +696,11 @@ TEST (SampleSlots, ViewWindowSpansTheLatestEndingLayer)
         for (const auto& l : c.layers)
         {
             SyntheticReader reader (48000.0, 1, (juce::int64) std::llround (l.seconds * 48000.0));
-            ASSERT_TRUE (proc.installSample (l.slot, reader, "layer", "/layer.wav"));
+            ASSERT_TRUE (proc.slots().installSample (l.slot, reader, "layer", "/layer.wav"));
             proc.setParamValue (slotParamId (SlotKey::tune, l.slot), l.tune);
             proc.setParamValue (slotParamId (SlotKey::off, l.slot), l.offsetMs);
         }
-        EXPECT_NEAR (proc.getViewWindowMs(), c.windowMs, 0.1);
+        EXPECT_NEAR (proc.slots().getViewWindowMs(), c.windowMs, 0.1);
     }
 }
 
@@ -707,17 +708,17 @@ TEST (SampleSlots, ViewRecordDescribesTheSlotAsItPlays)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (3, writeKick (tmp.file ("x.wav"), 0.4, 96000.0)));
+    ASSERT_TRUE (proc.slots().loadSample (3, writeKick (tmp.file ("x.wav"), 0.4, 96000.0)));
     proc.setParamValue ("tune3", 12.0f);
     proc.setParamValue ("off3", -40.0f);
-    const auto view = proc.getSlotView (3);
+    const auto view = proc.slots().getSlotView (3);
     EXPECT_EQ (view.numSamples, 38400);
     EXPECT_DOUBLE_EQ (view.sampleRate, 96000.0);
     EXPECT_NEAR (view.playbackRate, 2.0, 1e-6);
     EXPECT_NEAR (view.offsetMs, -40.0f, 0.05f);
-    EXPECT_EQ (view.onsetSample, proc.slotAnalysis[3].onsetSample);
+    EXPECT_EQ (view.onsetSample, proc.slots().analysis (3).onsetSample);
 
-    const auto empty = proc.getSlotView (4);
+    const auto empty = proc.slots().getSlotView (4);
     EXPECT_EQ (empty.numSamples, 0);
     EXPECT_DOUBLE_EQ (empty.sampleRate, 44100.0);
 }

@@ -1,6 +1,6 @@
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndC
     OrrinthProcessor proc;
     proc.setActiveSlots (10);
     proc.prepareToPlay (48000.0, 64);
-    ASSERT_TRUE (proc.loadSample (0, steady[0])); // slot 0 is only ever replaced, never emptied
+    ASSERT_TRUE (proc.slots().loadSample (0, steady[0])); // slot 0 is only ever replaced, never emptied
 
     // Per-slot output is at most |sample| x mix^2 x master for the hit plus as much for its
     // release tail; ten slots of samples below 0.5 stay under 10.
@@ -51,9 +51,9 @@ TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndC
         {
             // The audition is consumed only by a block that took the sample lock, which tells
             // the blocks skipped for a swap from the ones that played.
-            proc.auditionPending = true;
+            proc.engine().requestAudition();
             proc.processBlock (buffer, midi);
-            const bool tookLock = ! proc.auditionPending.load();
+            const bool tookLock = ! proc.engine().isAuditionPending();
             const auto level = std::max (buffer.getMagnitude (0, 0, 64), buffer.getMagnitude (1, 0, 64));
 
             if (! tookLock)
@@ -82,17 +82,17 @@ TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndC
     int operations = 0;
     for (int round = 0; round < 12; ++round)
     {
-        for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
+        for (int slot = 0; slot < numSlots; ++slot)
         {
             const auto& pool = slot == 0 ? steady : any;
             const auto file = pool[(round * 7 + slot) % pool.size()];
             switch (slot == 0 ? round % 3 : (round + slot) % 5)
             {
-                case 0: EXPECT_TRUE (proc.loadSample (slot, file)); break;
+                case 0: EXPECT_TRUE (proc.slots().loadSample (slot, file)); break;
                 case 1: EXPECT_TRUE (proc.loadSampleFromUser (slot, file)); break;
                 case 2: EXPECT_TRUE (proc.loadSampleIntoSlot (slot, file)); break;
-                case 3: proc.clearSample (slot); break;
-                default: proc.markSlotMissing (slot, file.getFullPathName()); break;
+                case 3: proc.slots().clearSample (slot); break;
+                default: proc.slots().markSlotMissing (slot, file.getFullPathName()); break;
             }
             ++operations;
             letAudioRun();
@@ -112,11 +112,11 @@ TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndC
     RecordProperty ("skippedForASwap", skipped.load());
 
     // The bookkeeping agrees with the buffers after all that.
-    for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
+    for (int slot = 0; slot < numSlots; ++slot)
     {
-        const bool holds = proc.voices[(size_t) slot].sample.getNumSamples() > 0;
-        EXPECT_EQ (holds, proc.getSlotSampleName (slot).isNotEmpty()) << slot;
-        EXPECT_EQ (proc.getSlotPeaks (slot).size(), holds ? 512 : 0) << slot;
+        const bool holds = proc.slots().audio (slot).sample.getNumSamples() > 0;
+        EXPECT_EQ (holds, proc.slots().getSlotSampleName (slot).isNotEmpty()) << slot;
+        EXPECT_EQ (proc.slots().getSlotPeaks (slot).size(), holds ? 512 : 0) << slot;
     }
 }
 
@@ -125,23 +125,23 @@ TEST (SampleSwapConcurrency, ABlockFindingTheLockHeldIsSilentAndLeavesItsWorkFor
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;
     proc.prepareToPlay (44100.0, 128);
-    ASSERT_TRUE (proc.loadSample (0, slottest::writeKick (tmp.file ("k.wav"), 0.3)));
+    ASSERT_TRUE (proc.slots().loadSample (0, slottest::writeKick (tmp.file ("k.wav"), 0.3)));
 
     juce::AudioBuffer<float> buffer (2, 128);
     juce::MidiBuffer midi;
     midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
-    proc.auditionPending = true;
+    proc.engine().requestAudition();
     {
-        const juce::SpinLock::ScopedLockType held (proc.sampleLock);
+        const juce::SpinLock::ScopedLockType held (proc.slots().sampleLock());
         proc.processBlock (buffer, midi);
     }
     EXPECT_EQ (buffer.getMagnitude (0, 128), 0.0f);
-    EXPECT_EQ (proc.triggerCount.load(), 0);
-    EXPECT_TRUE (proc.auditionPending.load()); // still waiting for a block that gets the lock
+    EXPECT_EQ (proc.engine().triggerCount(), 0);
+    EXPECT_TRUE (proc.engine().isAuditionPending()); // still waiting for a block that gets the lock
 
     midi.clear();
     for (int block = 0; block < 4; ++block)
         proc.processBlock (buffer, midi);
-    EXPECT_EQ (proc.triggerCount.load(), 1);
-    EXPECT_FALSE (proc.auditionPending.load());
+    EXPECT_EQ (proc.engine().triggerCount(), 1);
+    EXPECT_FALSE (proc.engine().isAuditionPending());
 }

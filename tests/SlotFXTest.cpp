@@ -1,5 +1,5 @@
 #include "EngineFixtures.h"
-#include "processor/SlotFX.h"
+#include "engine/SlotFX.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@ namespace
 SlotFX prepared (OrrinthProcessor& proc, double rate, float gain = 1.0f)
 {
     SlotFX fx;
-    fx.prepare (proc, 0, rate, gain);
+    fx.prepare (proc.params(), 0, rate, gain);
     return fx;
 }
 

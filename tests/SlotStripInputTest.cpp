@@ -35,11 +35,11 @@ TEST (SlotStripLocks, AClickWritesTheLockIntoTheRecipeAtOnce)
         return false; // the polarity toggle's lock
     };
 
-    ASSERT_EQ ((int) strip::lockKeys.size(), 18);
-    for (int i = 0; i < strip::numLocks; ++i)
+    ASSERT_EQ ((int) lockableKeys.size(), 18);
+    for (int i = 0; i < numLockableKeys; ++i)
     {
         auto& lock = strip.getLock (i);
-        const auto key = juce::String (strip::lockKeys[(size_t) i]);
+        const auto key = juce::String (lockableKeys[(size_t) i]);
         const auto property = juce::Identifier ("lock_" + key + "3");
         SCOPED_TRACE (key.toStdString());
         EXPECT_EQ (lock.getKey(), key);
@@ -54,12 +54,12 @@ TEST (SlotStripLocks, AClickWritesTheLockIntoTheRecipeAtOnce)
         striptest::click (lock);
         EXPECT_TRUE (lock.getToggleState());
         EXPECT_TRUE (proc.isLocked (key, 3));
-        EXPECT_TRUE ((bool) proc.parameters.state.getProperty (property));
+        EXPECT_TRUE ((bool) proc.parameterTree().state.getProperty (property));
 
         striptest::click (lock);
         EXPECT_FALSE (lock.getToggleState());
-        ASSERT_TRUE (proc.parameters.state.hasProperty (property)); // unlocking writes false
-        EXPECT_FALSE ((bool) proc.parameters.state.getProperty (property));
+        ASSERT_TRUE (proc.parameterTree().state.hasProperty (property)); // unlocking writes false
+        EXPECT_FALSE ((bool) proc.parameterTree().state.getProperty (property));
         EXPECT_FALSE (proc.isLocked (key, 3));
     }
 }
@@ -68,7 +68,7 @@ TEST (SlotStripLocks, TooltipsSayWhatTheLockKeepsAway)
 {
     OrrinthProcessor proc;
     RecordingStrip strip (proc, 0);
-    for (int i = 0; i < strip::numLocks; ++i)
+    for (int i = 0; i < numLockableKeys; ++i)
     {
         auto& lock = strip.getLock (i);
         const auto trim = lock.getKey() == "strt" || lock.getKey() == "end";
@@ -97,7 +97,7 @@ TEST (SlotStripLocks, DiamondsStartFromTheRecipeAndFollowARestoredOneOnRefresh)
 
     EXPECT_TRUE (strip.findLock ("tune")->getToggleState()); // not yet: the page has not refreshed
     strip.refreshLocks();
-    for (int i = 0; i < strip::numLocks; ++i)
+    for (int i = 0; i < numLockableKeys; ++i)
     {
         const auto& lock = strip.getLock (i);
         EXPECT_EQ (lock.getToggleState(), lock.getKey() == "end" || lock.getKey() == "gain") << lock.getKey();
@@ -155,17 +155,17 @@ TEST (SlotStripDrops, ADropLoadsAsTheEditorLoadsAndTellsThePage)
         PourLog poured;
         poured.attach (strip);
         if (c.missingBefore)
-            proc.markSlotMissing (0, tmp.file ("gone/kick.wav").getFullPathName());
+            proc.slots().markSlotMissing (0, tmp.file ("gone/kick.wav").getFullPathName());
         proc.setParamValue ("strt0", 10.0f);
 
         strip.fileDragEnter ({ c.file.getFullPathName() }, 10, 60);
         strip.filesDropped ({ c.file.getFullPathName(), other.getFullPathName() }, 10, 60);
 
         EXPECT_FALSE (strip.isDragOver());
-        EXPECT_EQ (proc.getSlotSampleName (0), c.loads ? c.file.getFileNameWithoutExtension() : juce::String());
+        EXPECT_EQ (proc.slots().getSlotSampleName (0), c.loads ? c.file.getFileNameWithoutExtension() : juce::String());
         EXPECT_EQ (poured.slots, c.loads ? std::vector<int> { 0 } : std::vector<int> {});
         EXPECT_FLOAT_EQ (proc.param (SlotKey::strt, 0), c.startAfter);
-        EXPECT_EQ (proc.isSlotMissing (0), c.missingBefore && ! c.loads);
+        EXPECT_EQ (proc.slots().isSlotMissing (0), c.missingBefore && ! c.loads);
     }
 }
 
@@ -189,10 +189,10 @@ TEST (SlotStripClicks, TheXClearsWhatIsThereAndOtherwiseTheBoxBrowses)
         OrrinthProcessor proc;
         if (c.state == loaded)
         {
-            ASSERT_TRUE (proc.loadSample (0, kick));
+            ASSERT_TRUE (proc.slots().loadSample (0, kick));
         }
         if (c.state == missing)
-            proc.markSlotMissing (0, tmp.file ("moved/kick.wav").getFullPathName());
+            proc.slots().markSlotMissing (0, tmp.file ("moved/kick.wav").getFullPathName());
 
         RecordingStrip strip (proc, 0);
         strip.setSize (254, 436);
@@ -202,17 +202,17 @@ TEST (SlotStripClicks, TheXClearsWhatIsThereAndOtherwiseTheBoxBrowses)
         if (c.clears)
         {
             EXPECT_TRUE (strip.launched.empty());
-            EXPECT_TRUE (proc.getSlotSampleName (0).isEmpty());
-            EXPECT_FALSE (proc.isSlotMissing (0));
-            EXPECT_TRUE (proc.getSlotPath (0).isEmpty());
+            EXPECT_TRUE (proc.slots().getSlotSampleName (0).isEmpty());
+            EXPECT_FALSE (proc.slots().isSlotMissing (0));
+            EXPECT_TRUE (proc.slots().getSlotPath (0).isEmpty());
         }
         else
         {
             ASSERT_EQ (strip.launched.size(), 1u);
             EXPECT_EQ (strip.launched[0].title, c.title);
             EXPECT_EQ (strip.launched[0].patterns, "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3");
-            EXPECT_EQ (proc.isSlotMissing (0), c.state == missing);
-            EXPECT_EQ (proc.getSlotSampleName (0).isNotEmpty(), c.state == loaded);
+            EXPECT_EQ (proc.slots().isSlotMissing (0), c.state == missing);
+            EXPECT_EQ (proc.slots().getSlotSampleName (0).isNotEmpty(), c.state == loaded);
         }
     }
 
@@ -239,7 +239,7 @@ TEST (SlotStripBrowser, AMissingSampleIsLookedForWhereItUsedToBe)
     {
         SCOPED_TRACE (c.stored);
         OrrinthProcessor proc;
-        proc.markSlotMissing (2, tmp.file (c.stored).getFullPathName());
+        proc.slots().markSlotMissing (2, tmp.file (c.stored).getFullPathName());
         RecordingStrip strip (proc, 2);
         const auto request = strip.browseRequest();
         EXPECT_EQ (request.title, "Find 808.wav for SPARK");
@@ -267,17 +267,17 @@ TEST (SlotStripBrowser, TheReturningBrowserLoadsOnlyIntoAStripThatStillExists)
     // Cancelled, and a file deleted while the browser was open: nothing happens.
     SlotComponent::browserReturned (safe, juce::File());
     SlotComponent::browserReturned (safe, tmp.file ("vanished.wav"));
-    EXPECT_TRUE (proc.getSlotSampleName (1).isEmpty());
+    EXPECT_TRUE (proc.slots().getSlotSampleName (1).isEmpty());
     EXPECT_TRUE (poured.slots.empty());
 
     SlotComponent::browserReturned (safe, kick);
-    EXPECT_EQ (proc.getSlotSampleName (1), "kick");
+    EXPECT_EQ (proc.slots().getSlotSampleName (1), "kick");
     EXPECT_EQ (poured.slots, std::vector<int> { 1 });
 
     // The strip closed while its browser was open: the answer goes nowhere.
-    proc.clearSample (1);
+    proc.slots().clearSample (1);
     strip.reset();
     SlotComponent::browserReturned (safe, kick);
-    EXPECT_TRUE (proc.getSlotSampleName (1).isEmpty());
+    EXPECT_TRUE (proc.slots().getSlotSampleName (1).isEmpty());
     EXPECT_EQ (poured.slots.size(), 1u);
 }

@@ -106,7 +106,7 @@ TEST (SlotStripLayout, A150PixelStripKeepsHeaderAndWaveBoxAndSqueezesTheRestToNo
             EXPECT_EQ (strip.getKnob (i).getHeight(), 0) << strip::knobTable[(size_t) i].caption;
             EXPECT_EQ (strip.getCaption (i).getHeight(), 0) << strip::knobTable[(size_t) i].caption;
         }
-        for (int i = 0; i < strip::numLocks; ++i)
+        for (int i = 0; i < numLockableKeys; ++i)
         {
             if (strip.getLock (i).isVisible())
             {
@@ -170,7 +170,7 @@ TEST (SlotStripControls, KnobsAndTogglesAreBoundToTheirOwnSlotsParameters)
         EXPECT_TRUE (knob.isTextBoxEditable());
         EXPECT_EQ (knob.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
 
-        auto* param = proc.parameters.getParameter (juce::String (entry.key) + "4");
+        auto* param = proc.parameterTree().getParameter (juce::String (entry.key) + "4");
         ASSERT_NE (param, nullptr);
         knob.setValue (knob.getMaximum(), juce::sendNotificationSync);
         EXPECT_FLOAT_EQ (param->getValue(), 1.0f);
@@ -185,9 +185,9 @@ TEST (SlotStripControls, KnobsAndTogglesAreBoundToTheirOwnSlotsParameters)
     {
         SCOPED_TRACE (t.id);
         t.toggle.setToggleState (true, juce::sendNotificationSync);
-        EXPECT_FLOAT_EQ (proc.parameters.getParameter (t.id)->getValue(), 1.0f);
+        EXPECT_FLOAT_EQ (proc.parameterTree().getParameter (t.id)->getValue(), 1.0f);
     }
     EXPECT_EQ (strip.getMuteToggle().findColour (juce::ToggleButton::tickColourId), theme::crimson);
     EXPECT_EQ (strip.getInvertToggle().findColour (juce::ToggleButton::tickColourId),
-               juce::Colour (theme::slotSpecs[4].colour));
+               juce::Colour (slotSpecs[4].colour));
 }

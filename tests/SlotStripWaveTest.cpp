@@ -31,7 +31,7 @@ constexpr int plotLeft = 20, plotWidth = 214, plotMiddle = 98;
 
 bool barAt (const juce::Image& image, int column, int dy)
 {
-    const auto gold = juce::Colour (theme::slotSpecs[0].colour);
+    const auto gold = juce::Colour (slotSpecs[0].colour);
     return probe::channelDistance (image.getPixelAt (plotLeft + column, plotMiddle + dy), gold) < 10;
 }
 
@@ -81,9 +81,9 @@ TEST (SlotStripWave, APositiveOffsetStartsTheBarsThatFarIntoThePlot)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;
-    ASSERT_TRUE (proc.loadSample (0, writeLateTone (tmp.file ("tone.wav"), 0.0, 300.0)));
+    ASSERT_TRUE (proc.slots().loadSample (0, writeLateTone (tmp.file ("tone.wav"), 0.0, 300.0)));
     proc.setParamValue ("off0", 200.0f);
-    ASSERT_NEAR (proc.getViewWindowMs(), 500.0, 0.01);
+    ASSERT_NEAR (proc.slots().getViewWindowMs(), 500.0, 0.01);
 
     // 200 of 500 ms: 40 % of the 214 columns, that is from column 85 on.
     const auto image = paintStrip (proc);
@@ -103,7 +103,7 @@ TEST (SlotStripWave, ANegativeOffsetStartsAtTheLeftEdgeFromInsideTheSample)
     {
         SCOPED_TRACE (offset);
         OrrinthProcessor proc;
-        ASSERT_TRUE (proc.loadSample (0, file));
+        ASSERT_TRUE (proc.slots().loadSample (0, file));
         proc.setParamValue ("off0", offset);
         const auto image = paintStrip (proc);
         for (int c = 2; c < 9; ++c)
@@ -146,8 +146,8 @@ TEST (SlotStripWave, TheNoteBadgeIsWhiteForANoteAndGreyWhenUnpitched)
     {
         SCOPED_TRACE (c.note);
         OrrinthProcessor proc;
-        ASSERT_TRUE (proc.loadSample (0, c.file));
-        ASSERT_EQ (proc.getSlotPitchText (0), c.note);
+        ASSERT_TRUE (proc.slots().loadSample (0, c.file));
+        ASSERT_EQ (proc.slots().getSlotPitchText (0), c.note);
         EXPECT_EQ (whiteInBadgeBand (paintStrip (proc)) > 0, c.white);
     }
 }

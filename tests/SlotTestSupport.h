@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TestAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <cmath>
 #include <functional>

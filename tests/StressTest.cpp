@@ -1,7 +1,7 @@
 #include "AudioThreadAudit.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 
@@ -204,12 +204,12 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
     const auto formula = home.getChildFile ("Stress.kickformula");
 
     OrrinthProcessor proc;
-    proc.setActiveSlots (OrrinthProcessor::numSlots);
-    for (int slot = 0; slot < OrrinthProcessor::numSlots; ++slot)
-        ASSERT_TRUE (proc.loadSample (slot, files[slot]));
+    proc.setActiveSlots (numSlots);
+    for (int slot = 0; slot < numSlots; ++slot)
+        ASSERT_TRUE (proc.slots().loadSample (slot, files[slot]));
 
     juce::Random rng (seed);
-    auto anySlot = [&] { return rng.nextInt (OrrinthProcessor::numSlots); };
+    auto anySlot = [&] { return rng.nextInt (numSlots); };
     auto anyFile = [&] { return files[rng.nextInt (files.size())]; };
     juce::MemoryBlock lastState;
     proc.getStateInformation (lastState);
@@ -223,7 +223,7 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
                   const auto file = anyFile();
                   switch (rng.nextInt (3))
                   {
-                      case 0: EXPECT_TRUE (proc.loadSample (slot, file)); break;
+                      case 0: EXPECT_TRUE (proc.slots().loadSample (slot, file)); break;
                       case 1: EXPECT_TRUE (proc.loadSampleFromUser (slot, file)); break;
                       default: EXPECT_TRUE (proc.loadSampleIntoSlot (slot, file)); break;
                   }
@@ -233,11 +233,11 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
           {
               const auto slot = anySlot();
               if (rng.nextBool())
-                  proc.clearSample (slot);
+                  proc.slots().clearSample (slot);
               else
-                  proc.markSlotMissing (slot, anyFile().getFullPathName());
+                  proc.slots().markSlotMissing (slot, anyFile().getFullPathName());
           } },
-        { "slot count", [&] { proc.setActiveSlots (OrrinthProcessor::minActiveSlots + rng.nextInt (8)); } },
+        { "slot count", [&] { proc.setActiveSlots (minActiveSlots + rng.nextInt (8)); } },
         { "match tune", [&] { proc.matchTuneToRoot (rng.nextInt (12)); } },
         { "auto-align", [&] { proc.autoAlign(); } },
         { "fix phase", [&] { proc.fixPhase(); } },
@@ -247,7 +247,9 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
           {
               // Fails, rightly, while nothing audible is loaded; the file is not kept either way.
               if (proc.cook())
-                  EXPECT_TRUE (juce::File (proc.elixirPath).deleteFile());
+              {
+                  EXPECT_TRUE (juce::File (proc.cooked().elixirPath()).deleteFile());
+              }
           } },
         { "host state", [&]
           {
@@ -271,7 +273,7 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
           } },
         { "audition and analysis", [&]
           {
-              proc.auditionPending = true;
+              proc.engine().requestAudition();
               proc.refreshAnalysis();
               proc.dispatchPendingMessages();
           } },
@@ -318,12 +320,12 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
     for (const auto& op : operations)
         EXPECT_GE (op.count, (int) std::size (phases)) << op.name;
     // A note-on every 20 ms on average; a few fall into blocks skipped for a sample swap.
-    EXPECT_GT (proc.triggerCount.load(), (int) (seconds * 25.0));
+    EXPECT_GT (proc.engine().triggerCount(), (int) (seconds * 25.0));
     EXPECT_GT (peak, 0.0f);
 
     RecordProperty ("audioSeconds", juce::String (seconds, 1).toStdString());
     RecordProperty ("peak", juce::String (peak, 3).toStdString());
-    RecordProperty ("hits", proc.triggerCount.load());
+    RecordProperty ("hits", proc.engine().triggerCount());
     folder.deleteRecursively();
     formula.deleteFile();
 }

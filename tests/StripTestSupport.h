@@ -2,8 +2,8 @@
 
 #include "editor/SlotComponent.h"
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,8 +44,8 @@ inline void click (juce::Component& c)
 struct RecordingStrip : SlotComponent
 {
     RecordingStrip (OrrinthProcessor& p, int slotIndex)
-        : SlotComponent (p, slotIndex, theme::slotSpecs[(size_t) slotIndex].name, theme::slotSpecs[(size_t) slotIndex].subtitle,
-                         juce::Colour (theme::slotSpecs[(size_t) slotIndex].colour))
+        : SlotComponent (p, slotIndex, slotSpecs[(size_t) slotIndex].name, slotSpecs[(size_t) slotIndex].subtitle,
+                         juce::Colour (slotSpecs[(size_t) slotIndex].colour))
     {
     }
 

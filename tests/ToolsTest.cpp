@@ -34,7 +34,7 @@ juce::AudioBuffer<float> lowSine (double hz, int n = 44100, double rate = 44100.
 void loadPitched (OrrinthProcessor& proc, int slot, double pitchHz, double confidence = 0.95, int onset = 0, double rate = 44100.0)
 {
     placeSample (proc, slot, lowSine (60.0, 4410, rate), rate, "layer" + juce::String (slot));
-    proc.slotAnalysis[(size_t) slot] = { onset, pitchHz, confidence };
+    proc.slots().setAnalysis (slot, { onset, pitchHz, confidence });
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TEST (MatchTune, MovesEachPitchedLayerToTheNearestRoot)
     loadPitched (proc, 0, 55.0);
     proc.setLocked ("tune", 0, true);
     loadPitched (proc, 1, 55.0, 0.39);
-    proc.slotAnalysis[2] = { 0, 55.0, 0.9 }; // analysis without a sample
+    proc.slots().setAnalysis (2, { 0, 55.0, 0.9 }); // analysis without a sample
     loadPitched (proc, 3, 55.0);             // beyond the active count
     proc.matchTuneToRoot (0);
     for (int slot = 0; slot < 4; ++slot)
@@ -96,7 +96,9 @@ TEST (AutoAlign, LinesOnsetsUpWithTheReference)
     OrrinthProcessor far;
     loadPitched (far, 0, 55.0, 0.9, 0);
     loadPitched (far, 2, 55.0, 0.9, 44100 * 3 / 2, 44100.0);
-    far.voices[2].sample.setSize (1, 88200);
+    juce::AudioBuffer<float> longer (1, 88200);
+    longer.clear();
+    far.slots().placeAudio (2, std::move (longer), 44100.0, far.slots().getSlotSampleName (2));
     far.setParamValue ("off2", -200.0f);
     far.autoAlign();
     EXPECT_EQ (far.param (SlotKey::off, 0), 0.0f);
@@ -125,7 +127,7 @@ phasesearch::Fit straightforwardFit (const OrrinthProcessor& proc, int slot, con
         for (const auto off : offsets)
         {
             auto mixed = sum;
-            const auto r = proc.renderSlotMono (slot, phasesearch::renderLength, off, pol);
+            const auto r = proc.layers().renderSlotMono (slot, phasesearch::renderLength, off, pol);
             for (size_t i = 0; i < mixed.size(); ++i)
                 mixed[i] += r[i];
             phasesearch::lowPassTwice (mixed);
@@ -162,10 +164,10 @@ TEST (FixPhase, FastSearchChoosesExactlyWhatTheFullSearchChooses)
         placeSample (proc, 1, layer, 44100.0);
         proc.setParamValue ("off1", 0.7f);
         proc.setParamValue ("pol1", 1.0f);
-        const auto sum = proc.renderSlotMono (0, phasesearch::renderLength, OrrinthProcessor::ownOffset, OrrinthProcessor::ownPolarity);
+        const auto sum = proc.layers().renderSlotMono (0, phasesearch::renderLength, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
 
         phasesearch::Workspace work;
-        const auto fast = phasesearch::findBestFit (proc, 1, sum, s.offLocked, s.polLocked, work);
+        const auto fast = phasesearch::findBestFit (proc.layers(), 1, sum, s.offLocked, s.polLocked, work);
         const auto full = straightforwardFit (proc, 1, sum, s.offLocked, s.polLocked);
         EXPECT_EQ (fast.offsetMs, full.offsetMs) << s.what;
         EXPECT_EQ (fast.polarity, full.polarity) << s.what;
@@ -201,7 +203,7 @@ TEST (FixPhase, RestoresAnInvertedDuplicateAndLeavesOthersAlone)
     upright.setParamValue ("pol1", 1.0f);
     upright.fixPhase();
     EXPECT_EQ (upright.param (SlotKey::pol, 1), 0.0f);
-    EXPECT_EQ (upright.phaseStatus, "phase: good");
+    EXPECT_EQ (upright.phase().status(), "phase: good");
 
     // With its polarity locked, the layer can only slide, by at most 3 ms.
     upright.setParamValue ("pol1", 1.0f);
@@ -287,8 +289,8 @@ TEST (Transmute, RollsUnlockedSettingsWithinTheirRanges)
     EXPECT_NEAR (polOn / (double) rolls, 0.15, 0.05);
     EXPECT_NEAR (atkOff / (double) rolls, 0.55, 0.06);
     EXPECT_NEAR (noDrop / (double) rolls, 0.5, 0.06);
-    EXPECT_NEAR (proc.masterValue(), 0.9f, 1e-6f);
-    EXPECT_EQ (proc.punchValue(), 0.0f);
+    EXPECT_NEAR (proc.params().master(), 0.9f, 1e-6f);
+    EXPECT_EQ (proc.params().punch(), 0.0f);
 }
 
 TEST (Transmute, LockedSlotsDrawNothingAndTheRulerMoves)

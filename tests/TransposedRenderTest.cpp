@@ -2,9 +2,9 @@
 // must stay within 1e-6 of full scale of the same render done with the scalar read. (Low filter
 // corners in float amplify a last-bit difference at their input a thousandfold, so the effects
 // are checked apart, on an untransposed layer whose reads are the same in every renderer.)
-#include "processor/PluginProcessor.h"
-#include "processor/SampleReader.h"
-#include "processor/SlotFX.h"
+#include "plugin/PluginProcessor.h"
+#include "engine/SampleReader.h"
+#include "engine/SlotFX.h"
 
 #include <gtest/gtest.h>
 
@@ -46,16 +46,16 @@ StereoValue referenceRead (const juce::AudioBuffer<float>& sample, double readIn
 // of the result is (value * edgeGain) through the slot's effects, times envelope * mix squared.
 juce::AudioBuffer<float> referenceRender (const OrrinthProcessor& proc, double rate, int numSamples)
 {
-    const auto& voice = proc.voices[0];
+    const auto& voice = proc.slots().audio (0);
     LayerParams lp;
-    lp.baseStep = voice.sampleRate * proc.tuneMultiplier (0) / rate;
+    lp.baseStep = voice.sampleRate * proc.layers().tuneMultiplier (0) / rate;
     lp.outputRate = rate;
     lp.punchOn = true;
-    lp.geom = proc.computeLayerGeom (0);
-    proc.fillLayerShaping (lp, 0, rate);
+    lp.geom = proc.layers().computeLayerGeom (0);
+    proc.layers().fillLayerShaping (lp, 0, rate);
     const auto mix = proc.param (SlotKey::mix, 0);
     SlotFX fx;
-    fx.prepare (proc, 0, rate, lp.gain);
+    fx.prepare (proc.params(), 0, rate, lp.gain);
     FXState state;
 
     juce::AudioBuffer<float> out (2, numSamples);
@@ -63,7 +63,7 @@ juce::AudioBuffer<float> referenceRender (const OrrinthProcessor& proc, double r
     LayerRunner runner;
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    for (int i = 0; i < numSamples && proc.layerStep (lp, runner, i, readIndex, edgeGain, envelope, step); ++i)
+    for (int i = 0; i < numSamples && proc.layers().layerStep (lp, runner, i, readIndex, edgeGain, envelope, step); ++i)
     {
         const auto v = referenceRead (voice.sample, readIndex, step);
         out.setSample (0, i, fx.process (state, 0, v.left * edgeGain) * (envelope * (mix * mix)));
@@ -129,9 +129,7 @@ TEST (TransposedRender, LiveAndOfflineMatchTheScalarRead)
     for (const auto& c : cases)
     {
         OrrinthProcessor proc;
-        proc.voices[0].sample = noise (c.channels, 30000, 17u);
-        proc.voices[0].sampleRate = c.sampleRate;
-        proc.slotNames[0] = "noise";
+        proc.slots().placeAudio (0, noise (c.channels, 30000, 17u), c.sampleRate, "noise");
         proc.setParamValue ("master", 1.0f);
         for (const auto& s : c.settings)
             proc.setParamValue (s.id, s.value);
@@ -142,12 +140,12 @@ TEST (TransposedRender, LiveAndOfflineMatchTheScalarRead)
 
         juce::AudioBuffer<float> offline (2, length);
         offline.clear();
-        proc.renderSlotStereoInto (offline, 0, c.hostRate);
+        proc.layers().renderSlotStereoInto (offline, 0, c.hostRate);
         EXPECT_LE (maxDifference (offline, expected, length), tolerance) << c.name;
 
         // Live, compared up to where the cut-off fade (which the offline render lacks) begins.
         const auto live = liveRender (proc, c.hostRate, length);
-        const auto compared = std::min (length, (int) proc.fadeStartSamples);
+        const auto compared = std::min (length, (int) proc.engine().fadeStart());
         ASSERT_GT (compared, 1000) << c.name;
         EXPECT_LE (maxDifference (live, expected, compared), tolerance) << c.name;
     }
@@ -158,9 +156,7 @@ TEST (TransposedRender, LiveAndOfflineMatchTheScalarRead)
 TEST (TransposedRender, LiveStereoEffectChainIsTheOfflineOneExactly)
 {
     OrrinthProcessor proc;
-    proc.voices[0].sample = noise (2, 30000, 23u);
-    proc.voices[0].sampleRate = 44100.0;
-    proc.slotNames[0] = "noise";
+    proc.slots().placeAudio (0, noise (2, 30000, 23u), 44100.0, "noise");
     proc.setParamValue ("master", 1.0f);
     for (const auto& s : { Setting { "hp0", 80.0f }, Setting { "lp0", 8000.0f }, Setting { "eqlo0", 3.0f }, Setting { "eqmid0", -3.0f },
                            Setting { "eqhi0", 3.0f }, Setting { "drive0", 40.0f }, Setting { "clip0", 30.0f }, Setting { "dec0", 400.0f } })
@@ -169,9 +165,9 @@ TEST (TransposedRender, LiveStereoEffectChainIsTheOfflineOneExactly)
     constexpr int length = 12000;
     juce::AudioBuffer<float> offline (2, length);
     offline.clear();
-    proc.renderSlotStereoInto (offline, 0, 44100.0);
+    proc.layers().renderSlotStereoInto (offline, 0, 44100.0);
     const auto live = liveRender (proc, 44100.0, length);
-    const auto compared = std::min (length, (int) proc.fadeStartSamples);
+    const auto compared = std::min (length, (int) proc.engine().fadeStart());
     ASSERT_GT (compared, 1000);
     ASSERT_GT (offline.getMagnitude (0, compared), 0.1f);
     EXPECT_EQ (maxDifference (live, offline, compared), 0.0f);

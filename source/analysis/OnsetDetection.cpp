@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "analysis/OnsetDetection.h"
 
 #include <cmath>
 
@@ -21,7 +21,7 @@ double loudestAt (const juce::AudioBuffer<float>& buffer, int index) noexcept
 
 // The hit starts right after the last quiet sample (below 2 % of the peak) that precedes
 // the first loud one (30 % of the peak); low pre-hit noise thus belongs to the hit.
-int OrrinthProcessor::detectOnset (const juce::AudioBuffer<float>& buffer)
+int detectOnset (const juce::AudioBuffer<float>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();
     if (numSamples <= 0 || buffer.getNumChannels() <= 0 || buffer.hasBeenCleared())

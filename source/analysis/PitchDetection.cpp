@@ -1,5 +1,5 @@
 #include "analysis/PitchDetectionDetail.h"
-#include "processor/PluginProcessor.h"
+#include "analysis/PitchDetection.h"
 
 #include <algorithm>
 #include <cmath>
@@ -306,7 +306,7 @@ PitchEstimate pitchFromFrames (const std::vector<FrameEstimate>& frames)
 }
 } // namespace pitchdetail
 
-void OrrinthProcessor::detectPitch (const juce::AudioBuffer<float>& buffer, double sampleRate,
+void detectPitch (const juce::AudioBuffer<float>& buffer, double sampleRate,
                                     int onsetSample, SlotAnalysis& result)
 {
     result.pitchHz = 0.0;

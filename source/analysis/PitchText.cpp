@@ -1,14 +1,11 @@
 #include "analysis/PitchText.h"
 #include "analysis/PitchDetectionDetail.h"
-#include "processor/PluginProcessor.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr double minUsableConfidence = 0.4;
-
-bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < OrrinthProcessor::numSlots; }
 } // namespace
 
 juce::String midiNoteText (int note)
@@ -21,16 +18,12 @@ juce::String midiNoteText (int note)
 }
 
 // The strip shows what the slot plays, so the slot's tune is applied to the detected pitch.
-juce::String OrrinthProcessor::getSlotPitchText (int slot) const
+juce::String playedPitchText (const SlotAnalysis& analysis, double tuneMultiplier)
 {
-    if (! isSlotIndex (slot) || slotNames[(size_t) slot].isEmpty())
-        return {};
-
-    const auto& analysis = slotAnalysis[(size_t) slot];
     if (! (analysis.pitchConfidence >= minUsableConfidence) || ! (analysis.pitchHz > 0.0))
         return "unpitched";
 
-    const auto played = analysis.pitchHz * tuneMultiplier (slot);
+    const auto played = analysis.pitchHz * tuneMultiplier;
     const auto note = 12.0 * std::log2 (played / 440.0) + 69.0;
     if (! std::isfinite (note))
         return "unpitched";
@@ -47,12 +40,8 @@ juce::String OrrinthProcessor::getSlotPitchText (int slot) const
     return text;
 }
 
-double OrrinthProcessor::getSlotPitchHz (int slot) const
+double usablePitchHz (const SlotAnalysis& analysis)
 {
-    if (! isSlotIndex (slot) || slotNames[(size_t) slot].isEmpty())
-        return 0.0;
-
-    const auto& analysis = slotAnalysis[(size_t) slot];
     if (! (analysis.pitchConfidence >= minUsableConfidence) || ! (analysis.pitchHz > 0.0) || ! std::isfinite (analysis.pitchHz))
         return 0.0;
 

@@ -1,8 +1,8 @@
 #include "editor/CauldronBrew.h"
 
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <cmath>
 
@@ -16,10 +16,10 @@ Brew mixBrew (const OrrinthProcessor& processor, float time, float stir, float p
     float red = 0.0f, green = 0.0f, blue = 0.0f, weight = 0.0f;
     for (int slot = 0; slot < processor.getActiveSlots(); ++slot)
     {
-        if (processor.getSlotSampleName (slot).isEmpty())
+        if (processor.slots().getSlotSampleName (slot).isEmpty())
             continue;
         const auto w = processor.param (SlotKey::mix, slot);
-        const juce::Colour c (theme::slotSpecs[(size_t) slot].colour);
+        const juce::Colour c (slotSpecs[(size_t) slot].colour);
         red += w * c.getFloatRed();
         green += w * c.getFloatGreen();
         blue += w * c.getFloatBlue();

@@ -1,7 +1,7 @@
 #include "editor/CauldronComponent.h"
 
 #include "editor/CauldronDesign.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ CauldronComponent::CauldronComponent (OrrinthProcessor& p, juce::int64 seed)
 {
     setInterceptsMouseClicks (false, false);
     reseed (seed);
-    lastTriggerCount = processor.triggerCount.load();
+    lastTriggerCount = processor.engine().triggerCount();
 }
 
 void CauldronComponent::reseed (juce::int64 seed)
@@ -41,7 +41,7 @@ void CauldronComponent::showingChanged (bool showing)
 {
     if (showing)
     {
-        lastTriggerCount = processor.triggerCount.load();
+        lastTriggerCount = processor.engine().triggerCount();
         startTimerHz (30);
     }
     else
@@ -83,7 +83,7 @@ void CauldronComponent::timerCallback()
     stirAmount *= 0.95f;
 
     // Any number of kicks since the last tick give one flash, never a brighter one.
-    const auto count = processor.triggerCount.load();
+    const auto count = processor.engine().triggerCount();
     if (count != lastTriggerCount)
     {
         lastTriggerCount = count;

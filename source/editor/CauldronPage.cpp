@@ -1,7 +1,7 @@
 #include "editor/CauldronPage.h"
 
 #include "editor/Theme.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -66,7 +66,7 @@ void CauldronPage::syncSlots()
     while (strips.size() < n)
     {
         const auto slot = strips.size();
-        const auto& row = theme::slotSpecs[(size_t) slot];
+        const auto& row = slotSpecs[(size_t) slot];
         auto* strip = strips.add (new SlotComponent (processor, slot, row.name, row.subtitle, juce::Colour (row.colour)));
         strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
         shelf.addAndMakeVisible (strip);
@@ -76,8 +76,8 @@ void CauldronPage::syncSlots()
     while (strips.size() > n)
         strips.removeLast();
 
-    addSlotButton.setEnabled (n < OrrinthProcessor::numSlots);
-    removeSlotButton.setEnabled (n > OrrinthProcessor::minActiveSlots);
+    addSlotButton.setEnabled (n < numSlots);
+    removeSlotButton.setEnabled (n > minActiveSlots);
 
     layoutShelf();
 }
@@ -112,7 +112,7 @@ void CauldronPage::refreshSlots()
 void CauldronPage::ingredientPoured (int slot)
 {
     if (slot >= 0 && slot < strips.size())
-        cauldron.pour (juce::Colour (theme::slotSpecs[(size_t) slot].colour));
+        cauldron.pour (juce::Colour (slotSpecs[(size_t) slot].colour));
 }
 
 void CauldronPage::resized()

@@ -2,8 +2,8 @@
 
 #include "editor/ThemePalette.h"
 #include "editor/TimelinePeaks.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SlotSpecs.h"
+#include "plugin/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <cmath>
 
@@ -22,7 +22,7 @@ float fraction (float x) { return x - std::floor (x); }
 // axis, one thin bar every second pixel.
 void paintWaveforms (juce::Graphics& g, const DesignBox& b, const OrrinthProcessor& processor)
 {
-    const auto windowMs = processor.getViewWindowMs();
+    const auto windowMs = processor.slots().getViewWindowMs();
     const auto fitted = (int) (196.0f * b.s);
     const auto columns = fitted < 2 ? 1 : fitted;
     const auto baseline = b.y (80.0f);
@@ -30,13 +30,13 @@ void paintWaveforms (juce::Graphics& g, const DesignBox& b, const OrrinthProcess
 
     for (int slot = 0; slot < processor.getActiveSlots(); ++slot)
     {
-        const auto& peaks = processor.getSlotPeaks (slot);
-        const auto view = processor.getSlotView (slot);
-        if (processor.getSlotSampleName (slot).isEmpty() || peaks.isEmpty() || view.numSamples <= 0)
+        const auto& peaks = processor.slots().getSlotPeaks (slot);
+        const auto view = processor.slots().getSlotView (slot);
+        if (processor.slots().getSlotSampleName (slot).isEmpty() || peaks.isEmpty() || view.numSamples <= 0)
             continue;
 
         const TimelinePeaks timeline (view, peaks);
-        g.setColour (juce::Colour (theme::slotSpecs[(size_t) slot].colour).interpolatedWith (theme::paper, 0.55f).withAlpha (0.75f));
+        g.setColour (juce::Colour (slotSpecs[(size_t) slot].colour).interpolatedWith (theme::paper, 0.55f).withAlpha (0.75f));
         for (int j = 0; j < columns; j += 2)
         {
             const auto column = timeline.column (j * windowMs / columns, (j + 2) * windowMs / columns);

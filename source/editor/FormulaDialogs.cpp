@@ -2,7 +2,7 @@
 
 #include "editor/OrrinthContent.h"
 #include "persistence/FormulaFlow.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace formuladialogs
 {
@@ -50,6 +50,6 @@ void loadChosen (juce::Component::SafePointer<OrrinthContent> window, const juce
     if (! processor.loadFormula (chosen))
         window->flash (formula::rejectedMessage());
     else
-        window->flash (formula::loadedMessage (chosen, processor.countMissingSlots()));
+        window->flash (formula::loadedMessage (chosen, processor.slots().countMissingSlots()));
 }
 } // namespace formuladialogs

@@ -2,7 +2,7 @@
 #include "editor/ThemePainters.h"
 
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 LockButton::LockButton (OrrinthProcessor& p, const juce::String& settingKey, int slotIndex, juce::Colour c)
     : juce::Button ("lock"), processor (p), key (settingKey), slot (slotIndex), colour (c)

@@ -3,7 +3,7 @@
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/Theme.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -42,8 +42,8 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     : processor (p),
       cauldronPage (p),
       resultPage (p, [this] { showResult (false); }),
-      masterAttachment (p.parameters, "master", masterKnob),
-      punchAttachment (p.parameters, "punch", punchKnob)
+      masterAttachment (p.parameterTree(), "master", masterKnob),
+      punchAttachment (p.parameterTree(), "punch", punchKnob)
 {
     setLookAndFeel (&lookAndFeel);
 
@@ -73,7 +73,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         addAndMakeVisible (c);
     addChildComponent (smoke);
 
-    auditionButton.onClick = [this] { processor.auditionPending.store (true); };
+    auditionButton.onClick = [this] { processor.engine().requestAudition(); };
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
     loadButton.onClick = [this] { formuladialogs::openLoadDialog (*this); };
@@ -105,7 +105,7 @@ void OrrinthContent::cookClicked()
         // The smoke belongs to this component, so its callback cannot outlive it.
         smoke.begin ([this] { showResult (true); });
     else
-        flash (processor.getCookStatusMessage());
+        flash (processor.cooked().statusMessage());
 }
 
 void OrrinthContent::flash (const juce::String& text)
@@ -132,7 +132,7 @@ void OrrinthContent::timerCallback()
 
     // Once a flash is over it is forgotten, so the counter's wrap-around can never revive it.
     flashText.clear();
-    const auto& report = processor.phaseStatus;
+    const auto& report = processor.phase().status();
     showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
 }
 

@@ -2,7 +2,7 @@
 
 #include "editor/EditorScale.h"
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {

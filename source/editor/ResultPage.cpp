@@ -1,15 +1,16 @@
 #include "editor/ResultPage.h"
+#include "persistence/Folders.h"
 
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
 constexpr float dragThreshold = 8.0f; // pixels the mouse must travel before a press becomes a drag
 
-juce::String writeFailedMessage (const OrrinthProcessor& processor)
+juce::String writeFailedMessage()
 {
-    return "(!) could not write the kick to " + processor.getElixirFolder().getFullPathName();
+    return "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName();
 }
 } // namespace
 
@@ -68,11 +69,11 @@ void ResultPage::mouseDrag (const juce::MouseEvent& e)
         return;
 
     dragStarted = true;
-    const auto exported = processor.exportElixir();
+    const auto exported = processor.cooked().exportElixir();
     if (exported.isNotEmpty() && juce::File (exported).existsAsFile())
         startFileDrag (juce::File (exported));
     else if (onMessage != nullptr)
-        onMessage (writeFailedMessage (processor));
+        onMessage (writeFailedMessage());
 }
 
 void ResultPage::startFileDrag (const juce::File& file)
@@ -84,11 +85,11 @@ void ResultPage::startFileDrag (const juce::File& file)
 //==============================================================================
 void ResultPage::saveWav()
 {
-    const auto exported = processor.exportElixir();
+    const auto exported = processor.cooked().exportElixir();
     if (exported.isEmpty() || ! juce::File (exported).existsAsFile())
     {
         if (onMessage != nullptr)
-            onMessage (writeFailedMessage (processor));
+            onMessage (writeFailedMessage());
         return;
     }
     launchSaveDialog (juce::File (exported));
@@ -124,6 +125,6 @@ void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> pa
 
 juce::File ResultPage::elixirFile() const
 {
-    const auto& path = processor.elixirPath;
+    const auto& path = processor.cooked().elixirPath();
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
 }

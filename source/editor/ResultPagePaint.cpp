@@ -1,7 +1,7 @@
 #include "editor/ResultPage.h"
 
 #include "editor/Theme.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -24,7 +24,7 @@ void ResultPage::paint (juce::Graphics& g)
 
     g.setColour (theme::goldC);
     g.setFont (theme::display (23.0f).withExtraKerningFactor (0.1f));
-    g.drawText (processor.elixirName, juce::Rectangle<int> (20, 20, w - 40, 28), juce::Justification::centred, true);
+    g.drawText (processor.cooked().elixirName(), juce::Rectangle<int> (20, 20, w - 40, 28), juce::Justification::centred, true);
 
     g.setColour (theme::ink20);
     g.setFont (theme::serifItalic (12.5f));
@@ -36,7 +36,7 @@ void ResultPage::paint (juce::Graphics& g)
     g.setColour (theme::paper.withAlpha (0.14f));
     g.drawRect (waveArea, 1);
 
-    const auto& peaks = processor.elixirPeaks;
+    const auto& peaks = processor.cooked().elixirPeaks();
     if (peaks.isEmpty())
         return;
 

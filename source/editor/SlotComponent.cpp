@@ -2,7 +2,7 @@
 
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 namespace
 {
@@ -31,10 +31,10 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     for (int i = 0; i < strip::numKnobs; ++i)
         setupKnob (i);
 
-    for (const auto* key : strip::lockKeys)
+    for (const auto* key : lockableKeys)
         addAndMakeVisible (locks.add (new LockButton (processor, key, slot, colour)));
 
-    auto& tree = processor.parameters;
+    auto& tree = processor.parameterTree();
     const auto id = [this] (const char* key) { return juce::String (key) + juce::String (slot); };
     for (int i = 0; i < strip::numKnobs; ++i)
         knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (

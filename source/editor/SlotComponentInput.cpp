@@ -1,7 +1,7 @@
 #include "editor/SlotComponent.h"
 
 #include "analysis/AudioFiles.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 // A release inside the waveform box: the X clears a slot that has something to clear; any
 // other place, and the X of an empty slot, opens the browser.
@@ -10,10 +10,10 @@ void SlotComponent::mouseUp (const juce::MouseEvent& e)
     if (! waveArea.contains (e.getPosition()))
         return;
 
-    const auto holdsSomething = processor.getSlotSampleName (slot).isNotEmpty() || processor.isSlotMissing (slot);
+    const auto holdsSomething = processor.slots().getSlotSampleName (slot).isNotEmpty() || processor.slots().isSlotMissing (slot);
     if (holdsSomething && clearBox.contains (e.getPosition()))
     {
-        processor.clearSample (slot);
+        processor.slots().clearSample (slot);
         repaint();
         return;
     }
@@ -26,7 +26,7 @@ SlotComponent::BrowseRequest SlotComponent::browseRequest() const
     BrowseRequest request;
     request.patterns = "*.wav;*.aif;*.aiff;*.flac;*.ogg;*.mp3";
 
-    const auto missingName = processor.getSlotMissingName (slot);
+    const auto missingName = processor.slots().getSlotMissingName (slot);
     if (missingName.isEmpty())
     {
         request.title = "Choose an ingredient for " + name;
@@ -35,7 +35,7 @@ SlotComponent::BrowseRequest SlotComponent::browseRequest() const
 
     // A missing sample was most likely moved, not far: start where it used to be.
     request.title = "Find " + missingName + " for " + name;
-    const auto path = processor.getSlotPath (slot);
+    const auto path = processor.slots().getSlotPath (slot);
     if (juce::File::isAbsolutePath (path))
         request.startFolder = nearestExistingFolder (juce::File (path).getParentDirectory());
     return request;

@@ -4,7 +4,7 @@
 #include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
 #include "editor/TimelinePeaks.h"
-#include "processor/PluginProcessor.h"
+#include "plugin/PluginProcessor.h"
 
 void SlotComponent::paint (juce::Graphics& g)
 {
@@ -15,20 +15,20 @@ void SlotComponent::paint (juce::Graphics& g)
 
     paintHeader (g);
 
-    const auto& peaks = processor.getSlotPeaks (slot);
-    const auto loaded = ! peaks.isEmpty() && processor.getSlotSampleName (slot).isNotEmpty();
+    const auto& peaks = processor.slots().getSlotPeaks (slot);
+    const auto loaded = ! peaks.isEmpty() && processor.slots().getSlotSampleName (slot).isNotEmpty();
     paintWaveBox (g, loaded);
 
     if (loaded)
     {
-        const TimelinePeaks timeline (processor.getSlotView (slot), peaks);
+        const TimelinePeaks timeline (processor.slots().getSlotView (slot), peaks);
         if (timeline.hasSamples())
             paintSampleView (g, timeline);
         paintSampleName (g);
         paintNoteBadge (g);
         paintClearButton (g);
     }
-    else if (processor.getSlotMissingName (slot).isNotEmpty() && ! dragOver)
+    else if (processor.slots().getSlotMissingName (slot).isNotEmpty() && ! dragOver)
     {
         paintMissing (g);
         paintClearButton (g);
@@ -79,7 +79,7 @@ void SlotComponent::paintSampleView (juce::Graphics& g, const TimelinePeaks& tim
     const auto plotWidth = waveArea.getWidth() - 16 < 2 ? 1 : waveArea.getWidth() - 16;
     const auto plotHeight = juce::jmax (waveArea.getHeight() - 28, 0);
     const auto middle = (float) (top + plotHeight / 2);
-    const auto windowMs = processor.getViewWindowMs();
+    const auto windowMs = processor.slots().getViewWindowMs();
 
     // A faint line every 100 ms, so layers can be lined up by eye.
     g.setColour (theme::text.withAlpha (0.12f));
@@ -116,7 +116,7 @@ void SlotComponent::paintSampleName (juce::Graphics& g)
     const auto lineHeight = juce::jmin (nameArea, 14);
     g.setColour (theme::paper);
     g.setFont (theme::serifItalic (11.5f));
-    g.drawText (processor.getSlotSampleName (slot),
+    g.drawText (processor.slots().getSlotSampleName (slot),
                 waveArea.getX() + 6, waveArea.getY() + nameArea - lineHeight + 6,
                 juce::jmax (waveArea.getWidth() - 12, 0), lineHeight, juce::Justification::centred, true);
 }
@@ -124,7 +124,7 @@ void SlotComponent::paintSampleName (juce::Graphics& g)
 // The detected note, top right, leaving room for the clear button beside it.
 void SlotComponent::paintNoteBadge (juce::Graphics& g)
 {
-    const auto note = processor.getSlotPitchText (slot);
+    const auto note = processor.slots().getSlotPitchText (slot);
     if (note.isEmpty())
         return;
 
@@ -164,7 +164,7 @@ void SlotComponent::paintMissing (juce::Graphics& g)
     g.drawText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, true);
 
     g.setFont (theme::serifItalic (11.5f));
-    g.drawText (processor.getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,
+    g.drawText (processor.slots().getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,
                 juce::Justification::centred, true);
 
     // The rest of the column, down to the box's inner margin.

@@ -58,11 +58,4 @@ inline constexpr int rowsPerFace = 3;
 inline constexpr std::array<KnobRow, rowsPerFace> mixRows {{ { 90, 14, 3 }, { 75, 13, 3 }, { 75, 13, 4 } }};
 inline constexpr std::array<KnobRow, rowsPerFace> shapingRows {{ { 90, 14, 4 }, { 75, 13, 3 }, { 75, 13, 0 } }};
 
-inline constexpr int numLocks = 18;
-
-// Every knob's key, plus the polarity toggle's. Mute and reverse have none: no tool touches them.
-inline constexpr std::array<const char*, numLocks> lockKeys {
-    "mix", "tune", "off", "pol", "eqlo", "eqmid", "eqhi", "hp", "lp", "drive", "clip",
-    "atk", "dec", "pdrp", "pdrt", "gain", "strt", "end"
-};
 } // namespace strip

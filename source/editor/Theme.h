@@ -8,4 +8,4 @@
 #include "editor/ThemeWidgets.h"
 #include "editor/ValueNoise.h"
 #include "editor/WobblyPaths.h"
-#include "processor/SlotSpecs.h"
+#include "params/SlotTable.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/SlotView.h"
+#include "slots/SlotView.h"
 
 #include <juce_core/juce_core.h>
 

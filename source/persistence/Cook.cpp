@@ -1,6 +1,8 @@
+#include "persistence/Cook.h"
+
+#include "persistence/ElixirFile.h"
 #include "persistence/ElixirShaping.h"
-#include "persistence/RecipeValues.h"
-#include "processor/PluginProcessor.h"
+#include "persistence/Folders.h"
 
 #include <cmath>
 
@@ -9,74 +11,68 @@ namespace
 constexpr float quietestPeak = 0.000001f;
 } // namespace
 
-double OrrinthProcessor::cookLengthSamples (double rate) const
+bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, const std::function<int()>& nextNumber)
 {
-    const auto ruled = computeCutoffSamples (rate);
-    // A Base that counts but cannot sound (offset past its end, too short, empty region)
-    // rules a length of 0. Live hits then simply go uncut; a cook would have no length at
-    // all, though other layers are heard, so it asks them as if the Base did not count.
-    if (ruled > 0 || ! countsForLength (0))
-        return ruled;
-    return longestLayerSamples (rate);
-}
+    const auto rate = hostRate > 0 && std::isfinite (hostRate) ? hostRate : 44100.0;
 
-bool OrrinthProcessor::cook()
-{
-    const auto rate = hostSampleRate > 0 && std::isfinite (hostSampleRate) ? hostSampleRate : 44100.0;
-
-    const auto ruled = cookLengthSamples (rate);
+    const auto ruled = layers.cookLengthSamples (rate);
     if (! (ruled > 0))
     {
-        cookStatus = (int) CookStatus::empty;
+        lastStatus = Status::empty;
         return false;
     }
 
     juce::AudioBuffer<float> elixir (2, persistence::elixirLength (ruled, rate));
     elixir.clear();
-    for (int slot = 0; slot < getActiveSlots(); ++slot)
-        if (slotNames[(size_t) slot].isNotEmpty() && param (SlotKey::mix, slot) > 0.05f && param (SlotKey::mute, slot) < 0.5f)
-            renderSlotStereoInto (elixir, slot, rate);
+    for (int slot = 0; slot < activeSlots; ++slot)
+        if (layers.slotAudible (slot, activeSlots))
+            layers.renderSlotStereoInto (elixir, slot, rate);
 
-    elixir.applyGain (masterValue());
+    elixir.applyGain (layers.params().master());
     persistence::fadeElixirTail (elixir, rate);
 
     if (persistence::limitElixirPeak (elixir) < quietestPeak)
     {
-        cookStatus = (int) CookStatus::silent;
+        lastStatus = Status::silent;
         return false;
     }
 
-    const auto path = writeElixirFile (elixir, rate);
-    if (path.isEmpty())
+    const auto written = persistence::writeNewElixir (persistence::elixirFolder(), elixir, rate,
+                                                      juce::Random::getSystemRandom());
+    if (written.isEmpty())
     {
-        cookStatus = (int) CookStatus::writeFailed;
+        lastStatus = Status::writeFailed;
         return false;
     }
 
-    const auto number = [this]
-    {
-        // A host may be saving the recipe on another thread right now.
-        const juce::ScopedLock lock (recipeLock);
-        const auto n = persistence::elixirCountOf (parameters.state) + 1;
-        parameters.state.setProperty (persistence::elixirCountProperty, n, nullptr);
-        return n;
-    }();
-    elixirName = "ELIXIR #" + juce::String (number);
-    elixirPath = path;
-    computePeaks (elixir, elixirPeaks);
-    cookStatus = (int) CookStatus::ok;
-    sendChangeMessage();
+    name = "ELIXIR #" + juce::String (nextNumber());
+    path = written;
+    SlotBank::computePeaks (elixir, peaks);
+    lastStatus = Status::ok;
     return true;
 }
 
-juce::String OrrinthProcessor::getCookStatusMessage() const
+juce::String Cook::statusMessage() const
 {
-    switch ((CookStatus) cookStatus)
+    switch (lastStatus)
     {
-        case CookStatus::writeFailed: return "(!) could not write the kick to " + getElixirFolder().getFullPathName();
-        case CookStatus::silent:      return "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence";
-        case CookStatus::empty:       return "(!) the cauldron is empty; add ingredients first";
-        case CookStatus::ok:          break;
+        case Status::writeFailed: return "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName();
+        case Status::silent:      return "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence";
+        case Status::empty:       return "(!) the cauldron is empty; add ingredients first";
+        case Status::ok:          break;
     }
     return {};
+}
+
+void Cook::present (const juce::String& elixirName, const juce::String& elixirPath, const juce::Array<float>& elixirPeaks)
+{
+    name = elixirName;
+    path = elixirPath;
+    peaks = elixirPeaks;
+    lastStatus = Status::ok;
+}
+
+juce::String Cook::exportElixir() const
+{
+    return path.isNotEmpty() && juce::File (path).existsAsFile() ? path : juce::String();
 }

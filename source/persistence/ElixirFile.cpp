@@ -1,7 +1,6 @@
 #include "persistence/ElixirFile.h"
 
 #include "persistence/Folders.h"
-#include "processor/PluginProcessor.h"
 
 namespace
 {
@@ -79,18 +78,3 @@ juce::String writeNewElixir (const juce::File& folder, const juce::AudioBuffer<f
     return {};
 }
 } // namespace persistence
-
-juce::File OrrinthProcessor::getElixirFolder() const
-{
-    return persistence::orrinthMusicFolder().getChildFile ("Elixirs");
-}
-
-juce::String OrrinthProcessor::writeElixirFile (const juce::AudioBuffer<float>& buffer, double rate) const
-{
-    return persistence::writeNewElixir (getElixirFolder(), buffer, rate, juce::Random::getSystemRandom());
-}
-
-juce::String OrrinthProcessor::exportElixir() const
-{
-    return elixirPath.isNotEmpty() && juce::File (elixirPath).existsAsFile() ? elixirPath : juce::String();
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace persistence
 {
@@ -11,6 +11,6 @@ juce::String elixirFileName (const juce::String& stamp, int suffix);
 // name stamped with the current local second and a suffix drawn from `random`, drawing again
 // while the name is taken, at most 32 names in all. Returns the file's full path, or empty
 // text on any failure, after deleting what was partly written. An existing file is never
-// touched. OrrinthProcessor::writeElixirFile passes the system generator; tests a seeded one.
+// touched. The cook passes the system generator; tests a seeded one.
 juce::String writeNewElixir (const juce::File& folder, const juce::AudioBuffer<float>&, double sampleRate, juce::Random&);
 } // namespace persistence

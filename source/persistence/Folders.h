@@ -11,6 +11,12 @@ inline juce::File orrinthMusicFolder()
     return juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile ("Orrinth");
 }
 
+// Where a formula's stored audio is unpacked when its own file is gone.
+inline juce::File ingredientsFolder() { return orrinthMusicFolder().getChildFile ("Ingredients"); }
+
+// Where every cook writes its elixir.
+inline juce::File elixirFolder() { return orrinthMusicFolder().getChildFile ("Elixirs"); }
+
 inline juce::File formulaFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Orrinth");

@@ -1,18 +1,18 @@
 #include "persistence/FormulaEmbed.h"
 
 #include "persistence/FlacCodec.h"
-#include "processor/PluginProcessor.h"
+#include "slots/SlotBank.h"
 
 namespace persistence
 {
-juce::ValueTree embedSlotAudio (const OrrinthProcessor& proc, juce::int64 budgetBytes)
+juce::ValueTree embedSlotAudio (const SlotBank& bank, juce::int64 budgetBytes)
 {
     juce::ValueTree embed ("EMBED");
     juce::int64 total = 0;
-    for (int slot = 0; slot < proc.getActiveSlots(); ++slot)
+    for (int slot = 0; slot < bank.activeCount(); ++slot)
     {
-        const auto& voice = proc.voices[(size_t) slot];
-        if (proc.getSlotSampleName (slot).isEmpty() || voice.sample.getNumSamples() < 1)
+        const auto& voice = bank.audio (slot);
+        if (bank.getSlotSampleName (slot).isEmpty() || voice.sample.getNumSamples() < 1)
             continue;
 
         const auto flac = encodeFlac24 (voice.sample, voice.sampleRate);

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-class OrrinthProcessor;
+class SlotBank;
 
 namespace persistence
 {
@@ -13,5 +13,6 @@ inline constexpr juce::int64 formulaEmbedBudget = 33554432; // 32 MiB
 // audio as Base64 FLAC, unless it would take the running total above the budget (a later,
 // smaller slot may still fit). A slot the encoder refuses is left out. Never fails; the
 // result may hold no property at all.
-juce::ValueTree embedSlotAudio (const OrrinthProcessor&, juce::int64 budgetBytes);
+// Message thread.
+juce::ValueTree embedSlotAudio (const SlotBank&, juce::int64 budgetBytes);
 } // namespace persistence

@@ -1,7 +1,6 @@
 #include "persistence/IngredientsFolder.h"
 
 #include "persistence/Folders.h"
-#include "processor/PluginProcessor.h"
 
 namespace persistence
 {
@@ -54,8 +53,3 @@ juce::File unpackIngredient (const juce::File& folder, const juce::String& displ
     return target;
 }
 } // namespace persistence
-
-juce::File OrrinthProcessor::getIngredientsFolder() const
-{
-    return persistence::orrinthMusicFolder().getChildFile ("Ingredients");
-}

@@ -1,7 +1,7 @@
 #include "persistence/RecipeTree.h"
 
 #include "persistence/RecipeValues.h"
-#include "processor/PluginProcessor.h"
+#include "params/SlotTable.h"
 
 #include <map>
 #include <set>
@@ -13,12 +13,11 @@ namespace
 const juce::Identifier paramType { "PARAM" }, samplesType { "SAMPLES" }, embedType { "EMBED" };
 const juce::Identifier idProperty { "id" }, valueProperty { "value" };
 
-juce::ValueTree paramChild (const juce::RangedAudioParameter& p, const juce::var& stored)
+juce::ValueTree paramChild (const ParamBounds& p, const juce::var& stored)
 {
-    const auto& range = p.getNormalisableRange();
-    const auto value = numberIn (stored).value_or ((double) p.convertFrom0to1 (p.getDefaultValue()));
-    return juce::ValueTree (paramType, { { idProperty, p.getParameterID() },
-                                         { valueProperty, juce::jlimit ((double) range.start, (double) range.end, value) } });
+    const auto value = numberIn (stored).value_or (p.defaultValue);
+    return juce::ValueTree (paramType, { { idProperty, p.id },
+                                         { valueProperty, juce::jlimit (p.start, p.end, value) } });
 }
 
 bool lockIsOn (const juce::var& v)
@@ -36,8 +35,8 @@ void copyRootProperties (const juce::ValueTree& from, juce::ValueTree& to)
         const auto& value = from.getProperty (name);
         if (name == activeSlotsProperty)
         {
-            const auto n = numberIn (value).value_or ((double) OrrinthProcessor::minActiveSlots);
-            to.setProperty (name, OrrinthProcessor::limitActiveSlots ((int) juce::jlimit (-1000.0, 1000.0, n)), nullptr);
+            const auto n = numberIn (value).value_or ((double) minActiveSlots);
+            to.setProperty (name, limitActiveSlots ((int) juce::jlimit (-1000.0, 1000.0, n)), nullptr);
         }
         else if (name == elixirCountProperty)
             to.setProperty (name, elixirCountOf (from), nullptr);
@@ -49,13 +48,12 @@ void copyRootProperties (const juce::ValueTree& from, juce::ValueTree& to)
 }
 } // namespace
 
-CleanRecipe cleanRecipe (const juce::ValueTree& given, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+CleanRecipe cleanRecipe (const juce::ValueTree& given, const std::vector<ParamBounds>& parameters,
                          const juce::Identifier& stateType)
 {
-    std::map<juce::String, const juce::RangedAudioParameter*> byId;
-    for (const auto* p : parameters)
-        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
-            byId[ranged->getParameterID()] = ranged;
+    std::map<juce::String, const ParamBounds*> byId;
+    for (const auto& p : parameters)
+        byId[p.id] = &p;
 
     CleanRecipe recipe { juce::ValueTree (stateType), {} };
     auto& tree = recipe.tree;
@@ -89,10 +87,9 @@ CleanRecipe cleanRecipe (const juce::ValueTree& given, const juce::Array<juce::A
         tree.appendChild (child.createCopy(), nullptr);
     }
 
-    for (const auto* p : parameters)
-        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
-            if (restored.count (ranged->getParameterID()) == 0)
-                tree.appendChild (paramChild (*ranged, {}), nullptr);
+    for (const auto& p : parameters)
+        if (restored.count (p.id) == 0)
+            tree.appendChild (paramChild (p, {}), nullptr);
     return recipe;
 }
 } // namespace persistence

@@ -1,9 +1,19 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
 
 namespace persistence
 {
+// What a restore needs to know of one parameter: its ID, its range and its default, in its
+// own units, as the parameter itself reports them.
+struct ParamBounds
+{
+    juce::String id;
+    double start, end, defaultValue;
+};
+
 // A recipe as a restore installs it, built from a tree that came from a host or a file.
 struct CleanRecipe
 {
@@ -19,6 +29,7 @@ struct CleanRecipe
 //   the last of them in place of the real one;
 // - "activeSlots" a whole number 3..10, "elixirCount" a whole number >= 0, locks booleans;
 // - the first "SAMPLES" child only; other properties and children passed through as they are.
-CleanRecipe cleanRecipe (const juce::ValueTree& given, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+// Any thread.
+CleanRecipe cleanRecipe (const juce::ValueTree& given, const std::vector<ParamBounds>& parameters,
                          const juce::Identifier& stateType);
 } // namespace persistence

@@ -1,4 +1,4 @@
-#include "processor/PluginProcessor.h"
+#include "tools/Tools.h"
 
 namespace
 {
@@ -21,18 +21,22 @@ Band bandFor (int slot)
 }
 } // namespace
 
-void OrrinthProcessor::carve()
+namespace tools
 {
-    const auto active = getActiveSlots();
+ToolEdits carve (const RecipeView& recipe)
+{
+    ToolEdits edits;
+    const auto active = recipe.activeSlots;
     for (int slot = 0; slot < active; ++slot)
     {
-        if (slotNames[(size_t) slot].isEmpty())
+        if (! recipe.layers.slots().holdsSample (slot))
             continue;
         const auto band = bandFor (slot);
-        if (! isLocked ("hp", slot))
-            setParamValue (slotParamId (SlotKey::hp, slot), band.hp);
-        if (! isLocked ("lp", slot))
-            setParamValue (slotParamId (SlotKey::lp, slot), band.lp);
+        if (! recipe.locks.isLocked (SlotKey::hp, slot))
+            edits.push_back ({ slotParamId (SlotKey::hp, slot), band.hp });
+        if (! recipe.locks.isLocked (SlotKey::lp, slot))
+            edits.push_back ({ slotParamId (SlotKey::lp, slot), band.lp });
     }
-    finishTool();
+    return edits;
 }
+} // namespace tools

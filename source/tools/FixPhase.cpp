@@ -1,36 +1,42 @@
-#include "processor/PluginProcessor.h"
 #include "tools/PhaseSearch.h"
+#include "tools/Tools.h"
 
 // Fits the layers one by one, in slot order, against the reference and every layer already
 // fitted: each gets the offset (within +-3 ms) and polarity that make the combined low end
 // strongest. Earlier layers are never revisited.
-void OrrinthProcessor::fixPhase()
+namespace tools
 {
-    const auto active = getActiveSlots();
+std::optional<ToolEdits> fixPhase (const RecipeView& recipe)
+{
+    const auto& layers = recipe.layers;
+    const auto active = recipe.activeSlots;
     int reference = -1;
     for (int slot = 0; slot < active && reference < 0; ++slot)
-        if (slotAudible (slot))
+        if (layers.slotAudible (slot, recipe.activeSlots))
             reference = slot;
     if (reference < 0)
-        return;
+        return std::nullopt;
 
-    auto sum = renderSlotMono (reference, phasesearch::renderLength, ownOffset, ownPolarity);
+    auto sum = layers.renderSlotMono (reference, phasesearch::renderLength, LayerRenderer::ownOffset,
+                                      LayerRenderer::ownPolarity);
+    ToolEdits edits;
     phasesearch::Workspace work;
     for (int slot = reference + 1; slot < active; ++slot)
     {
-        if (! slotAudible (slot))
+        if (! layers.slotAudible (slot, recipe.activeSlots))
             continue;
-        const bool offLocked = isLocked ("off", slot);
-        const bool polLocked = isLocked ("pol", slot);
-        const auto fit = phasesearch::findBestFit (*this, slot, sum, offLocked, polLocked, work);
+        const bool offLocked = recipe.locks.isLocked (SlotKey::off, slot);
+        const bool polLocked = recipe.locks.isLocked (SlotKey::pol, slot);
+        const auto fit = phasesearch::findBestFit (layers, slot, sum, offLocked, polLocked, work);
 
         if (! offLocked)
-            setParamValue (slotParamId (SlotKey::off, slot), fit.offsetMs);
+            edits.push_back ({ slotParamId (SlotKey::off, slot), fit.offsetMs });
         if (! polLocked)
-            setParamValue (slotParamId (SlotKey::pol, slot), (float) fit.polarity);
+            edits.push_back ({ slotParamId (SlotKey::pol, slot), (float) fit.polarity });
 
         for (size_t i = 0; i < sum.size(); ++i)
             sum[i] += fit.render[i];
     }
-    finishTool();
+    return edits;
 }
+} // namespace tools

@@ -1,6 +1,6 @@
 #include "tools/PhaseSearch.h"
 
-#include "processor/PluginProcessor.h"
+#include "engine/LayerRenderer.h"
 
 #include <algorithm>
 #include <thread>
@@ -57,10 +57,10 @@ std::vector<float> offsetCandidates (float currentMs, bool locked)
     return offsets;
 }
 
-Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float>& sum, bool offsetLocked,
+Fit findBestFit (const LayerRenderer& layers, int slot, const std::vector<float>& sum, bool offsetLocked,
                  bool polarityLocked, Workspace& work)
 {
-    const auto offsets = offsetCandidates (proc.param (SlotKey::off, slot), offsetLocked);
+    const auto offsets = offsetCandidates (layers.params().get (SlotKey::off, slot), offsetLocked);
 
     // The renders are independent and read-only, so the second core takes half of them.
     auto& renders = work.renders;
@@ -68,7 +68,7 @@ Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float
     auto renderEvery = [&] (size_t first)
     {
         for (auto k = first; k < offsets.size(); k += 2)
-            proc.renderSlotMonoInto (renders[k], slot, renderLength, offsets[k], 0);
+            layers.renderSlotMonoInto (renders[k], slot, renderLength, offsets[k], 0);
     };
     {
         std::thread helper (renderEvery, 1);
@@ -78,7 +78,7 @@ Fit findBestFit (const OrrinthProcessor& proc, int slot, const std::vector<float
 
     std::vector<int> polarities;
     if (polarityLocked)
-        polarities.push_back (proc.param (SlotKey::pol, slot) > 0.5f ? 1 : 0);
+        polarities.push_back (layers.params().get (SlotKey::pol, slot) > 0.5f ? 1 : 0);
     else
         polarities = { 0, 1 };
 

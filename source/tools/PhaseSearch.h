@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class OrrinthProcessor;
+class LayerRenderer;
 
 // The low-end fit behind FIX PHASE: one layer's time offset and polarity chosen to make the
 // low-passed sum with the layers already fitted as strong as possible.
@@ -43,6 +43,6 @@ struct Workspace
 
 // Searches polarity (outer) and offset (inner) in order, keeping the first strictly best
 // energy. Each offset is rendered once: the inverted layer is exactly the upright one negated.
-Fit findBestFit (const OrrinthProcessor&, int slot, const std::vector<float>& sum, bool offsetLocked,
+Fit findBestFit (const LayerRenderer&, int slot, const std::vector<float>& sum, bool offsetLocked,
                  bool polarityLocked, Workspace&);
 } // namespace phasesearch

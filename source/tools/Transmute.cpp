@@ -1,27 +1,25 @@
-#include "processor/PluginProcessor.h"
-
-void OrrinthProcessor::transmute()
-{
-    transmuteWith (juce::Random::getSystemRandom());
-}
+#include "tools/Tools.h"
 
 // Rolls new values for every unlocked setting of every loaded layer. A draw is made only for
 // a setting that will be written, so locking a setting leaves the others' rolls unchanged.
 // The ruling slot keeps its decay, so the kick's length survives the roll.
-void OrrinthProcessor::transmuteWith (juce::Random& random)
+namespace tools
 {
-    const auto ruler = lengthRulingSlot();
-    const auto active = getActiveSlots();
+ToolEdits transmute (const RecipeView& recipe, juce::Random& random)
+{
+    ToolEdits edits;
+    const auto ruler = lengthRulingSlot (recipe);
+    const auto active = recipe.activeSlots;
 
     for (int slot = 0; slot < active; ++slot)
     {
-        if (slotNames[(size_t) slot].isEmpty())
+        if (! recipe.layers.slots().holdsSample (slot))
             continue;
 
         auto roll = [&] (SlotKey key, auto&& rule)
         {
-            if (! isLocked (slotKeyName (key), slot))
-                setParamValue (slotParamId (key, slot), rule());
+            if (! recipe.locks.isLocked (key, slot))
+                edits.push_back ({ slotParamId (key, slot), rule() });
         };
         auto u = [&] { return random.nextFloat(); };
 
@@ -51,5 +49,6 @@ void OrrinthProcessor::transmuteWith (juce::Random& random)
 
         roll (SlotKey::gain, [&] { return -6.0f + 9.0f * u(); });
     }
-    finishTool();
+    return edits;
 }
+} // namespace tools

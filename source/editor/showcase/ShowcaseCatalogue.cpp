@@ -6,14 +6,14 @@
 #include "editor/showcase/ShowcaseStage.h"
 #include "editor/showcase/ThemeSheet.h"
 #include "editor/showcase/WidgetSheet.h"
-#include "processor/SlotSpecs.h"
+#include "params/SlotTable.h"
 
 namespace
 {
 std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const ShowcaseOptions& o)
 {
-    const auto slot = juce::jlimit (0, theme::numSlots - 1, o.slot);
-    const auto& row = theme::slotSpecs[(size_t) slot];
+    const auto slot = juce::jlimit (0, numSlots - 1, o.slot);
+    const auto& row = slotSpecs[(size_t) slot];
     auto strip = std::make_unique<SlotComponent> (proc, slot, row.name, row.subtitle, juce::Colour (row.colour));
     if (o.shapingFace)
         strip->toggleFace();
@@ -27,7 +27,7 @@ std::unique_ptr<juce::Component> makeCauldron (OrrinthProcessor& proc, const Sho
     auto cauldron = std::make_unique<CauldronComponent> (proc, pictureSeed);
     cauldron->setAnimationState (o.time, o.pulse, o.stir);
     for (const auto& p : o.pours)
-        cauldron->addPour ({ p.age, p.kind, juce::Colour (theme::slotSpecs[(size_t) juce::jlimit (0, 9, p.slot)].colour) });
+        cauldron->addPour ({ p.age, p.kind, juce::Colour (slotSpecs[(size_t) juce::jlimit (0, 9, p.slot)].colour) });
     return std::make_unique<ShowcaseStage> (std::move (cauldron));
 }
 

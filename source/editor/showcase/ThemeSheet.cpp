@@ -164,12 +164,12 @@ void ThemeSheet::paintPanelAndDrips (juce::Graphics& g, juce::Rectangle<float> a
     theme::drawPanelFrame (g, panel, 300, 4.0f, 0.55f);
     g.setColour (theme::goldC);
     g.setFont (theme::display (19.0f).withExtraKerningFactor (0.06f));
-    g.drawText (theme::slotSpecs[0].name, panel.withTrimmedLeft (14.0f).withTrimmedTop (12.0f).withHeight (19.0f),
+    g.drawText (slotSpecs[0].name, panel.withTrimmedLeft (14.0f).withTrimmedTop (12.0f).withHeight (19.0f),
                 juce::Justification::centredLeft, true);
     g.fillRect (panel.getX() + 14.0f, panel.getY() + 34.0f, 34.0f, 2.0f);
     g.setColour (theme::ink20);
     g.setFont (theme::serifItalic (11.5f));
-    g.drawText (theme::slotSpecs[0].subtitle, panel.withTrimmedLeft (14.0f).withTrimmedTop (38.0f).withHeight (20.0f),
+    g.drawText (slotSpecs[0].subtitle, panel.withTrimmedLeft (14.0f).withTrimmedTop (38.0f).withHeight (20.0f),
                 juce::Justification::centredLeft, true);
 
     // Drips hang from a shelf line; 31 is the first length with the third droplet.

@@ -57,8 +57,8 @@ WidgetSheet::WidgetSheet()
     }
     knobs[3]->setColour (juce::Slider::rotarySliderFillColourId, theme::crimson);
 
-    for (int i = 0; i < theme::numSlots; ++i)
-        combo.addItem (theme::slotSpecs[(size_t) i].name, i + 1);
+    for (int i = 0; i < numSlots; ++i)
+        combo.addItem (slotSpecs[(size_t) i].name, i + 1);
     combo.setSelectedId (2, juce::dontSendNotification);
     addAndMakeVisible (combo);
 

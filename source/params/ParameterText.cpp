@@ -1,4 +1,4 @@
-#include "processor/ParameterText.h"
+#include "params/ParameterText.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "processor/SampleReader.h"
+#include "engine/SampleReader.h"
 
-#include "processor/SincTable.h"
+#include "engine/SincTable.h"
 
 #include <algorithm>
 #include <cmath>

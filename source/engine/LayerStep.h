@@ -1,12 +1,12 @@
 #pragma once
 
-#include "processor/LayerTypes.h"
+#include "engine/LayerTypes.h"
 
 #include <algorithm>
 #include <cmath>
 
 // The per-sample advance of a layer, inline so that the renderers' sample loops compile it in
-// place instead of calling out for every output sample. OrrinthProcessor::layerStep and
+// place instead of calling out for every output sample. LayerRenderer::layerStep and
 // punchGain are thin wrappers around these.
 namespace layer
 {

@@ -1,25 +1,14 @@
-#include "processor/PluginProcessor.h"
-#include "analysis/Mpg123AudioFormat.h"
+#include "plugin/PluginProcessor.h"
+
 #include "editor/OrrinthEditor.h"
 
 OrrinthProcessor::OrrinthProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS", createLayout())
 {
-    formatManager.registerBasicFormats();
-    // MP3 through libmpg123 for exact lengths and gapless starts (see Mpg123AudioFormat.h).
-    formatManager.registerFormat (new Mpg123AudioFormat(), false);
-
-    for (int key = 0; key < numSlotKeys; ++key)
-        for (int slot = 0; slot < numSlots; ++slot)
-        {
-            liveValues[(size_t) key][(size_t) slot] = parameters.getRawParameterValue (slotParamId ((SlotKey) key, slot));
-            jassert (liveValues[(size_t) key][(size_t) slot] != nullptr);
-        }
-    liveMaster = parameters.getRawParameterValue (masterId);
-    livePunch = parameters.getRawParameterValue (punchId);
-
-    activeSlots.store (getActiveSlots());
+    live.bind ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); });
+    bank.addObserver (this);
+    bank.storeActiveCount (getActiveSlots());
 }
 
 OrrinthProcessor::~OrrinthProcessor() = default;
@@ -28,10 +17,15 @@ const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 
 void OrrinthProcessor::prepareToPlay (double sampleRate, int)
 {
-    hostSampleRate = sampleRate;
+    player.prepare (sampleRate);
 }
 
 void OrrinthProcessor::releaseResources() {}
+
+void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    player.process (buffer, midi);
+}
 
 double OrrinthProcessor::getTailLengthSeconds() const { return 4.0; }
 bool OrrinthProcessor::acceptsMidi() const { return true; }
@@ -59,11 +53,6 @@ bool OrrinthProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
     return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
 }
 
-int OrrinthProcessor::limitActiveSlots (int n)
-{
-    return juce::jlimit (minActiveSlots, numSlots, n);
-}
-
 int OrrinthProcessor::getActiveSlots() const
 {
     const auto v = parameters.state.getProperty ("activeSlots", minActiveSlots);
@@ -74,9 +63,31 @@ void OrrinthProcessor::setActiveSlots (int n)
 {
     n = limitActiveSlots (n);
     parameters.state.setProperty ("activeSlots", n, nullptr);
-    activeSlots.store (n);
+    bank.storeActiveCount (n);
     updatePhaseStatus();
     sendChangeMessage();
+}
+
+// A sample installed or cleared changes what the phase check hears; a slot marked missing
+// changes only what the editor shows.
+void OrrinthProcessor::slotsChanged (bool audioChanged)
+{
+    if (audioChanged)
+        updatePhaseStatus();
+    sendChangeMessage();
+}
+
+void OrrinthProcessor::updatePhaseStatus()
+{
+    phaseWatch.update (getActiveSlots());
+}
+
+// Called by the editor's timer: cheap when nothing moved, so the costly renders only run
+// after a change.
+void OrrinthProcessor::refreshAnalysis()
+{
+    if (phaseWatch.refresh (getActiveSlots()))
+        sendChangeMessage();
 }
 
 // The plug-in entry the framework's wrappers call.

@@ -1,6 +1,8 @@
+#include "plugin/PluginProcessor.h"
+
+#include "persistence/EmbeddedSample.h"
 #include "persistence/HostBlob.h"
 #include "persistence/RecipeTree.h"
-#include "processor/PluginProcessor.h"
 
 namespace
 {
@@ -18,31 +20,44 @@ juce::File readableFileAt (const juce::String& storedPath)
     return file.existsAsFile() && file.getSize() > 0 ? file : juce::File();
 }
 
-bool installFromFile (OrrinthProcessor& proc, int slot, const juce::String& storedPath)
+bool installFromFile (SlotBank& bank, int slot, const juce::String& storedPath)
 {
     const auto file = readableFileAt (storedPath);
     if (file == juce::File())
         return false;
-    std::unique_ptr<juce::AudioFormatReader> reader (proc.formatManager.createReaderFor (file));
-    return reader != nullptr && proc.installSample (slot, *reader, file.getFileNameWithoutExtension(), file.getFullPathName());
+    std::unique_ptr<juce::AudioFormatReader> reader (bank.formats().createReaderFor (file));
+    return reader != nullptr && bank.installSample (slot, *reader, file.getFileNameWithoutExtension(), file.getFullPathName());
 }
 
 // A slot comes back from its file, else from the audio stored in the tree, else as missing
 // under the path it was saved with; a slot the recipe leaves empty is emptied.
-void restoreSlot (OrrinthProcessor& proc, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed)
+void restoreSlot (SlotBank& bank, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed)
 {
     const auto storedPath = samples.getProperty (slotProperty (slot)).toString();
 
-    if (installFromFile (proc, slot, storedPath))
+    if (installFromFile (bank, slot, storedPath))
         return;
     if (embed.hasProperty (slotProperty (slot))
-        && proc.loadEmbeddedSample (slot, embed.getProperty (slotProperty (slot)).toString(), storedPath))
+        && persistence::loadEmbeddedSample (bank, slot, embed.getProperty (slotProperty (slot)).toString(), storedPath))
         return;
 
     if (storedPath.isNotEmpty())
-        proc.markSlotMissing (slot, storedPath);
-    else if (proc.getSlotSampleName (slot).isNotEmpty() || proc.isSlotMissing (slot))
-        proc.clearSample (slot);
+        bank.markSlotMissing (slot, storedPath);
+    else if (bank.getSlotSampleName (slot).isNotEmpty() || bank.isSlotMissing (slot))
+        bank.clearSample (slot);
+}
+// The parameters as a restore checks values against them.
+std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+{
+    std::vector<persistence::ParamBounds> bounds;
+    for (const auto* p : parameters)
+        if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (p))
+        {
+            const auto& range = ranged->getNormalisableRange();
+            bounds.push_back ({ ranged->getParameterID(), (double) range.start, (double) range.end,
+                                (double) ranged->convertFrom0to1 (ranged->getDefaultValue()) });
+        }
+    return bounds;
 }
 } // namespace
 
@@ -55,7 +70,7 @@ juce::ValueTree OrrinthProcessor::copyRecipe()
     // Every slot is written, active or not; a missing slot keeps the path it was last known under.
     auto samples = tree.getOrCreateChildWithName (samplesType, nullptr);
     for (int slot = 0; slot < numSlots; ++slot)
-        samples.setProperty (slotProperty (slot), slotPaths[(size_t) slot], nullptr);
+        samples.setProperty (slotProperty (slot), bank.getSlotPath (slot), nullptr);
     return tree;
 }
 
@@ -79,13 +94,13 @@ void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
 void OrrinthProcessor::applyStateTree (const juce::ValueTree& given)
 {
     const juce::ScopedLock lock (recipeLock);
-    const auto recipe = persistence::cleanRecipe (given, getParameters(), parameters.state.getType());
+    const auto recipe = persistence::cleanRecipe (given, boundsOf (getParameters()), parameters.state.getType());
 
     parameters.replaceState (recipe.tree);
-    activeSlots.store (getActiveSlots());
+    bank.storeActiveCount (getActiveSlots());
 
     const auto samples = parameters.state.getChildWithName (samplesType);
     for (int slot = 0; slot < numSlots; ++slot)
-        restoreSlot (*this, slot, samples, recipe.embed);
+        restoreSlot (bank, slot, samples, recipe.embed);
     sendChangeMessage();
 }

@@ -1,13 +1,14 @@
+#include "plugin/PluginProcessor.h"
+
 #include "persistence/FormulaEmbed.h"
 #include "persistence/FormulaText.h"
-#include "processor/PluginProcessor.h"
 
 // A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
 bool OrrinthProcessor::saveFormula (const juce::File& file)
 {
     const juce::ScopedLock lock (recipeLock);
     auto tree = copyRecipe();
-    auto embed = persistence::embedSlotAudio (*this, persistence::formulaEmbedBudget);
+    auto embed = persistence::embedSlotAudio (bank, persistence::formulaEmbedBudget);
     if (embed.getNumProperties() > 0)
         tree.appendChild (embed, nullptr);
 

@@ -1,4 +1,4 @@
-#include "processor/SincTable.h"
+#include "engine/SincTable.h"
 
 #include <cmath>
 

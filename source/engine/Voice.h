@@ -1,17 +1,13 @@
 #pragma once
 
-#include "processor/FXState.h"
-#include "processor/LayerTypes.h"
-#include "processor/SampleReader.h"
+#include "engine/FXState.h"
+#include "engine/LayerTypes.h"
+#include "engine/SampleReader.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
-
-// One slot's sample and the playback state of its running hit and release tail.
-// Touched only by the audio thread, except for the sample swap done under sampleLock.
+// The playback state of one slot's running hit and release tail. Touched only by the audio
+// thread, and by the message thread under the sample lock when the slot's sample is swapped.
 struct Voice
 {
-    juce::AudioBuffer<float> sample;
-    double sampleRate = 44100.0;
     double position = -1.0;
     int delaySamples = 0;
     double elapsed = 0.0;

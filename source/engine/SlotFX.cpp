@@ -1,6 +1,4 @@
-#include "processor/SlotFX.h"
-
-#include "processor/PluginProcessor.h"
+#include "engine/SlotFX.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,15 +83,15 @@ void SlotFX::reset()
     driveIn = driveOut = clipLevel = clipGain = 1.0f;
 }
 
-void SlotFX::prepare (const OrrinthProcessor& proc, int slot, double rate, float gainLinear)
+void SlotFX::prepare (const LiveParams& params, int slot, double rate, float gainLinear)
 {
-    const auto hp = proc.param (SlotKey::hp, slot);
-    const auto lp = proc.param (SlotKey::lp, slot);
-    const auto lo = proc.param (SlotKey::eqlo, slot);
-    const auto mid = proc.param (SlotKey::eqmid, slot);
-    const auto hi = proc.param (SlotKey::eqhi, slot);
-    const auto drive = proc.param (SlotKey::drive, slot);
-    const auto clip = proc.param (SlotKey::clip, slot);
+    const auto hp = params.get (SlotKey::hp, slot);
+    const auto lp = params.get (SlotKey::lp, slot);
+    const auto lo = params.get (SlotKey::eqlo, slot);
+    const auto mid = params.get (SlotKey::eqmid, slot);
+    const auto hi = params.get (SlotKey::eqhi, slot);
+    const auto drive = params.get (SlotKey::drive, slot);
+    const auto clip = params.get (SlotKey::clip, slot);
 
     if ((hpOn = hp > 21.0f))
         store (coef[highPass], highPassDesign (hp, rate));

@@ -1,6 +1,7 @@
-#include "processor/LayerStep.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SampleReader.h"
+#include "engine/Engine.h"
+
+#include "engine/LayerStep.h"
+#include "engine/SampleReader.h"
 
 #include <algorithm>
 #include <immintrin.h>
@@ -159,14 +160,28 @@ inline void withSink (const SlotFX& fx, FXState& state, bool stereoOutput, Body&
 }
 } // namespace
 
-void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
+    : bank (slotBank), layers (layerRenderer), params (layerRenderer.params())
+{
+    bank.addObserver (this);
+}
+
+// A replaced or emptied sample ends the slot's hit and its tail at once: both read the old buffer.
+void Engine::sampleSwapped (int slot) noexcept
+{
+    auto& v = voices[(size_t) slot];
+    v.position = -1.0;
+    v.releasing = false;
+}
+
+void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
     // A sample swap on the message thread holds the lock for a moment: this block stays
     // silent rather than wait.
-    const juce::SpinLock::ScopedTryLockType lock (sampleLock);
+    const juce::SpinLock::ScopedTryLockType lock (bank.sampleLock());
     if (! lock.isLocked())
         return;
 
@@ -189,21 +204,22 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     renderSegment (buffer, done, numSamples - done);
 }
 
-void OrrinthProcessor::trigger (float velocity)
+void Engine::trigger (float velocity)
 {
-    triggerCount.fetch_add (1);
+    hits.fetch_add (1);
 
     const auto oldCutoff = cutoffSamples;
     const auto oldFadeStart = fadeStartSamples;
-    cutoffSamples = computeCutoffSamples (hostSampleRate);
+    cutoffSamples = layers.computeCutoffSamples (hostSampleRate);
     const auto fadeSeconds = std::clamp (0.15 * cutoffSamples / hostSampleRate, 0.01, 0.12);
     fadeStartSamples = std::max (0.0, cutoffSamples - fadeSeconds * hostSampleRate);
 
-    const auto active = activeSlots.load (std::memory_order_relaxed);
+    const auto active = bank.activeCount();
     for (int i = 0; i < active; ++i)
     {
         auto& v = voices[(size_t) i];
-        if (v.sample.getNumSamples() == 0)
+        const auto& audio = bank.audio (i);
+        if (audio.sample.getNumSamples() == 0)
             continue;
 
         v.releasing = false;
@@ -223,11 +239,11 @@ void OrrinthProcessor::trigger (float velocity)
             v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * 0.004, 1.0));
         }
 
-        v.geom = computeLayerGeom (i);
-        const auto off = param (SlotKey::off, i);
+        v.geom = layers.computeLayerGeom (i);
+        const auto off = params.get (SlotKey::off, i);
         v.delaySamples = off > 0 ? (int) ((double) off * 0.001 * hostSampleRate) : 0;
         v.runner = LayerRunner();
-        const auto preRoll = preRollFor (i, off);
+        const auto preRoll = layers.preRollFor (i, off);
         v.runner.pos = v.position = preRoll;
         if (! v.geom.valid || preRoll >= v.geom.span)
             v.position = -1.0;
@@ -237,21 +253,22 @@ void OrrinthProcessor::trigger (float velocity)
     }
 }
 
-void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
+void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
 {
     if (n < 1)
         return;
 
-    const auto master = masterValue();
+    const auto master = params.master();
     buffer.setNotClear();
     auto* left = buffer.getWritePointer (0, start);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
 
-    const auto active = activeSlots.load (std::memory_order_relaxed);
+    const auto active = bank.activeCount();
     for (int i = 0; i < active; ++i)
     {
         auto& v = voices[(size_t) i];
-        if (v.sample.getNumSamples() == 0)
+        const auto& audio = bank.audio (i);
+        if (audio.sample.getNumSamples() == 0)
             continue;
         if (v.releasing)
             renderRelease (v, i, left, right, n, master);
@@ -261,7 +278,7 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
         const auto t0 = v.elapsed;
         v.elapsed += n;
         // A muted hit's time runs on while its read position stands still.
-        if (param (SlotKey::mute, i) > 0.5f)
+        if (params.get (SlotKey::mute, i) > 0.5f)
             continue;
 
         int d = 0;
@@ -273,19 +290,19 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
                 continue;
         }
 
-        const auto mix = param (SlotKey::mix, i);
+        const auto mix = params.get (SlotKey::mix, i);
         auto amplitude = mix * mix * v.velocity * master;
-        if (param (SlotKey::pol, i) > 0.5f)
+        if (params.get (SlotKey::pol, i) > 0.5f)
             amplitude = -amplitude;
 
         LayerParams lp;
         SlotFX fx;
-        const CutoffPair cut { cutoffSamples, fadeStartSamples };
-        prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, param (SlotKey::off, i));
+        const LayerRenderer::CutoffPair cut { cutoffSamples, fadeStartSamples };
+        layers.prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, params.get (SlotKey::off, i));
 
         // The runner and the filter memories live in locals for the loop (which the compiler
         // knows the output stores cannot touch) and go back to the voice after it.
-        const auto punch = punchValue();
+        const auto punch = params.punch();
         auto runner = v.runner;
         auto fxState = v.fx;
         bool ended = false;
@@ -300,7 +317,7 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
                     ended = true;
                     break;
                 }
-                sink.add (readSample (v.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
+                sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
             }
         });
         v.runner = runner;
@@ -309,29 +326,30 @@ void OrrinthProcessor::renderSegment (juce::AudioBuffer<float>& buffer, int star
     }
 }
 
-void OrrinthProcessor::renderRelease (Voice& v, int slot, float* left, float* right, int n, float master)
+void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n, float master)
 {
+    const auto& audio = bank.audio (slot);
     const auto t0 = v.releaseElapsed;
     v.releaseElapsed += n;
 
-    if (param (SlotKey::mute, slot) > 0.5f)
+    if (params.get (SlotKey::mute, slot) > 0.5f)
     {
         v.releaseGain -= (float) n * v.releaseGainStep;
         v.releasing = v.releaseGain > 0;
         return;
     }
 
-    const auto mix = param (SlotKey::mix, slot);
+    const auto mix = params.get (SlotKey::mix, slot);
     auto amplitude = mix * mix * v.releaseVelocity * master;
-    if (param (SlotKey::pol, slot) > 0.5f)
+    if (params.get (SlotKey::pol, slot) > 0.5f)
         amplitude = -amplitude;
 
     LayerParams lp;
     SlotFX fx;
-    const CutoffPair cut { v.releaseCutoff, v.releaseFadeStart };
-    prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude, param (SlotKey::off, slot));
+    const LayerRenderer::CutoffPair cut { v.releaseCutoff, v.releaseFadeStart };
+    layers.prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude, params.get (SlotKey::off, slot));
 
-    const auto punch = punchValue();
+    const auto punch = params.punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
     withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
@@ -345,7 +363,7 @@ void OrrinthProcessor::renderRelease (Voice& v, int slot, float* left, float* ri
             }
             const auto factor = amplitude * v.releaseGain * envelope;
             v.releaseGain -= v.releaseGainStep;
-            sink.add (readSample (v.sample, readIndex, step, v.sinc), edgeGain, factor, left, right, j);
+            sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, factor, left, right, j);
         }
     });
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "processor/FXState.h"
+#include "engine/FXState.h"
+#include "params/LiveParams.h"
 
 #include <algorithm>
 #include <cmath>
-
-class OrrinthProcessor;
 
 // tanh through one double-precision exponential. The C library's float tanh costs several times
 // as much, and with ten driven stereo layers it dominated the whole render; this agrees with it
@@ -40,7 +39,7 @@ struct SlotFX
 
     // Reads the slot's filter, EQ, drive and clip settings and designs the stages for sampleRate.
     // gainLinear is the slot's gain, which the drive stage compensates.
-    void prepare (const OrrinthProcessor&, int slot, double sampleRate, float gainLinear);
+    void prepare (const LiveParams&, int slot, double sampleRate, float gainLinear);
 
     // False when every stage passes its input: process would return x unchanged.
     bool anyStageOn() const noexcept { return hpOn || lpOn || lowOn || midOn || highOn || driveOn || clipOn; }

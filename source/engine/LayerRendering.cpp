@@ -1,14 +1,15 @@
-#include "processor/LayerStep.h"
-#include "processor/PluginProcessor.h"
-#include "processor/SampleReader.h"
+#include "engine/LayerRenderer.h"
+
+#include "engine/LayerStep.h"
+#include "engine/SampleReader.h"
 
 #include <algorithm>
 
-void OrrinthProcessor::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double rate, const LayerGeom& geom,
+void LayerRenderer::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double rate, const LayerGeom& geom,
                                      const CutoffPair* cutoff, float amplitude, float offsetMs) const
 {
     lp = LayerParams();
-    lp.baseStep = voices[(size_t) slot].sampleRate * tuneMultiplier (slot) / rate;
+    lp.baseStep = bank.audio (slot).sampleRate * tuneMultiplier (slot) / rate;
     lp.outputRate = rate;
     lp.amplitude = amplitude;
     lp.punchOn = slot == 0;
@@ -25,7 +26,7 @@ void OrrinthProcessor::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, doub
     fillLayerShaping (lp, slot, rate);
 
     fx.reset();
-    fx.prepare (*this, slot, rate, lp.gain);
+    fx.prepare (live, slot, rate, lp.gain);
 }
 
 namespace
@@ -33,12 +34,12 @@ namespace
 // Shared by both offline renderers: plays one slot's layer from a fresh hit, calling
 // write (index, readIndex, step, edgeGain, factor) for every output sample until the layer ends.
 template <typename Write>
-void renderOffline (const OrrinthProcessor& proc, const LayerParams& lp, double preRoll, int startIndex,
+void renderOffline (const LayerRenderer& layers, const LayerParams& lp, double preRoll, int startIndex,
                     int numSamples, Write&& write)
 {
     LayerRunner runner;
     runner.pos = preRoll;
-    const auto punch = proc.punchValue();
+    const auto punch = layers.params().punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
     for (int i = startIndex; i < numSamples; ++i)
@@ -50,24 +51,24 @@ void renderOffline (const OrrinthProcessor& proc, const LayerParams& lp, double 
 }
 } // namespace
 
-std::vector<float> OrrinthProcessor::renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const
+std::vector<float> LayerRenderer::renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const
 {
     std::vector<float> out;
     renderSlotMonoInto (out, slot, numSamples, offsetMs, polarity);
     return out;
 }
 
-void OrrinthProcessor::renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const
+void LayerRenderer::renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const
 {
     constexpr double rate = 44100.0;
     out.assign ((size_t) std::max (numSamples, 0), 0.0f);
     if (slot < 0 || slot >= numSlots)
         return;
 
-    const auto& sample = voices[(size_t) slot].sample;
-    const auto off = offsetMs <= -100000.0f ? param (SlotKey::off, slot) : offsetMs;
-    const bool inverted = polarity < 0 ? param (SlotKey::pol, slot) > 0.5f : polarity > 0;
-    const auto mix = param (SlotKey::mix, slot);
+    const auto& sample = bank.audio (slot).sample;
+    const auto off = offsetMs <= -100000.0f ? live.get (SlotKey::off, slot) : offsetMs;
+    const bool inverted = polarity < 0 ? live.get (SlotKey::pol, slot) > 0.5f : polarity > 0;
+    const auto mix = live.get (SlotKey::mix, slot);
     const auto geom = computeLayerGeom (slot);
     const auto start = off > 0 ? (int) ((double) off * 0.001 * rate) : 0;
     if (start >= numSamples || sample.getNumSamples() < 2 || ! geom.valid)
@@ -86,15 +87,15 @@ void OrrinthProcessor::renderSlotMonoInto (std::vector<float>& out, int slot, in
                    });
 }
 
-void OrrinthProcessor::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const
+void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const
 {
     if (slot < 0 || slot >= numSlots || out.getNumChannels() < 2)
         return;
     out.setNotClear();
 
-    const auto& sample = voices[(size_t) slot].sample;
-    const auto off = param (SlotKey::off, slot);
-    const auto mix = param (SlotKey::mix, slot);
+    const auto& sample = bank.audio (slot).sample;
+    const auto off = live.get (SlotKey::off, slot);
+    const auto mix = live.get (SlotKey::mix, slot);
     const auto geom = computeLayerGeom (slot);
     const auto numSamples = out.getNumSamples();
     const auto start = off > 0 ? (int) ((double) off * 0.001 * outputRate) : 0;
@@ -104,7 +105,7 @@ void OrrinthProcessor::renderSlotStereoInto (juce::AudioBuffer<float>& out, int 
     LayerParams lp;
     SlotFX fx;
     prepareLayer (lp, fx, slot, outputRate, geom, nullptr,
-                  param (SlotKey::pol, slot) > 0.5f ? -(mix * mix) : mix * mix, off);
+                  live.get (SlotKey::pol, slot) > 0.5f ? -(mix * mix) : mix * mix, off);
     FXState state;
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);

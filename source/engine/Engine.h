@@ -1,0 +1,55 @@
+#pragma once
+
+#include "engine/LayerRenderer.h"
+#include "engine/Voice.h"
+
+#include <array>
+#include <atomic>
+
+// The live instrument: one voice per slot, hits started at their exact sample, each layer
+// rendered through its effects and summed, a retriggered hit fading out as a 4 ms tail.
+// process and everything it calls run on the audio thread and never allocate, wait or touch
+// the recipe tree; a block in which a sample swap holds the slots' lock stays silent.
+class Engine : public SlotBank::Observer
+{
+public:
+    // Message thread: registers with the bank so a swapped sample stops its slot's hit.
+    Engine (SlotBank&, const LayerRenderer&);
+
+    // Audio or host thread, between blocks: the output rate every later hit and block uses.
+    void prepare (double sampleRate) noexcept { hostSampleRate = sampleRate; }
+    // Audio thread: clears the buffer and plays the block's note-ons (and a pending audition).
+    void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+
+    // Audio thread, with the sample lock held (process holds it).
+    void trigger (float velocity);
+    void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
+
+    // Any thread: ask for one hit at velocity 1.0 at the start of the next block.
+    void requestAudition() noexcept { auditionPending.store (true); }
+    bool isAuditionPending() const noexcept { return auditionPending.load(); }
+    // Any thread: one more on every hit; the editor's cauldron watches it.
+    int triggerCount() const noexcept { return hits.load(); }
+
+    // Audio thread, or any thread while no block runs (tests): the voices and the ruling.
+    const Voice& voice (int slot) const noexcept { return voices[(size_t) slot]; }
+    Voice& voice (int slot) noexcept { return voices[(size_t) slot]; }
+    double sampleRate() const noexcept { return hostSampleRate; }
+    double cutoff() const noexcept { return cutoffSamples; }
+    double fadeStart() const noexcept { return fadeStartSamples; }
+
+private:
+    void sampleSwapped (int slot) noexcept override;
+
+    SlotBank& bank;
+    const LayerRenderer& layers;
+    const LiveParams& params;
+
+    std::array<Voice, numSlots> voices;
+    std::atomic<bool> auditionPending { false };
+    std::atomic<int> hits { 0 };
+    double hostSampleRate = 44100.0;
+    double cutoffSamples = 0.0;
+    double fadeStartSamples = 0.0;
+};

@@ -1,0 +1,64 @@
+#include "params/ParameterSpecs.h"
+
+#include "params/ParameterText.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String noText (float) { return {}; }
+
+// In the order of SlotKey.
+constexpr SlotKeySpec specs[numSlotKeys] {
+    { SlotKey::mix,   " Mix",        ParamKind::continuous,   0.0f,     1.0f, 0.0f,  1.0f,     0.0f, paramtext::percentOfUnit,  true,  1 },
+    { SlotKey::mute,  " Mute",       ParamKind::toggle,       0.0f,     1.0f, 1.0f,  1.0f,     0.0f, noText,                    true,  1 },
+    { SlotKey::tune,  " Tune",       ParamKind::continuous, -12.0f,    12.0f, 0.01f, 1.0f,     0.0f, paramtext::semitones,      true,  1 },
+    { SlotKey::off,   " Time",       ParamKind::timeOffset, -1000.0f, 1000.0f, 0.1f, 1.0f,     0.0f, paramtext::milliseconds,   true,  1 },
+    { SlotKey::pol,   " Invert",     ParamKind::toggle,       0.0f,     1.0f, 1.0f,  1.0f,     0.0f, noText,                    true,  1 },
+    { SlotKey::hp,    " HP",         ParamKind::continuous,  20.0f,  2000.0f, 1.0f,  0.35f,   20.0f, paramtext::frequency,      true,  1 },
+    { SlotKey::lp,    " LP",         ParamKind::continuous, 200.0f, 20000.0f, 1.0f,  0.35f, 20000.0f, paramtext::frequency,     true,  1 },
+    { SlotKey::eqlo,  " EQ Low",     ParamKind::continuous, -12.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::decibels,       true,  1 },
+    { SlotKey::eqmid, " EQ Mid",     ParamKind::continuous, -12.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::decibels,       true,  1 },
+    { SlotKey::eqhi,  " EQ High",    ParamKind::continuous, -12.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::decibels,       true,  1 },
+    { SlotKey::drive, " Drive",      ParamKind::continuous,   0.0f,   100.0f, 0.5f,  1.0f,     0.0f, paramtext::wholePercent,   true,  1 },
+    { SlotKey::clip,  " Clip",       ParamKind::continuous,   0.0f,   100.0f, 0.5f,  1.0f,     0.0f, paramtext::wholePercent,   true,  1 },
+    { SlotKey::atk,   " Attack",     ParamKind::continuous,   0.0f,   200.0f, 0.1f,  0.35f,    0.0f, paramtext::attack,         true,  2 },
+    { SlotKey::dec,   " Decay",      ParamKind::continuous,  20.0f,  2000.0f, 1.0f,  0.3f,  2000.0f, paramtext::decay,          true,  2 },
+    { SlotKey::pdrp,  " Pitch Drop", ParamKind::continuous,   0.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::pitchDrop,      true,  2 },
+    { SlotKey::pdrt,  " Drop Time",  ParamKind::continuous,   2.0f,   300.0f, 0.5f,  0.35f,   60.0f, paramtext::milliseconds,   true,  2 },
+    { SlotKey::strt,  " Start",      ParamKind::continuous,   0.0f,   100.0f, 0.01f, 1.0f,     0.0f, paramtext::trimPercent,    false, 2 },
+    { SlotKey::end,   " End",        ParamKind::continuous,   0.0f,   100.0f, 0.01f, 1.0f,   100.0f, paramtext::trimPercent,    false, 2 },
+    { SlotKey::rev,   " Reverse",    ParamKind::toggle,       0.0f,     1.0f, 1.0f,  1.0f,     0.0f, noText,                    false, 2 },
+    { SlotKey::gain,  " Gain",       ParamKind::continuous, -24.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::signedDecibels, true,  2 },
+};
+} // namespace
+
+const SlotKeySpec& slotKeySpec (SlotKey key)
+{
+    return specs[(int) key];
+}
+
+float slotKeyDefault (SlotKey key, int slot)
+{
+    if (key == SlotKey::mix)
+        return slotSpecs[(size_t) juce::jlimit (0, numSlots - 1, slot)].mixDefault;
+    return slotKeySpec (key).defaultValue;
+}
+
+juce::NormalisableRange<float> makeTimeOffsetRange()
+{
+    auto fromNormalised = [] (float, float, float n)
+    {
+        const auto c = 2.0f * n - 1.0f;
+        return 1000.0f * c * c * c;
+    };
+    auto toNormalised = [] (float, float, float v)
+    {
+        return juce::jlimit (0.0f, 1.0f, (std::cbrt (v / 1000.0f) + 1.0f) * 0.5f);
+    };
+    auto snap = [] (float start, float end, float v)
+    {
+        return juce::jlimit (start, end, std::round (v * 10.0f) / 10.0f);
+    };
+    return { -1000.0f, 1000.0f, fromNormalised, toNormalised, snap };
+}

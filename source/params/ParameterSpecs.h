@@ -1,0 +1,59 @@
+#pragma once
+
+#include "params/ParameterIds.h"
+
+#include <juce_core/juce_core.h>
+
+// Every parameter as data: its name, range, default, text and host version. The plug-in's
+// parameter layout is built from this table, and the core's own value store starts from it.
+enum class ParamKind
+{
+    continuous, // a float on a linear or skewed range
+    timeOffset, // the time offset's cubic range
+    toggle      // a bool: 0 or 1
+};
+
+struct SlotKeySpec
+{
+    SlotKey key;
+    const char* suffix;   // " Tune": appended to the slot's title for the parameter's name
+    ParamKind kind;
+    float start, end, step, skew;
+    float defaultValue;   // mix takes its default from the slot table instead
+    juce::String (*text) (float);
+    bool automatable;
+    int version;          // 1 for the first release's parameters, 2 for those added later
+};
+
+// Any thread: the spec of one per-slot key.
+const SlotKeySpec& slotKeySpec (SlotKey);
+
+// Any thread: the default of a per-slot parameter, in its own units.
+float slotKeyDefault (SlotKey, int slot);
+
+inline constexpr float masterDefault = 0.9f, masterMax = 1.25f;
+inline constexpr float punchDefault = 0.0f;
+
+// The time offset's range: cubic around 0 ms so small nudges get most of the travel,
+// snapped to 0.1 ms.
+juce::NormalisableRange<float> makeTimeOffsetRange();
+
+// Any thread: the host's order of the 202 parameters. Version-1 slot keys slot by slot,
+// then master and punch, then version-2 slot keys slot by slot; visit (key, slot) for a slot
+// parameter and visitGlobal (id) for master and punch.
+template <typename SlotVisit, typename GlobalVisit>
+void forEachParameterInHostOrder (SlotVisit&& visit, GlobalVisit&& visitGlobal)
+{
+    for (int version = 1; version <= 2; ++version)
+    {
+        for (int slot = 0; slot < numSlots; ++slot)
+            for (int k = 0; k < numSlotKeys; ++k)
+                if (slotKeySpec ((SlotKey) k).version == version)
+                    visit ((SlotKey) k, slot);
+        if (version == 1)
+        {
+            visitGlobal (masterId);
+            visitGlobal (punchId);
+        }
+    }
+}

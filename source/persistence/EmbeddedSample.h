@@ -1,0 +1,12 @@
+#pragma once
+
+#include "slots/SlotBank.h"
+
+namespace persistence
+{
+// Message thread: a slot brought back from the Base64 FLAC audio a formula carries, named
+// after its stored path. When that file is gone, the audio is also unpacked into the
+// Ingredients folder and the slot points at the unpacked file. False when the audio does not
+// decode; the slot is then left as it was.
+bool loadEmbeddedSample (SlotBank&, int slot, const juce::String& base64Flac, const juce::String& storedPath);
+} // namespace persistence

@@ -1,0 +1,59 @@
+#include "plugin/PluginProcessor.h"
+
+#include "params/Locks.h"
+
+bool OrrinthProcessor::isLocked (const juce::String& key, int slot) const
+{
+    return isLockedIn (parameters.state, key, slot);
+}
+
+void OrrinthProcessor::setLocked (const juce::String& key, int slot, bool locked)
+{
+    setLockedIn (parameters.state, key, slot, locked);
+}
+
+// Every programmatic write is one complete host gesture, so recorded automation shows
+// each tool edit as a single step.
+void OrrinthProcessor::setParamValue (const juce::String& id, float value)
+{
+    auto* p = parameters.getParameter (id);
+    if (p == nullptr)
+        return;
+    p->beginChangeGesture();
+    p->setValueNotifyingHost (p->convertTo0to1 (value));
+    p->endChangeGesture();
+}
+
+void OrrinthProcessor::applyEdits (const ToolEdits& edits)
+{
+    for (const auto& edit : edits)
+        setParamValue (edit.id, edit.value);
+}
+
+RecipeView OrrinthProcessor::recipeView() const
+{
+    return { renderer, LockSet::readFrom (parameters.state), getActiveSlots() };
+}
+
+// A new sample starts untrimmed: trims set for the old one would cut the new one anywhere.
+// A locked trim is the user's choice and stays.
+bool OrrinthProcessor::loadSampleFromUser (int slot, const juce::File& file)
+{
+    if (! bank.loadSample (slot, file))
+        return false;
+
+    if (! isLocked (slotKeyName (SlotKey::strt), slot))
+        setParamValue (slotParamId (SlotKey::strt, slot), 0.0f);
+    if (! isLocked (slotKeyName (SlotKey::end), slot))
+        setParamValue (slotParamId (SlotKey::end, slot), 100.0f);
+    return true;
+}
+
+// A missing sample found again under its own name (letter case aside) comes back as the
+// recipe had it, trims included; any other file is a new sample.
+bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
+{
+    if (bank.isRelinkOf (slot, file))
+        return bank.loadSample (slot, file);
+    return loadSampleFromUser (slot, file);
+}

@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/Engine.h"
+#include "engine/PhaseWatch.h"
+#include "persistence/Cook.h"
+#include "tools/Tools.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The host adapter: what a host sees of the instrument (the processor overrides and the
+// parameter tree), and the wiring of the core's owners behind it. It applies every tool's
+// edits as host gestures, keeps the recipe tree (locks, slot count, elixir count) and sends
+// the change broadcast the editor listens to. The owners do the work: SlotBank holds the
+// samples, Engine plays them, LayerRenderer renders layers offline, PhaseWatch keeps the phase
+// text, Cook makes elixirs.
+class OrrinthProcessor : public juce::AudioProcessor,
+                         public juce::ChangeBroadcaster,
+                         private SlotBank::Observer
+{
+public:
+    // Message thread.
+    OrrinthProcessor();
+    ~OrrinthProcessor() override;
+
+    //==============================================================================
+    // Host-facing identity and lifecycle; the threads are the host's, as the framework says.
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override; // audio thread
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int) override;
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override;
+    // Any thread: serialised against each other and against a cook's count.
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout&) const override;
+
+    // Any thread: the 202 parameters in host order.
+    static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
+
+    //==============================================================================
+    // The owners. Message thread, unless the owner's own method says otherwise.
+    juce::AudioProcessorValueTreeState& parameterTree() noexcept { return parameters; }
+    const LiveParams& params() const noexcept { return live; }
+    SlotBank& slots() noexcept { return bank; }
+    const SlotBank& slots() const noexcept { return bank; }
+    const LayerRenderer& layers() const noexcept { return renderer; }
+    Engine& engine() noexcept { return player; }
+    const Engine& engine() const noexcept { return player; }
+    const PhaseWatch& phase() const noexcept { return phaseWatch; }
+    const Cook& cooked() const noexcept { return kitchen; }
+    Cook& cooked() noexcept { return kitchen; }
+
+    // Any thread: a parameter's live value in its own units (ms, Hz, dB, percent; toggles 0 or 1).
+    float param (SlotKey key, int slot) const noexcept { return live.get (key, slot); }
+
+    //==============================================================================
+    // The recipe tree; message thread.
+    // Slot count in use, 3..10; the tree is the truth, the bank holds its copy for every thread.
+    int getActiveSlots() const;
+    void setActiveSlots (int n);
+    // Locks protect one setting of one slot from the tools.
+    bool isLocked (const juce::String& key, int slot) const;
+    void setLocked (const juce::String& key, int slot, bool locked);
+    // Sets a parameter in its own units as one host gesture; unknown IDs are ignored.
+    void setParamValue (const juce::String& id, float value);
+    // What the tools read: the layers, the locks and the slot count as they stand.
+    RecipeView recipeView() const;
+
+    //==============================================================================
+    // Loading as the user does it; message thread. A new sample starts untrimmed (unless
+    // its trims are locked); a drop or browse onto a missing slot relinks it.
+    bool loadSampleFromUser (int slot, const juce::File&);
+    bool loadSampleIntoSlot (int slot, const juce::File&);
+
+    // The phase line; message thread. updatePhaseStatus does not broadcast; refreshAnalysis
+    // reruns the check, and broadcasts, only when its change fingerprint moved.
+    void updatePhaseStatus();
+    void refreshAnalysis();
+
+    //==============================================================================
+    // The one-shot tools; message thread. Each applies its edits as host gestures, then
+    // refreshes the phase line and broadcasts.
+    void matchTuneToRoot (int root); // root: pitch class, 0 = C .. 11 = B
+    void autoAlign();
+    void fixPhase();
+    void carve();
+    void transmute();
+    void transmuteWith (juce::Random&); // the same roll from a given generator, for reproducible tests
+
+    //==============================================================================
+    // Cooking and keeping recipes; message thread. The host blob and formula files end in one
+    // restore road, applyStateTree. Failures return false and leave the cook's status.
+    bool cook();
+    juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
+    void applyStateTree (const juce::ValueTree&);
+    bool saveFormula (const juce::File&);
+    bool loadFormula (const juce::File&);
+
+private:
+    void slotsChanged (bool audioChanged) override;
+    void applyEdits (const ToolEdits&);
+    void finishTool();
+
+    juce::AudioProcessorValueTreeState parameters;
+    // Serialises saving and restoring the recipe when a host calls them off the message thread.
+    juce::CriticalSection recipeLock;
+
+    LiveParams live;
+    SlotBank bank { live };
+    LayerRenderer renderer { bank, live };
+    Engine player { bank, renderer };
+    PhaseWatch phaseWatch { renderer };
+    Cook kitchen;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthProcessor)
+};

@@ -1,0 +1,323 @@
+#include "slots/SlotBank.h"
+
+#include "analysis/Mpg123AudioFormat.h"
+#include "analysis/OnsetDetection.h"
+#include "analysis/PitchDetection.h"
+#include "analysis/PitchText.h"
+
+#include <cmath>
+#include <memory>
+
+namespace
+{
+bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < numSlots; }
+
+// A slot keeps at most ten seconds of a file; the rate counted for that is capped so that
+// a file claiming an absurd rate cannot ask for an absurd buffer.
+constexpr double longestSeconds = 10.0;
+constexpr double highestCountedRate = 768000.0;
+
+// The framework's WAV and AIFF readers copy through a 5760-byte buffer and never advance when
+// one frame of the file is larger than that, so a damaged header claiming thousands of channels
+// or huge sample words would hang the load. With these bounds a frame stays below 4.2 kB;
+// no real sample comes near them.
+constexpr unsigned int mostReaderChannels = 1024;
+constexpr unsigned int mostBitsPerSample = 32;
+
+// The file name part of a stored path. Both separators count, so that a recipe saved on
+// another system still names its missing file correctly.
+juce::String fileNameOfPath (const juce::String& path)
+{
+    const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
+    return path.substring (cut + 1);
+}
+
+// A float file may carry NaN or infinite values; played, they would poison the whole output
+// and every filter memory after them. They become silence.
+void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto* x = buffer.getWritePointer (c);
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (x[i]))
+                x[i] = 0.0f;
+    }
+}
+
+const juce::Array<float>& emptyPeaks()
+{
+    static const juce::Array<float> none;
+    return none;
+}
+
+const SlotAnalysis& noAnalysis()
+{
+    static const SlotAnalysis none;
+    return none;
+}
+} // namespace
+
+SlotBank::SlotBank (const LiveParams& liveParams) : params (liveParams)
+{
+    formatManager.registerBasicFormats();
+    // MP3 through libmpg123 for exact lengths and gapless starts (see Mpg123AudioFormat.h).
+    formatManager.registerFormat (new Mpg123AudioFormat(), false);
+}
+
+void SlotBank::addObserver (Observer* observer)
+{
+    observers.add (observer);
+}
+
+void SlotBank::changed (bool audioChanged)
+{
+    if (audioChanged)
+        ++generation;
+    for (auto* o : observers)
+        o->slotsChanged (audioChanged);
+}
+
+// The audio thread is held up for the swap alone; it skips a block rather than wait. The
+// replaced buffer comes back in `buffer`, to be freed by the caller after the lock is let go.
+void SlotBank::swapAudio (int slot, juce::AudioBuffer<float>& buffer, double rate)
+{
+    const juce::SpinLock::ScopedLockType hold (lock);
+    auto& s = slots[(size_t) slot];
+    std::swap (s.sample, buffer);
+    s.sampleRate = rate;
+    for (auto* o : observers)
+        o->sampleSwapped (slot);
+}
+
+//==============================================================================
+bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const juce::String& displayName,
+                                      const juce::String& path)
+{
+    if (! isSlotIndex (slot))
+        return false;
+
+    const auto rate = reader.sampleRate;
+    if (reader.lengthInSamples <= 0 || ! (rate > 0.0) || ! std::isfinite (rate))
+        return false;
+    if (reader.numChannels < 1 || reader.numChannels > mostReaderChannels || reader.bitsPerSample > mostBitsPerSample)
+        return false;
+
+    const auto limit = rate < 1.0 ? (juce::int64) 10 : (juce::int64) (juce::jmin (rate, highestCountedRate) * longestSeconds);
+    const auto numSamples = (int) juce::jmin (reader.lengthInSamples, limit);
+    const auto channels = reader.numChannels >= 2 ? 2 : 1;
+
+    // Decoding and analysis happen here, on a buffer no other thread sees yet.
+    juce::AudioBuffer<float> fresh (channels, numSamples);
+    if (! reader.read (&fresh, 0, numSamples, 0, true, channels > 1))
+        return false; // a decoder that gives up leaves the slot exactly as it was
+    replaceNonFinite (fresh);
+
+    computePeaks (fresh, peaks[(size_t) slot]);
+    auto& found = analyses[(size_t) slot];
+    found.onsetSample = detectOnset (fresh);
+    detectPitch (fresh, rate, found.onsetSample, found);
+
+    swapAudio (slot, fresh, rate);
+
+    // An empty display name would read as an empty slot while the sample plays.
+    auto name = displayName.isNotEmpty() ? displayName : fileNameOfPath (path);
+    names[(size_t) slot] = name.isNotEmpty() ? name : juce::String ("sample");
+    paths[(size_t) slot] = path;
+    missing[(size_t) slot] = false;
+
+    changed (true);
+
+    // `fresh` now holds the replaced sample, freed here, after the lock was let go.
+    return true;
+}
+
+bool SlotBank::loadSample (int slot, const juce::File& file)
+{
+    if (! isSlotIndex (slot))
+        return false;
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    if (reader == nullptr)
+        return false;
+    return installSample (slot, *reader, file.getFileNameWithoutExtension(), file.getFullPathName());
+}
+
+bool SlotBank::isRelinkOf (int slot, const juce::File& file) const
+{
+    return isSlotIndex (slot) && missing[(size_t) slot]
+           && file.getFileName().equalsIgnoreCase (fileNameOfPath (paths[(size_t) slot]));
+}
+
+void SlotBank::clearSample (int slot)
+{
+    if (! isSlotIndex (slot))
+        return;
+
+    juce::AudioBuffer<float> old;
+    swapAudio (slot, old, slots[(size_t) slot].sampleRate);
+
+    names[(size_t) slot].clear();
+    paths[(size_t) slot].clear();
+    missing[(size_t) slot] = false;
+    peaks[(size_t) slot].clear();
+    analyses[(size_t) slot] = SlotAnalysis();
+
+    changed (true);
+    // `old` is freed here, outside the lock.
+}
+
+void SlotBank::markSlotMissing (int slot, const juce::String& path)
+{
+    if (! isSlotIndex (slot))
+        return;
+    clearSample (slot);
+    paths[(size_t) slot] = path;
+    missing[(size_t) slot] = true;
+    changed (false);
+}
+
+void SlotBank::relocateSample (int slot, const juce::String& path)
+{
+    if (isSlotIndex (slot))
+        paths[(size_t) slot] = path;
+}
+
+void SlotBank::placeAudio (int slot, juce::AudioBuffer<float> buffer, double rate, const juce::String& name)
+{
+    if (! isSlotIndex (slot))
+        return;
+    swapAudio (slot, buffer, rate);
+    names[(size_t) slot] = name;
+}
+
+//==============================================================================
+void SlotBank::rebuildPeaks (int slot, const juce::AudioBuffer<float>& buffer)
+{
+    if (isSlotIndex (slot))
+        computePeaks (buffer, peaks[(size_t) slot]);
+}
+
+void SlotBank::setAnalysis (int slot, const SlotAnalysis& found)
+{
+    if (isSlotIndex (slot))
+        analyses[(size_t) slot] = found;
+}
+
+void SlotBank::computePeaks (const juce::AudioBuffer<float>& buffer, juce::Array<float>& out)
+{
+    out.clearQuick();
+    out.insertMultiple (0, 0.0f, peakBins);
+
+    const auto n = (juce::int64) buffer.getNumSamples();
+    const auto channels = buffer.getNumChannels();
+    if (n <= 0 || channels <= 0 || buffer.hasBeenCleared())
+        return;
+
+    // Bin bounds in 64 bits: i * n passes 2^31 from about 4.2 million samples on, well inside
+    // ten seconds at high rates.
+    for (int i = 0; i < peakBins; ++i)
+    {
+        const auto start = (juce::int64) i * n / peakBins;
+        const auto end = juce::jmax ((juce::int64) (i + 1) * n / peakBins, start + 1);
+        auto peak = 0.0f;
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (buffer.getReadPointer (c, (int) start),
+                                                                           (int) (end - start));
+            peak = juce::jmax (peak, std::abs (range.getStart()), std::abs (range.getEnd()));
+        }
+        out.set (i, peak);
+    }
+}
+
+//==============================================================================
+bool SlotBank::holdsSample (int slot) const
+{
+    return isSlotIndex (slot) && names[(size_t) slot].isNotEmpty();
+}
+
+bool SlotBank::isSlotMissing (int slot) const
+{
+    return isSlotIndex (slot) && missing[(size_t) slot];
+}
+
+juce::String SlotBank::getSlotSampleName (int slot) const
+{
+    return isSlotIndex (slot) ? names[(size_t) slot] : juce::String();
+}
+
+juce::String SlotBank::getSlotPath (int slot) const
+{
+    return isSlotIndex (slot) ? paths[(size_t) slot] : juce::String();
+}
+
+juce::String SlotBank::getSlotMissingName (int slot) const
+{
+    return isSlotMissing (slot) ? fileNameOfPath (paths[(size_t) slot]) : juce::String();
+}
+
+int SlotBank::countMissingSlots() const
+{
+    int count = 0;
+    for (int slot = 0; slot < activeCount(); ++slot)
+        if (missing[(size_t) slot])
+            ++count;
+    return count;
+}
+
+const juce::Array<float>& SlotBank::getSlotPeaks (int slot) const
+{
+    return isSlotIndex (slot) ? peaks[(size_t) slot] : emptyPeaks();
+}
+
+const SlotAnalysis& SlotBank::analysis (int slot) const
+{
+    return isSlotIndex (slot) ? analyses[(size_t) slot] : noAnalysis();
+}
+
+juce::String SlotBank::getSlotPitchText (int slot) const
+{
+    return holdsSample (slot) ? playedPitchText (analyses[(size_t) slot], tuneMultiplier (params, slot)) : juce::String();
+}
+
+double SlotBank::getSlotPitchHz (int slot) const
+{
+    return holdsSample (slot) ? usablePitchHz (analyses[(size_t) slot]) : 0.0;
+}
+
+SlotView SlotBank::getSlotView (int slot) const
+{
+    SlotView view;
+    if (! isSlotIndex (slot))
+        return view;
+
+    const auto& s = slots[(size_t) slot];
+    view.numSamples = s.sample.getNumSamples();
+    view.sampleRate = s.sampleRate;
+    view.playbackRate = tuneMultiplier (params, slot);
+    view.offsetMs = params.get (SlotKey::off, slot);
+    view.onsetSample = analyses[(size_t) slot].onsetSample;
+    return view;
+}
+
+// One time axis for every waveform: long enough for the latest-ending layer as it plays
+// (tuned, offset), within 200 ms to 3 s so a click or a long tail still draws legibly.
+double SlotBank::getViewWindowMs() const
+{
+    double latest = 0.0;
+    for (int slot = 0; slot < activeCount(); ++slot)
+    {
+        const auto& s = slots[(size_t) slot];
+        const auto n = s.sample.getNumSamples();
+        const auto perMs = s.sampleRate * tuneMultiplier (params, slot) * 0.001;
+        if (n < 1 || ! (perMs > 0.0))
+            continue;
+        const auto off = (double) params.get (SlotKey::off, slot);
+        const auto skipped = juce::jmax (-off, 0.0) * perMs;
+        latest = juce::jmax (latest, juce::jmax ((double) n - skipped, 0.0) / perMs + juce::jmax (off, 0.0));
+    }
+
+    if (! (latest > 0.0))
+        return 500.0;
+    return juce::jlimit (200.0, 3000.0, latest);
+}

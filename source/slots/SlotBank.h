@@ -1,0 +1,118 @@
+#pragma once
+
+#include "analysis/SlotAnalysis.h"
+#include "params/LiveParams.h"
+#include "slots/SlotView.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <array>
+#include <atomic>
+
+// One slot's audio: one or two channels at the sample's own rate. An empty slot has none.
+struct SlotAudio
+{
+    juce::AudioBuffer<float> sample;
+    double sampleRate = 44100.0;
+};
+
+// The ten slots' samples and what is known of them: display names, source paths, missing
+// flags, waveform peaks, detection results, and the slot count in use. The message thread owns
+// it: every load, clear and relink happens there. The audio thread reads the audio only while
+// holding the sample lock (try-locked once per block); the message thread takes that lock for
+// the swap of a buffer alone, so decoding and analysis never hold up playback. Offline renders
+// on the message thread read the audio without the lock, since only that thread replaces it.
+class SlotBank
+{
+public:
+    static constexpr int peakBins = 512;
+
+    // Told of changes. sampleSwapped comes under the sample lock, on the message thread, the
+    // moment a slot's audio is replaced or emptied; slotsChanged comes after any change the
+    // editor must show (audioChanged: a sample was installed or cleared).
+    struct Observer
+    {
+        virtual ~Observer() = default;
+        virtual void sampleSwapped (int /*slot*/) noexcept {}
+        virtual void slotsChanged (bool /*audioChanged*/) {}
+    };
+
+    // Message thread.
+    explicit SlotBank (const LiveParams&);
+
+    // Message thread, while wiring: observers are told in the order they were added.
+    void addObserver (Observer*);
+
+    //==============================================================================
+    // Loading and clearing; message thread. installSample is the one road by which audio
+    // enters a slot; a slot index outside 0..9 does nothing.
+    bool installSample (int slot, juce::AudioFormatReader&, const juce::String& displayName, const juce::String& path);
+    bool loadSample (int slot, const juce::File&);
+    void clearSample (int slot);
+    void markSlotMissing (int slot, const juce::String& path);
+    // A slot's sample now lives in another file (an unpacked ingredient); nothing else changes.
+    void relocateSample (int slot, const juce::String& path);
+    // Puts a buffer straight into a slot without decoding or analysis, the way a finished load
+    // leaves it: for tests and benchmarks that build their audio in memory.
+    void placeAudio (int slot, juce::AudioBuffer<float>, double sampleRate, const juce::String& name = "test");
+    // True when the file brings back the slot's missing sample: the same file name, letter case aside.
+    bool isRelinkOf (int slot, const juce::File&) const;
+
+    void rebuildPeaks (int slot, const juce::AudioBuffer<float>&);
+    // Replaces what detection found, for tests that need a given pitch or onset.
+    void setAnalysis (int slot, const SlotAnalysis&);
+    // Any thread: 512 absolute-peak bins over the whole buffer.
+    static void computePeaks (const juce::AudioBuffer<float>&, juce::Array<float>& out);
+
+    //==============================================================================
+    // Reading; message thread (the audio thread reads audio() under the lock only).
+    bool holdsSample (int slot) const;
+    bool isSlotMissing (int slot) const;
+    juce::String getSlotSampleName (int slot) const;
+    juce::String getSlotPath (int slot) const;
+    juce::String getSlotMissingName (int slot) const;
+    int countMissingSlots() const; // among the active slots
+    const juce::Array<float>& getSlotPeaks (int slot) const;
+    const SlotAnalysis& analysis (int slot) const;
+    const SlotAudio& audio (int slot) const noexcept { return slots[(size_t) slot]; }
+    int sampleGeneration() const noexcept { return generation; } // moves on every install and clear
+
+    // What the strip shows of the detected pitch, the slot's tune applied: "A1 +12c",
+    // "unpitched", or empty for an empty slot; and the usable pitch in Hz, else 0.
+    juce::String getSlotPitchText (int slot) const;
+    double getSlotPitchHz (int slot) const;
+    // The slot on the time axis all strips share, and that axis's length.
+    SlotView getSlotView (int slot) const;
+    double getViewWindowMs() const;
+
+    //==============================================================================
+    // The slot count in use, 3..10; the recipe tree is the truth, this its copy for every
+    // thread. Any thread reads; the message thread stores.
+    int activeCount() const noexcept { return active.load (std::memory_order_relaxed); }
+    void storeActiveCount (int n) noexcept { active.store (limitActiveSlots (n)); }
+
+    // Audio thread: try-locked around each block. Message thread: held around a swap.
+    juce::SpinLock& sampleLock() const noexcept { return lock; }
+
+    // Every format a slot reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3); message thread.
+    juce::AudioFormatManager& formats() noexcept { return formatManager; }
+
+private:
+    void swapAudio (int slot, juce::AudioBuffer<float>& buffer, double rate);
+    void changed (bool audioChanged);
+
+    const LiveParams& params;
+    mutable juce::SpinLock lock;
+    std::array<SlotAudio, numSlots> slots;
+    std::atomic<int> active { minActiveSlots };
+
+    std::array<juce::String, numSlots> names;
+    std::array<juce::String, numSlots> paths;
+    std::array<bool, numSlots> missing {};
+    std::array<juce::Array<float>, numSlots> peaks;
+    std::array<SlotAnalysis, numSlots> analyses {};
+    int generation = 0;
+
+    juce::AudioFormatManager formatManager;
+    juce::Array<Observer*> observers;
+};

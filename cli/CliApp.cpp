@@ -103,6 +103,8 @@ const std::map<juce::String, Command> commands {
 };
 } // namespace
 
+bool paints (const juce::String& command) { return command == "screenshot"; }
+
 void rejectLeftovers (const juce::StringArray& args, const juce::String& command)
 {
     if (! args.isEmpty())

@@ -33,7 +33,7 @@ sanitized_build() {
             -DCMAKE_SHARED_LINKER_FLAGS="$sanitize" \
             -DCMAKE_MODULE_LINKER_FLAGS="$sanitize"
     fi
-    cmake --build "$sanitized_dir" --target orrinth-tests
+    cmake --build "$sanitized_dir" --target orrinth-tests orrinth-core-tests
 }
 
 # Every report stops the test with a stack; leaks are checked at exit (none is suppressed: the

@@ -1,4 +1,5 @@
 #include "editor/OrrinthEditor.h"
+#include "plugin/EditorFactory.h"
 
 #include "editor/EditorScale.h"
 #include "editor/ThemePalette.h"
@@ -43,4 +44,9 @@ void OrrinthEditor::resized()
 {
     content.setBounds (0, 0, editorscale::designWidth, editorscale::designHeight);
     content.setTransform (editorscale::contentTransform (getWidth(), getHeight()));
+}
+
+juce::AudioProcessorEditor* createOrrinthEditor (OrrinthProcessor& processor)
+{
+    return new OrrinthEditor (processor);
 }

@@ -1,6 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
-#include "editor/OrrinthEditor.h"
+#include "plugin/EditorFactory.h"
 
 OrrinthProcessor::OrrinthProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -34,7 +34,7 @@ bool OrrinthProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* OrrinthProcessor::createEditor()
 {
-    return new OrrinthEditor (*this);
+    return createOrrinthEditor (*this);
 }
 
 bool OrrinthProcessor::hasEditor() const { return true; }

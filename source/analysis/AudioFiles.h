@@ -4,6 +4,7 @@
 
 namespace theme
 {
+// Any thread.
 // The file types a slot accepts, judged by name alone, so that a drag can be accepted or
 // refused before anything is read.
 inline bool looksLikeAudioFile (const juce::String& path)

@@ -6,6 +6,7 @@
 // offline renderer's fixed 44.1 kHz, through two passes of a 200 Hz one-pole smoother.
 namespace lowend
 {
+// Any thread: allocation-free.
 // Long enough for a kick's low-end body, short enough that a tail ringing on by itself does
 // not dilute the comparison.
 inline constexpr int renderLength = 6615;

@@ -6,7 +6,8 @@
 // file size, counts 1152 samples for every frame even where MPEG-2 frames hold 576, and
 // keeps the encoder's delay and padding; a kick's onset and length would come out wrong.
 // libmpg123 scans the frames for an exact length and trims the delay and padding that
-// the encoder recorded (gapless decoding). Read-only: writing MP3 is not offered.
+// the encoder recorded (gapless decoding). Read-only: writing MP3 is not offered. Any thread
+// but the audio thread, as every format reader.
 class Mpg123AudioFormat : public juce::AudioFormat
 {
 public:

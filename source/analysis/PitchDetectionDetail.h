@@ -3,9 +3,10 @@
 #include <vector>
 
 // Pieces of the pitch tracker that the tests look at directly. Nothing outside
-// source/analysis needs this header; the processor's entry points are the public way in.
+// source/analysis needs this header; detectPitch and the pitch texts are the public way in.
 namespace pitchdetail
 {
+// Any thread.
 // Rounds to the nearest integer with ties going to the even neighbour (661.5 -> 662,
 // 73.5 -> 74, 2.5 -> 2), so the working values do not depend on the FPU's rounding mode.
 double roundHalfEven (double x) noexcept;

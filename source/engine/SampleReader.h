@@ -7,7 +7,8 @@
 // Reads a sample at a fractional index. Up to a reading speed of 1.25 a linear interpolation
 // serves; faster reads (the layer transposed up) go through the windowed sinc low-passed to
 // the new Nyquist, crossfading between the two from 1.25 to 1.5. A mono sample reads as both
-// channels.
+// channels. Every read here is allocation-free and may run on any thread, the audio thread
+// included, unless its comment says otherwise.
 struct StereoValue
 {
     float left, right;

@@ -22,7 +22,8 @@ inline float fastTanh (float x) noexcept
 
 // A slot's effect chain for one block or one offline render: high-pass, low-pass, low shelf,
 // mid peak, high shelf, drive, clip, in that order. Each stage runs only when its setting
-// moves away from neutral. The filter memories of a hit live in its FXState.
+// moves away from neutral. The filter memories of a hit live in its FXState. Any thread: the
+// audio thread for live blocks, the message thread for offline renders; nothing allocates.
 struct SlotFX
 {
     enum Stage { highPass, lowPass, lowShelf, midPeak, highShelf, numStages };

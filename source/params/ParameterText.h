@@ -5,6 +5,7 @@
 // How each parameter shows its value to the host and the editor.
 namespace paramtext
 {
+// Any thread (hosts ask for texts from theirs).
 juce::String percentOfUnit (float v);   // 0.85 -> "85 %"
 juce::String wholePercent (float v);    // 37 -> "37 %"
 juce::String semitones (float v);       // -3.5 -> "-3.5 st"

@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread but the audio thread: these write files.
 // "Elixir_" + the time stamp + "_" + the suffix as four lower-case hex digits + ".wav".
 juce::String elixirFileName (const juce::String& stamp, int suffix);
 

@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread.
 // The elixir lasts at least 0.2 s and at most 10 s of the cook rate, whatever the ruling says.
 int elixirLength (double rulingSamples, double rate);
 

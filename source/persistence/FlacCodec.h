@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread but the audio thread: these allocate.
 // A complete 24-bit FLAC stream of the buffer at its own rate and channel count; an empty
 // block when the encoder refuses (no samples, or a rate FLAC cannot carry).
 juce::MemoryBlock encodeFlac24 (const juce::AudioBuffer<float>&, double sampleRate);

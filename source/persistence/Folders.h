@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread.
 // Where the instrument keeps what it writes: elixirs and unpacked ingredients under the
 // user's music folder, formulas under the documents folder. Nothing here creates them.
 inline juce::File orrinthMusicFolder()

@@ -6,6 +6,7 @@
 // place, the forced extension and the status-line texts.
 namespace formula
 {
+// Any thread (the editor calls them on the message thread).
 inline constexpr const char* extension = "kickformula";
 inline constexpr const char* filePattern = "*.kickformula";
 inline constexpr const char* suggestedName = "MyKick.kickformula";

@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread but the audio thread: these read files and allocate.
 // Formulas come from anywhere, and the framework's XML reader is built for trusted text: it
 // recurses per nesting level, expands entities a document declares for itself (without limit)
 // and would fetch external ones from disk. So a formula is read only when it is a regular

@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread but the audio thread: it allocates.
 // Reads a host blob (a tree in the framework's binary stream) only after walking it with
 // bounds of our own. The framework's reader trusts its counts: a damaged or hostile blob can
 // make it loop billions of times, reserve gigabytes or recurse until the stack runs out. A

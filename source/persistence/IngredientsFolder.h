@@ -4,6 +4,7 @@
 
 namespace persistence
 {
+// Any thread but the audio thread: these write files.
 // File name of an unpacked ingredient: the slot's display name made a legal file name, "_",
 // the 64-bit hash of its Base64 text in lower-case hex, ".flac". The same audio always maps
 // to the same name. The display name comes from a path inside a stranger's file, so beyond

@@ -6,6 +6,7 @@
 
 namespace persistence
 {
+// Any thread.
 inline const juce::Identifier elixirCountProperty { "elixirCount" };
 inline const juce::Identifier activeSlotsProperty { "activeSlots" };
 inline const juce::String lockPrefix { "lock_" };

@@ -74,7 +74,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
     {
         OrrinthProcessor proc;
         proc.setActiveSlots (10);
-        for (int slot = 0; slot < 10; ++slot)
+        for (int slot = 0; slot < numSlots; ++slot)
         {
             placeSample (proc, slot, testaudioLikeKick(), slot % 2 == 0 ? 44100.0 : 96000.0);
             for (const auto& [key, value] : s.settings)

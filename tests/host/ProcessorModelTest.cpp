@@ -31,7 +31,7 @@ TEST (ProcessorModel, FreshInstanceIdentityAndSlotModel)
     EXPECT_FALSE (proc.engine().isAuditionPending());
     EXPECT_DOUBLE_EQ (proc.engine().sampleRate(), 44100.0);
 
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < numSlots; ++i)
     {
         const auto& audio = proc.slots().audio (i);
         EXPECT_EQ (audio.sample.getNumChannels(), 0);

@@ -4,10 +4,11 @@
 #include "plugin/PluginProcessor.h"
 
 // A release inside the waveform box: the X clears a slot that has something to clear; any
-// other place, and the X of an empty slot, opens the browser.
+// other place, and the X of an empty slot, opens the browser. Only the primary button acts: a
+// right or middle click that slips onto the X must not throw a layer away.
 void SlotComponent::mouseUp (const juce::MouseEvent& e)
 {
-    if (! waveArea.contains (e.getPosition()))
+    if (! waveArea.contains (e.getPosition()) || e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown())
         return;
 
     const auto holdsSomething = processor.slots().getSlotSampleName (slot).isNotEmpty() || processor.slots().isSlotMissing (slot);

@@ -216,6 +216,20 @@ TEST (SlotStripClicks, TheXClearsWhatIsThereAndOtherwiseTheBoxBrowses)
         }
     }
 
+    // Only the primary button acts: a right or middle click on the X keeps the layer, and
+    // elsewhere in the box it opens nothing.
+    for (const auto button : { juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::middleButtonModifier })
+    {
+        OrrinthProcessor kept;
+        ASSERT_TRUE (kept.slots().loadSample (0, kick));
+        RecordingStrip strip (kept, 0);
+        strip.setSize (254, 436);
+        striptest::click (strip, strip.getClearBox().getCentre(), button);
+        striptest::click (strip, strip.getWaveArea().getCentre(), button);
+        EXPECT_EQ (kept.slots().getSlotSampleName (0), "kick");
+        EXPECT_TRUE (strip.launched.empty());
+    }
+
     // A release outside the box is not a click on it.
     OrrinthProcessor proc;
     RecordingStrip strip (proc, 0);

@@ -13,11 +13,12 @@
 // a strip that records the browser it would open instead of opening a native dialog.
 namespace striptest
 {
-// The mouse at `at` during a press that began at `pressedAt`.
-inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::Point<int> pressedAt)
+// The mouse at `at` during a press that began at `pressedAt`, with the given buttons held.
+inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at, juce::Point<int> pressedAt,
+                                 juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), juce::ModifierKeys(),
+    return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(), buttons,
                              juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                              juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                              juce::MouseInputSource::defaultTiltY, &c, &c, now, pressedAt.toFloat(), now, 1, false);
@@ -29,9 +30,9 @@ inline juce::MouseEvent mouseAt (juce::Component& c, juce::Point<int> at)
 }
 
 // A press and release at one point, as a click reaches the component under the mouse.
-inline void click (juce::Component& c, juce::Point<int> at)
+inline void click (juce::Component& c, juce::Point<int> at, juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
 {
-    const auto e = mouseAt (c, at);
+    const auto e = mouseAt (c, at, at, buttons);
     c.mouseDown (e);
     c.mouseUp (e);
 }

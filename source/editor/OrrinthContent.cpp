@@ -1,5 +1,6 @@
 #include "editor/OrrinthContent.h"
 
+#include "editor/KnobDefault.h"
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/Theme.h"
@@ -53,6 +54,8 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
     styleKnob (masterKnob, theme::gold);
     styleKnob (punchKnob, theme::crimson);
+    returnToDefaultOnDoubleClick (masterKnob, *p.parameterTree().getParameter ("master"));
+    returnToDefaultOnDoubleClick (punchKnob, *p.parameterTree().getParameter ("punch"));
     styleCaption (masterLabel);
     styleCaption (punchLabel);
     versionLabel.setJustificationType (juce::Justification::centredRight);

@@ -1,5 +1,6 @@
 #include "editor/SlotComponent.h"
 
+#include "editor/KnobDefault.h"
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
@@ -37,8 +38,12 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     auto& tree = processor.parameterTree();
     const auto id = [this] (const char* key) { return juce::String (key) + juce::String (slot); };
     for (int i = 0; i < strip::numKnobs; ++i)
+    {
+        const auto knobId = id (strip::knobTable[(size_t) i].key);
         knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            tree, id (strip::knobTable[(size_t) i].key), knobs[(size_t) i]);
+            tree, knobId, knobs[(size_t) i]);
+        returnToDefaultOnDoubleClick (knobs[(size_t) i], *tree.getParameter (knobId));
+    }
     toggleAttachments[0] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("pol"), invertToggle);
     toggleAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("mute"), muteToggle);
     toggleAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("rev"), reverseToggle);

@@ -1,6 +1,7 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
+#include "editor/OrrinthContent.h"
 
 #include <gtest/gtest.h>
 
@@ -294,4 +295,40 @@ TEST (SlotStripBrowser, TheReturningBrowserLoadsOnlyIntoAStripThatStillExists)
     SlotComponent::browserReturned (safe, kick);
     EXPECT_TRUE (proc.slots().getSlotSampleName (1).isEmpty());
     EXPECT_EQ (poured.slots.size(), 1u);
+}
+
+namespace
+{
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { gestures += starting ? 1 : 0; }
+    int gestures = 0;
+};
+} // namespace
+
+TEST (Knobs, ADoubleClickReturnsAKnobToItsDefaultInOneGesture)
+{
+    OrrinthProcessor proc;
+    RecordingStrip strip (proc, 0);
+    OrrinthContent content (proc);
+
+    const struct { const char* id; juce::Slider& knob; float moved, fallback; } cases[] {
+        { "tune0", strip.getKnob (1), 7.0f, 0.0f },
+        { "mix0", strip.getKnob (0), 0.2f, 0.85f },
+        { "master", content.getMasterKnob(), 0.3f, 0.9f },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id);
+        auto* parameter = proc.parameterTree().getParameter (c.id);
+        proc.setParamValue (c.id, c.moved);
+        GestureCounter counter;
+        parameter->addListener (&counter);
+        c.knob.mouseDoubleClick (striptest::mouseAt (c.knob, c.knob.getLocalBounds().getCentre()));
+        parameter->removeListener (&counter);
+
+        EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), c.fallback, 1e-4f);
+        EXPECT_EQ (counter.gestures, 1);
+    }
 }

@@ -260,10 +260,13 @@ TEST (Cook, WriteFailuresLeaveNoFileBehind)
         SCOPED_TRACE ("all 32 candidate names are taken");
         testaudio::TempFolder tmp;
         // Occupy the 32 names the seeded generator will offer, for this second and the next two.
+        // One clock reading for all three: read afresh each time, a second that ends between two
+        // readings would leave its successor unoccupied.
         juce::Array<juce::File> taken;
+        const auto now = juce::Time::getCurrentTime();
         for (int second = 0; second < 3; ++second)
         {
-            const auto stamp = (juce::Time::getCurrentTime() + juce::RelativeTime::seconds (second)).formatted ("%Y%m%d-%H%M%S");
+            const auto stamp = (now + juce::RelativeTime::seconds (second)).formatted ("%Y%m%d-%H%M%S");
             juce::Random replay (99);
             for (int i = 0; i < 32; ++i)
             {

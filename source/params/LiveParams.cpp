@@ -25,7 +25,7 @@ int storeIndex (const juce::String& id)
     if (id == punchId)
         return numSlotKeys * numSlots + 1;
     const auto digits = id.getLastCharacter();
-    SlotKey key;
+    SlotKey key = SlotKey::mix;
     if (id.length() < 2 || digits < '0' || digits > '9' || ! slotKeyFromName (id.dropLastCharacters (1), key))
         return -1;
     return (int) key * numSlots + (int) (digits - '0');

@@ -15,11 +15,19 @@ void setLockedIn (juce::ValueTree& recipe, const juce::String& key, int slot, bo
     recipe.setProperty (lockProperty (key, slot), locked, nullptr);
 }
 
+// One pass over the properties the recipe holds, rather than a lookup for every key and slot:
+// only "lock_" + key + slot digit names a lock.
 LockSet LockSet::readFrom (const juce::ValueTree& recipe)
 {
     LockSet set;
-    for (int key = 0; key < numSlotKeys; ++key)
-        for (int slot = 0; slot < numSlots; ++slot)
-            set.locked[key][slot] = isLockedIn (recipe, slotKeyNames[(size_t) key], slot);
+    for (int i = 0; i < recipe.getNumProperties(); ++i)
+    {
+        const auto name = recipe.getPropertyName (i).toString();
+        const auto digit = name.getLastCharacter();
+        SlotKey key = SlotKey::mix;
+        if (name.startsWith ("lock_") && digit >= '0' && digit <= '9'
+            && slotKeyFromName (name.substring (5, name.length() - 1), key))
+            set.locked[(int) key][digit - '0'] = (bool) recipe.getProperty (recipe.getPropertyName (i));
+    }
     return set;
 }

@@ -21,14 +21,9 @@ inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
     "atk", "dec", "pdrp", "pdrt", "strt", "end", "rev", "gain"
 };
 
-// Which settings a lock can protect from the tools: every knob's, and the polarity toggle's.
-// Mute and reverse have none: no tool touches them.
-inline constexpr std::array<bool, numSlotKeys> slotKeyLockable {
-    true, false, true, true, true, true, true, true, true, true, true, true,
-    true, true, true, true, true, true, false, true
-};
-
-// The lockable keys in the order the strip and the command-line tool list them.
+// The settings a lock can protect from the tools, in the order the strip and the command-line
+// tool list them: every knob's, and the polarity toggle's. Mute and reverse have none: no tool
+// touches them.
 inline constexpr int numLockableKeys = 18;
 inline constexpr std::array<const char*, numLockableKeys> lockableKeys {
     "mix", "tune", "off", "pol", "eqlo", "eqmid", "eqhi", "hp", "lp", "drive", "clip",

@@ -25,7 +25,7 @@ struct SlotKeySpec
     int version;          // 1 for the first release's parameters, 2 for those added later
 };
 
-// Any thread: the spec of one per-slot key.
+// Any thread: the range, default, text and version of one per-slot key.
 const SlotKeySpec& slotKeySpec (SlotKey);
 
 // Any thread: the default of a per-slot parameter, in its own units.

@@ -27,8 +27,9 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
     keyBox.setColour (juce::ComboBox::arrowColourId, theme::gold);
     addAndMakeVisible (keyBox);
 
-    for (auto* button : { &matchTuneButton, &autoAlignButton, &fixPhaseButton, &carveButton, &transmuteButton,
-                          &addSlotButton, &removeSlotButton })
+    for (auto* button : std::initializer_list<juce::TextButton*> { &matchTuneButton, &autoAlignButton, &fixPhaseButton,
+                                                                   &carveButton, &transmuteButton, &addSlotButton,
+                                                                   &removeSlotButton })
     {
         theme::styleToolButton (*button);
         addAndMakeVisible (*button);
@@ -70,7 +71,6 @@ void CauldronPage::syncSlots()
         auto* strip = strips.add (new SlotComponent (processor, slot, row.name, row.subtitle, juce::Colour (row.colour)));
         strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
         shelf.addAndMakeVisible (strip);
-        strip->sendLookAndFeelChange(); // created after the page got its look
     }
 
     while (strips.size() > n)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CauldronComponent.h"
+#include "editor/SignButton.h"
 #include "editor/SlotComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,8 +41,8 @@ public:
     juce::TextButton& getFixPhaseButton() noexcept { return fixPhaseButton; }
     juce::TextButton& getCarveButton() noexcept { return carveButton; }
     juce::TextButton& getTransmuteButton() noexcept { return transmuteButton; }
-    juce::TextButton& getAddSlotButton() noexcept { return addSlotButton; }
-    juce::TextButton& getRemoveSlotButton() noexcept { return removeSlotButton; }
+    SignButton& getAddSlotButton() noexcept { return addSlotButton; }
+    SignButton& getRemoveSlotButton() noexcept { return removeSlotButton; }
 
 private:
     OrrinthProcessor& processor;
@@ -55,8 +56,8 @@ private:
     juce::TextButton fixPhaseButton { "FIX PHASE" };
     juce::TextButton carveButton { "CARVE" };
     juce::TextButton transmuteButton { "TRANSMUTE" };
-    juce::TextButton addSlotButton { "+" };
-    juce::TextButton removeSlotButton { "-" };
+    SignButton addSlotButton { SignButton::Sign::plus };
+    SignButton removeSlotButton { SignButton::Sign::minus };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronPage)
 };

@@ -66,7 +66,7 @@ void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     }
 
     const auto captionArea = bounds.withTrimmedLeft (18.0f); // the width stops at 0
-    g.setFont (theme::mono (10.0f).withExtraKerningFactor (0.14f));
+    g.setFont (toggleCaptionFont());
     g.setColour ((on ? theme::paper : theme::ink20).withMultipliedAlpha (button.isEnabled() ? 1.0f : disabledCaptionFade));
     g.drawText (button.getButtonText().toUpperCase(), captionArea, juce::Justification::centredLeft, true);
 }

@@ -6,21 +6,26 @@ void OrrinthLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                            float startAngle, float endAngle, juce::Slider& slider)
 {
     const auto k = knobGeometry (juce::Rectangle<int> (x, y, width, height).toFloat(), pos, startAngle, endAngle);
+    // A setting that can go either side of zero lights its arc from zero's place, so a neutral
+    // 0 st or 0 dB shows no arc rather than a half-lit one that reads as a boost.
+    const auto fromZero = slider.getMinimum() < 0.0 && slider.getMaximum() > 0.0;
+    const auto arcStart = fromZero ? startAngle + (float) slider.valueToProportionOfLength (0.0) * (endAngle - startAngle)
+                                   : startAngle;
     const auto fillColour = slider.findColour (juce::Slider::rotarySliderFillColourId);
     const juce::PathStrokeType stroke (k.strokeWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-    const auto arc = [&] (float to)
+    const auto arc = [&] (float from, float to)
     {
         juce::Path p;
-        p.addCentredArc (k.centre.x, k.centre.y, k.arcRadius, k.arcRadius, 0.0f, startAngle, to, true);
+        p.addCentredArc (k.centre.x, k.centre.y, k.arcRadius, k.arcRadius, 0.0f, from, to, true);
         return p;
     };
 
     g.setColour (theme::ink70);
-    g.strokePath (arc (endAngle), stroke);
+    g.strokePath (arc (startAngle, endAngle), stroke);
 
     // A glow under the value arc. At pos 0 the arc has no length and the stroker draws nothing,
     // not even the round caps, so an empty knob shows only its track.
-    const auto value = arc (k.valueAngle);
+    const auto value = arc (arcStart, k.valueAngle);
     g.setColour (fillColour.withAlpha (0.28f));
     g.strokePath (value, juce::PathStrokeType (k.strokeWidth + 3.0f, juce::PathStrokeType::curved,
                                                juce::PathStrokeType::rounded));

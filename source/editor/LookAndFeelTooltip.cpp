@@ -8,7 +8,7 @@ juce::TextLayout OrrinthLookAndFeel::tooltipLayout (const juce::String& text) co
 {
     juce::AttributedString s;
     s.setJustification (juce::Justification::topLeft);
-    s.append (text, theme::mono (10.5f), theme::paper);
+    s.append (text, theme::mono (theme::typesize::tooltip), theme::paper);
     juce::TextLayout layout;
     layout.createLayoutWithBalancedLineLengths (s, 300.0f);
     return layout;

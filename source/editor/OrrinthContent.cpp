@@ -22,7 +22,7 @@ void styleCaption (juce::Label& label)
 {
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
-    label.setFont (theme::monoSemi (10.5f));
+    label.setFont (theme::monoSemi (theme::typesize::headerCaption));
 }
 
 void styleButton (juce::TextButton& button, juce::Colour background, juce::Colour text)
@@ -46,8 +46,6 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
       masterAttachment (p.parameterTree(), "master", masterKnob),
       punchAttachment (p.parameterTree(), "punch", punchKnob)
 {
-    setLookAndFeel (&lookAndFeel);
-
     addAndMakeVisible (cauldronPage);
     addChildComponent (resultPage);
     resultPage.onMessage = [this] (const juce::String& text) { flash (text); };
@@ -60,7 +58,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     styleCaption (punchLabel);
     versionLabel.setJustificationType (juce::Justification::centredRight);
     versionLabel.setColour (juce::Label::textColourId, theme::ink20);
-    versionLabel.setFont (theme::mono (9.5f).withExtraKerningFactor (0.12f));
+    versionLabel.setFont (theme::mono (theme::typesize::small).withExtraKerningFactor (0.12f));
     statusLine.setJustificationType (juce::Justification::centredLeft);
     statusLine.setColour (juce::Label::textColourId, theme::ink20);
     statusLine.setFont (theme::serifItalic (12.0f));
@@ -80,6 +78,10 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
     loadButton.onClick = [this] { formuladialogs::openLoadDialog (*this); };
+
+    // Set once every child is in place: a knob builds its value box from the look it finds
+    // when its colours are set, which before this was the framework's default.
+    setLookAndFeel (&lookAndFeel);
 
     buildTitle();
     processor.addChangeListener (this);

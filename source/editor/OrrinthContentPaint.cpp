@@ -102,7 +102,7 @@ void OrrinthContent::paintTagLine (juce::Graphics& g)
 {
     const juce::Rectangle<float> line (textLeft, 46.0f, juce::jmax (0.0f, (float) getWidth() - 74.0f), 26.0f);
     const juce::String engine ("// TRANSMUTATION ENGINE");
-    const auto engineFont = theme::monoSemi (10.0f).withExtraKerningFactor (0.14f);
+    const auto engineFont = theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.14f);
     g.setFont (engineFont);
     g.setColour (theme::goldDim);
     g.drawText (engine, line, juce::Justification::centredLeft, true);

@@ -36,20 +36,25 @@ OrrinthLookAndFeel::OrrinthLookAndFeel()
 
 OrrinthLookAndFeel::~OrrinthLookAndFeel() = default;
 
-juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
+juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton&, int)
 {
-    // Grows with small buttons, but never past 11 so tall buttons keep the row's caption size.
-    return theme::monoSemi (std::min ((float) buttonHeight * 0.46f, 11.0f)).withExtraKerningFactor (0.14f);
+    // One size for every button, whatever its height, so the rows read as one set of captions.
+    return theme::monoSemi (theme::typesize::button).withExtraKerningFactor (0.14f);
+}
+
+juce::Font OrrinthLookAndFeel::toggleCaptionFont()
+{
+    return theme::mono (theme::typesize::toggleCaption).withExtraKerningFactor (0.14f);
 }
 
 juce::Font OrrinthLookAndFeel::getPopupMenuFont()
 {
-    return theme::monoSemi (12.0f);
+    return theme::monoSemi (theme::typesize::popupMenu);
 }
 
 juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return theme::monoSemi (11.0f).withExtraKerningFactor (0.08f);
+    return theme::monoSemi (theme::typesize::comboBox).withExtraKerningFactor (0.08f);
 }
 
 juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
@@ -71,10 +76,13 @@ void OrrinthLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 juce::Label* OrrinthLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
     auto* label = LookAndFeel_V4::createSliderTextBox (slider);
-    label->setFont (theme::mono (10.5f));
+    label->setFont (theme::mono (theme::typesize::valueBox));
     label->setColour (juce::Label::textColourId, theme::paper);
     label->setColour (juce::Label::backgroundColourId, theme::ink95);
     label->setColour (juce::Label::outlineColourId, theme::ink20.withAlpha (0.75f));
     label->setJustificationType (juce::Justification::centred);
+    // Narrow side margins, so the widest values ("-1000 ms", "+12.0 st") fit the narrow boxes
+    // at a legible size.
+    label->setBorderSize ({ 1, 2, 1, 2 });
     return label;
 }

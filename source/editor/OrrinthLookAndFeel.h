@@ -44,6 +44,9 @@ public:
 
     void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
 
+    // The caption of a toggle, for drawing it and for sizing the toggle around it.
+    static juce::Font toggleCaptionFont();
+
     // The tooltip text as it is measured and drawn: one layout, so size and picture agree.
     juce::TextLayout tooltipLayout (const juce::String& text) const;
 

@@ -58,7 +58,7 @@ void ResultPage::paint (juce::Graphics& g)
     }
 
     g.setColour (theme::ink20);
-    g.setFont (theme::mono (10.5f));
+    g.setFont (theme::mono (theme::typesize::valueBox));
     g.drawText (footerText(), waveArea.reduced (10).removeFromBottom (14), juce::Justification::centred, true);
 }
 

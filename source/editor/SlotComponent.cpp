@@ -1,6 +1,7 @@
 #include "editor/SlotComponent.h"
 
 #include "editor/KnobDefault.h"
+#include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
@@ -98,8 +99,13 @@ void SlotComponent::setupKnob (int index)
     label.setText (entry.caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
-    label.setFont (theme::mono (9.5f).withExtraKerningFactor (0.16f));
+    label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.16f));
     addChildComponent (label);
+}
+
+void SlotComponent::parentHierarchyChanged()
+{
+    sendLookAndFeelChange();
 }
 
 void SlotComponent::viewSettingChanged()
@@ -211,8 +217,7 @@ void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<i
     else
     {
         // As wide as its caption as the look and feel draws it, plus the diamond before it.
-        const auto captionWidth = juce::roundToInt (theme::mono (10.0f).withExtraKerningFactor (0.14f)
-                                                        .getStringWidthFloat ("INVERT"));
+        const auto captionWidth = juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("INVERT"));
         invertToggle.setBounds (row.withWidth (captionWidth + 22));
         if (auto* polLock = findLock ("pol"))
             polLock->setBounds (lockBox (invertToggle.getRight() - 4, row.getY() - 1, row));

@@ -128,7 +128,7 @@ void SlotComponent::paintNoteBadge (juce::Graphics& g)
     if (note.isEmpty())
         return;
 
-    const auto font = theme::monoSemi (9.5f).withExtraKerningFactor (0.1f);
+    const auto font = theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f);
     const auto text = note.toUpperCase();
     const auto inner = waveArea.getWidth() - 16 < 19 ? 18 : waveArea.getWidth() - 16;
     const auto width = juce::jmin (inner - 18, juce::roundToInt (font.getStringWidthFloat (text)) + 14);
@@ -160,7 +160,7 @@ void SlotComponent::paintMissing (juce::Graphics& g)
     const auto titleY = waveArea.getY() + 10;
 
     g.setColour (theme::paper);
-    g.setFont (theme::monoSemi (10.0f).withExtraKerningFactor (0.1f));
+    g.setFont (theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f));
     g.drawText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, true);
 
     g.setFont (theme::serifItalic (11.5f));

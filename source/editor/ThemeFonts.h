@@ -17,4 +17,21 @@ juce::Font mono (float size);        // small technical text
 juce::Font monoSemi (float size);    // control captions and button text
 juce::Font serifItalic (float size); // subtitles, hints, messages; 1.12 x taller than asked,
                                      // since the condensed face reads small beside the mono
+
+// The mono roles' sizes, as font heights. Space Mono's capitals are 0.473 of its height, so
+// 12.75 is the least that draws capitals six pixels high at 1x, where 0, 6 and 8 stay apart;
+// the roles keep their order, captions smallest and buttons and menus largest.
+namespace typesize
+{
+inline constexpr float legible = 12.75f;
+inline constexpr float knobCaption = legible;   // MIX, TUNE, ... under the strip's knobs
+inline constexpr float toggleCaption = legible; // INVERT, MUTE, REVERSE
+inline constexpr float small = legible;         // version, note badge, tag line, missing title
+inline constexpr float valueBox = 13.0f;        // the knobs' value boxes, the result's footer
+inline constexpr float headerCaption = 13.0f;   // PUNCH, MASTER
+inline constexpr float button = 13.0f;          // every text button
+inline constexpr float comboBox = 13.0f;
+inline constexpr float tooltip = 13.0f;
+inline constexpr float popupMenu = 13.5f;
+} // namespace typesize
 } // namespace theme

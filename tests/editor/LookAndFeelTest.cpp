@@ -52,15 +52,14 @@ TEST (LookAndFeel, ColourTableIsSetUp)
         EXPECT_EQ (lf.findColour (c.id), c.colour) << std::hex << c.id;
 }
 
-TEST (LookAndFeel, ButtonCaptionGrowsWithTheButtonUpTo11)
+TEST (LookAndFeel, ButtonCaptionIsOneLegibleSizeAtEveryHeight)
 {
     OrrinthLookAndFeel lf;
     juce::TextButton button;
-    const struct { int height; float font; } cases[] { { 10, 4.6f }, { 20, 9.2f }, { 23, 10.58f }, { 24, 11.0f }, { 60, 11.0f } };
-    for (const auto& c : cases)
+    for (const auto height : { 10, 16, 24, 60 })
     {
-        const auto f = lf.getTextButtonFont (button, c.height);
-        EXPECT_NEAR (f.getHeight(), c.font, 1e-4f) << c.height;
+        const auto f = lf.getTextButtonFont (button, height);
+        EXPECT_FLOAT_EQ (f.getHeight(), theme::typesize::button) << height;
         EXPECT_FLOAT_EQ (f.getExtraKerningFactor(), 0.14f);
         EXPECT_TRUE (isFace (f, theme::tfMonoSemi()));
     }
@@ -72,10 +71,10 @@ TEST (LookAndFeel, MenuAndComboFontsAreTheBoldMono)
     juce::ComboBox box;
     const auto menu = lf.getPopupMenuFont();
     EXPECT_TRUE (isFace (menu, theme::tfMonoSemi()));
-    EXPECT_FLOAT_EQ (menu.getHeight(), 12.0f);
+    EXPECT_FLOAT_EQ (menu.getHeight(), theme::typesize::popupMenu);
     const auto combo = lf.getComboBoxFont (box);
     EXPECT_TRUE (isFace (combo, theme::tfMonoSemi()));
-    EXPECT_FLOAT_EQ (combo.getHeight(), 11.0f);
+    EXPECT_FLOAT_EQ (combo.getHeight(), theme::typesize::comboBox);
     EXPECT_FLOAT_EQ (combo.getExtraKerningFactor(), 0.08f);
 }
 
@@ -107,7 +106,7 @@ TEST (LookAndFeel, SliderValueBoxAndComboTextAreSetUp)
     juce::Slider slider (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::TextBoxBelow);
     std::unique_ptr<juce::Label> box (lf.createSliderTextBox (slider));
     EXPECT_TRUE (isFace (box->getFont(), theme::tfMono()));
-    EXPECT_FLOAT_EQ (box->getFont().getHeight(), 10.5f);
+    EXPECT_FLOAT_EQ (box->getFont().getHeight(), theme::typesize::valueBox);
     EXPECT_EQ (box->findColour (juce::Label::textColourId), theme::paper);
     EXPECT_EQ (box->findColour (juce::Label::backgroundColourId), theme::ink95);
     EXPECT_EQ (box->findColour (juce::Label::outlineColourId), theme::ink20.withAlpha (0.75f));
@@ -119,7 +118,7 @@ TEST (LookAndFeel, SliderValueBoxAndComboTextAreSetUp)
     lf.positionComboBoxText (combo, text);
     EXPECT_EQ (text.getBounds(), juce::Rectangle<int> (8, 1, 138, 22));
     EXPECT_TRUE (isFace (text.getFont(), theme::tfMonoSemi()));
-    EXPECT_FLOAT_EQ (text.getFont().getHeight(), 11.0f);
+    EXPECT_FLOAT_EQ (text.getFont().getHeight(), theme::typesize::comboBox);
 }
 
 TEST (LookAndFeel, OnlyExactGoldFillsAButton)
@@ -294,13 +293,13 @@ TEST (LookAndFeel, TooltipOpensAwayFromTheNearCornerAndStaysInsideTheParent)
     EXPECT_LT (nearCorner.getBottom(), 1075);
 }
 
-TEST (LookAndFeel, TooltipTextIsTheMonoAtTenAndAHalf)
+TEST (LookAndFeel, TooltipTextIsTheMono)
 {
     OrrinthLookAndFeel lf;
     const auto layout = lf.tooltipLayout ("Shaping: attack, decay, pitch drop, trim, reverse, gain");
     ASSERT_GT (layout.getNumLines(), 0);
     const auto& run = *layout.getLine (0).runs.getFirst();
     EXPECT_TRUE (isFace (run.font, theme::tfMono()));
-    EXPECT_FLOAT_EQ (run.font.getHeight(), 10.5f);
+    EXPECT_FLOAT_EQ (run.font.getHeight(), theme::typesize::tooltip);
     EXPECT_EQ (run.colour, theme::paper);
 }

@@ -1,5 +1,5 @@
 #include "StripTestSupport.h"
-#include "editor/ThemeFonts.h"
+#include "editor/OrrinthLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ constexpr int stripWidth = 254;
 
 int invertWidth()
 {
-    return juce::roundToInt (theme::mono (10.0f).withExtraKerningFactor (0.14f).getStringWidthFloat ("INVERT")) + 22;
+    return juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("INVERT")) + 22;
 }
 
 struct Part

@@ -31,7 +31,8 @@ static void BM_EditorIdleCost (benchmark::State& state)
     OrrinthEditor editor (stack.proc);
     editor.setSize (juce::roundToInt (820 * scale), juce::roundToInt (780 * scale));
     auto& cauldron = editor.getContent().getCauldronPage().getCauldron();
-    const auto area = editor.getLocalArea (&cauldron, cauldron.getLocalBounds());
+    // What the cauldron's timer asks to be repainted each frame.
+    const auto area = editor.getLocalArea (&cauldron, cauldron.animatedArea());
 
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
     benchedit::paintInto (editor, image, 1.0f);

@@ -4,6 +4,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <algorithm>
+#include <cmath>
 
 CauldronComponent::CauldronComponent (OrrinthProcessor& p) : CauldronComponent (p, juce::Random().nextInt64())
 {
@@ -113,7 +114,17 @@ void CauldronComponent::timerCallback()
                  pours.end());
 
     if (isShowing())
-        repaint();
+        repaint (animatedArea());
+}
+
+juce::Rectangle<int> CauldronComponent::animatedArea() const
+{
+    // The widest things drawn are the glow (-40 to 380 across) and the outer ring (170 +- 172);
+    // two design units more on each side cover the strokes' widths and antialiasing.
+    const auto b = DesignBox::fit ((float) getWidth(), (float) getHeight());
+    const auto left = (int) std::floor (b.x (-42.0f)) - 1;
+    const auto right = (int) std::ceil (b.x (382.0f)) + 1;
+    return juce::Rectangle<int> (left, 0, right - left, getHeight()).getIntersection (getLocalBounds());
 }
 
 void CauldronComponent::paint (juce::Graphics& g)
@@ -124,7 +135,7 @@ void CauldronComponent::paint (juce::Graphics& g)
     const CauldronFrame frame { DesignBox::fit ((float) getWidth(), (float) getHeight()), animTime, pulse,
                                 mixBrew (processor, animTime, stirAmount, pulse) };
 
-    cauldron::paintBackdrop (g, frame);
+    cauldron::paintBackdrop (g, frame, glow);
     cauldron::paintPot (g, frame);
     cauldron::paintInBrew (g, frame, processor, bubbles);
     cauldron::paintAbove (g, frame);

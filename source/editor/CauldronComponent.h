@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/CauldronGlow.h"
 #include "editor/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -60,6 +61,10 @@ public:
     void timerCallback() override;
     void paint (juce::Graphics&) override;
 
+    // Everything a frame can change lies in here (the brew, rings, glyphs, glow, steam and
+    // pours); the rest of the component never changes between frames, so only this is repainted.
+    juce::Rectangle<int> animatedArea() const;
+
     // Sets the clock and the flash and swirl levels, so a picture can show any moment.
     void setAnimationState (float time, float pulseLevel, float stirLevel);
 
@@ -81,6 +86,7 @@ private:
     float stirAmount = 0.0f;
     int lastTriggerCount = 0;
     juce::Random rng;
+    CauldronGlow glow;
     ShowingWatcher watcher { *this, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)

@@ -2,6 +2,7 @@
 
 #include "editor/CauldronBrew.h"
 #include "editor/CauldronComponent.h"
+#include "editor/CauldronGlow.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -45,7 +46,7 @@ struct CauldronFrame
 // The layers, back to front, each in its own file.
 namespace cauldron
 {
-void paintBackdrop (juce::Graphics&, const CauldronFrame&);  // rings, orbiting glyphs, glow
+void paintBackdrop (juce::Graphics&, const CauldronFrame&, CauldronGlow&); // rings, orbiting glyphs, glow
 void paintPot (juce::Graphics&, const CauldronFrame&);       // handle, legs, pot, sheen, rim, brew
 void paintInBrew (juce::Graphics&, const CauldronFrame&, const OrrinthProcessor&,
                   const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&); // highlight, waveforms, bubbles

@@ -50,7 +50,7 @@ void paintGlyphs (juce::Graphics& g, const CauldronFrame& f)
 }
 } // namespace
 
-void paintBackdrop (juce::Graphics& g, const CauldronFrame& f)
+void paintBackdrop (juce::Graphics& g, const CauldronFrame& f, CauldronGlow& glow)
 {
     const auto& b = f.box;
     for (const auto& [radius, alpha] : { std::pair { 150.0f, 0.10f }, std::pair { 172.0f, 0.06f } })
@@ -61,11 +61,8 @@ void paintBackdrop (juce::Graphics& g, const CauldronFrame& f)
 
     paintGlyphs (g, f);
 
-    const auto glow = b.rect (-40.0f, 58.0f, 420.0f, 220.0f);
     const auto alpha = juce::jlimit (0.0f, 1.0f, 0.16f + 0.08f * std::sin (1.85f * f.t) + 0.3f * f.pulse);
-    g.setGradientFill (juce::ColourGradient (f.brew.liquid.withAlpha (alpha), glow.getCentre(),
-                                             juce::Colours::transparentBlack, glow.getTopLeft(), true));
-    g.fillEllipse (glow);
+    glow.paint (g, b.rect (-40.0f, 58.0f, 420.0f, 220.0f), f.brew.liquid, alpha);
 }
 
 void paintPot (juce::Graphics& g, const CauldronFrame& f)

@@ -123,8 +123,13 @@ void paintInBrew (juce::Graphics& g, const CauldronFrame& f, const OrrinthProces
 void paintAbove (juce::Graphics& g, const CauldronFrame& f)
 {
     const auto& b = f.box;
-    g.setColour (theme::goldC.withAlpha (juce::jlimit (0.0f, 1.0f, 0.3f * f.pulse)));
-    g.drawEllipse (b.rect (48.0f, 52.0f, 244.0f, 56.0f), 5.0f * b.s);
+    // The flash's halo fades to nothing between kicks; once it would draw no pixel, it is skipped.
+    const auto halo = juce::jlimit (0.0f, 1.0f, 0.3f * f.pulse);
+    if (halo * 255.0f >= 0.5f)
+    {
+        g.setColour (theme::goldC.withAlpha (halo));
+        g.drawEllipse (b.rect (48.0f, 52.0f, 244.0f, 56.0f), 5.0f * b.s);
+    }
     g.setColour (theme::goldC.withAlpha (juce::jlimit (0.0f, 1.0f, 0.8f + 0.2f * f.pulse)));
     g.drawEllipse (b.rect (50.0f, 54.0f, 240.0f, 52.0f), 2.0f * b.s);
 

@@ -37,7 +37,12 @@ OrrinthEditor::~OrrinthEditor()
 
 void OrrinthEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (theme::window);
+    // Only the margins beside a content of another aspect: the content paints all of its own
+    // area, and filling under it too would double the cost of every animation frame.
+    juce::RectangleList<int> margins (getLocalBounds());
+    margins.subtract (getLocalArea (&content, content.getLocalBounds().reduced (1)));
+    g.setColour (theme::window);
+    g.fillRectList (margins);
 }
 
 void OrrinthEditor::resized()

@@ -259,6 +259,38 @@ TEST (CauldronView, BelowSixtyPixelsNothingIsPaintedButTheStateStillMoves)
     EXPECT_NEAR (cauldron.getPours()[0].age, 0.8f, 1e-5);
 }
 
+// A frame repaints only the animated area, so everything outside it must look the same at any
+// moment: pours, a flash and a swirl included, at the shelf's width and at a narrow one.
+TEST (CauldronView, NothingOutsideTheAnimatedAreaChangesBetweenFrames)
+{
+    Kitchen kitchen;
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.slots().loadSample (0, kitchen.kick));
+    for (const auto& [w, h] : { std::pair { 788, 178 }, std::pair { 420, 300 } })
+    {
+        SCOPED_TRACE (juce::String (w) + " x " + juce::String (h));
+        CauldronComponent cauldron (proc, 5);
+        cauldron.setSize (w, h);
+        const auto area = cauldron.animatedArea();
+        EXPECT_LT (area.getWidth(), w);
+
+        const auto outside = [&] (float time, float pulse, float stir)
+        {
+            cauldron.setAnimationState (time, pulse, stir);
+            auto image = snapshot (cauldron, 1.0f);
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::black);
+            g.fillRect (area); // what lies inside may change
+            return image;
+        };
+        const auto still = outside (0.0f, 0.0f, 0.0f);
+        for (int kind = 0; kind < 4; ++kind)
+            cauldron.addPour ({ 0.2f * (float) kind, kind, slotColour (kind) });
+        EXPECT_TRUE (probe::sameImage (still, outside (2.7f, 1.0f, 1.0f)));
+        EXPECT_TRUE (probe::sameImage (still, outside (9.1f, 0.3f, 0.0f)));
+    }
+}
+
 TEST (CauldronView, TakesNoMouseInput)
 {
     OrrinthProcessor proc;

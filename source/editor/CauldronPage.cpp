@@ -36,6 +36,25 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
     }
     transmuteButton.setColour (juce::TextButton::textColourOffId, theme::gold);
 
+    // One line each: what the tool does, and that locked settings are kept.
+    const struct { juce::Component& control; const char* title; const char* tip; } names[] {
+        { keyBox, "key", "The key MATCH TUNE tunes to" },
+        { matchTuneButton, nullptr, "Tunes every pitched layer to the nearest octave of the key's root; locked settings stay" },
+        { autoAlignButton, nullptr, "Lines up every layer's onset with the reference layer's; locked settings stay" },
+        { fixPhaseButton, nullptr, "Shifts and flips layers for the strongest combined low end; locked settings stay" },
+        { carveButton, nullptr, "Gives each layer its own band with its high- and low-pass filters; locked settings stay" },
+        { transmuteButton, nullptr, "Rolls new random settings for every loaded layer; locked settings stay" },
+        { addSlotButton, "add a layer", "Adds a layer to the shelf" },
+        { removeSlotButton, "remove the last layer", "Removes the last layer from the shelf" },
+    };
+    for (const auto& n : names)
+    {
+        if (n.title != nullptr)
+            n.control.setTitle (n.title);
+        if (auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (&n.control))
+            tipped->setTooltip (n.tip);
+    }
+
     // The tools only change parameters; their broadcast brings the strips up to date.
     matchTuneButton.onClick = [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); };
     autoAlignButton.onClick = [this] { processor.autoAlign(); };

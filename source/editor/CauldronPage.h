@@ -51,11 +51,11 @@ private:
     juce::Component shelf;
     juce::OwnedArray<SlotComponent> strips;
     juce::ComboBox keyBox;
-    juce::TextButton matchTuneButton { "MATCH TUNE" };
-    juce::TextButton autoAlignButton { "AUTO-ALIGN" };
-    juce::TextButton fixPhaseButton { "FIX PHASE" };
-    juce::TextButton carveButton { "CARVE" };
-    juce::TextButton transmuteButton { "TRANSMUTE" };
+    controls::TextButton matchTuneButton { "MATCH TUNE" };
+    controls::TextButton autoAlignButton { "AUTO-ALIGN" };
+    controls::TextButton fixPhaseButton { "FIX PHASE" };
+    controls::TextButton carveButton { "CARVE" };
+    controls::TextButton transmuteButton { "TRANSMUTE" };
     SignButton addSlotButton { SignButton::Sign::plus };
     SignButton removeSlotButton { SignButton::Sign::minus };
 

@@ -1,12 +1,14 @@
 #include "editor/LockButton.h"
 #include "editor/ThemePainters.h"
 
+#include "editor/ControlNames.h"
 #include "editor/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
 
 LockButton::LockButton (OrrinthProcessor& p, const juce::String& settingKey, int slotIndex, juce::Colour c)
-    : juce::Button ("lock"), processor (p), key (settingKey), slot (slotIndex), colour (c)
+    : PrimaryButton ("lock"), processor (p), key (settingKey), slot (slotIndex), colour (c)
 {
+    setTitle ("lock " + controlnames::setting (slot, key));
     setClickingTogglesState (true);
     setTooltip (tooltipFor (key));
     refreshFromState();
@@ -51,4 +53,6 @@ void LockButton::paintButton (juce::Graphics& g, bool highlighted, bool)
         g.setColour (theme::ink40.withAlpha (highlighted ? 1.0f : 0.55f));
         g.strokePath (diamond, juce::PathStrokeType (1.1f));
     }
+    if (hasKeyboardFocus (false))
+        theme::drawFocusMark (g, getLocalBounds().toFloat());
 }

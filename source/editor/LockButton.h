@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PrimaryButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class OrrinthProcessor;
@@ -7,7 +9,7 @@ class OrrinthProcessor;
 // The small diamond beside a setting that keeps the one-shot tools off it. Its state lives in
 // the recipe, not in the button: a click writes the lock there at once, and the button reads
 // it back whenever the recipe may have changed underneath it.
-class LockButton : public juce::Button
+class LockButton : public PrimaryButton<juce::Button>
 {
 public:
     LockButton (OrrinthProcessor&, const juce::String& key, int slot, juce::Colour colour);

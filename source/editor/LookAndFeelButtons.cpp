@@ -35,6 +35,8 @@ void OrrinthLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     g.fillRect (area);
     g.setColour (outline.withMultipliedAlpha (fade));
     g.drawRect (area, 1.0f);
+    if (button.hasKeyboardFocus (false))
+        theme::drawFocusMark (g, area.reduced (1.0f));
 }
 
 void OrrinthLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -64,6 +66,9 @@ void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
         g.setColour ((highlighted ? theme::ink20 : theme::ink40).withAlpha (0.9f));
         g.strokePath (diamond, juce::PathStrokeType (1.1f));
     }
+
+    if (button.hasKeyboardFocus (false))
+        theme::drawFocusMark (g, bounds);
 
     const auto captionArea = bounds.withTrimmedLeft (18.0f); // the width stops at 0
     g.setFont (toggleCaptionFont());

@@ -1,4 +1,5 @@
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
 
 // The small furniture: scroll bars, the combo box's body and the window's corner resizer.
@@ -17,7 +18,7 @@ void OrrinthLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int
     g.fillRect (thumb);
 }
 
-void OrrinthLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox&)
+void OrrinthLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
     const auto w = (float) width, h = (float) height;
     const juce::Rectangle<float> body (0.5f, 0.5f, w - 1.0f, h - 1.0f);
@@ -25,6 +26,8 @@ void OrrinthLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.fillRect (body);
     g.setColour (theme::ink70);
     g.drawRect (body, 1.0f);
+    if (box.hasKeyboardFocus (true))
+        theme::drawFocusMark (g, body.reduced (1.0f));
 
     juce::Path arrow;
     arrow.addTriangle (w - 17.0f, h / 2.0f - 2.5f, w - 9.0f, h / 2.0f - 2.5f, w - 13.0f, h / 2.0f + 3.5f);

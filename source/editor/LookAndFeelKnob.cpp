@@ -37,8 +37,10 @@ void OrrinthLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
     g.setGradientFill (juce::ColourGradient (theme::ink80, k.centre.x, k.centre.y - 0.5f * kr,
                                              theme::ink95, k.centre.x, k.centre.y + kr, true));
     g.fillEllipse (dome);
-    g.setColour (theme::ink70);
-    g.drawEllipse (dome, 1.0f);
+    // The dome's rim turns gold while the knob has the keyboard focus.
+    const auto focused = slider.hasKeyboardFocus (false);
+    g.setColour (focused ? theme::goldC : theme::ink70);
+    g.drawEllipse (dome, focused ? 1.5f : 1.0f);
 
     g.setColour (theme::paper.withMultipliedAlpha (slider.isEnabled() ? 1.0f : disabledFade));
     g.drawLine (k.pointer, 2.0f);

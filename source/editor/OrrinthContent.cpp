@@ -74,6 +74,19 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         addAndMakeVisible (c);
     addChildComponent (smoke);
 
+    const struct { juce::SettableTooltipClient& control; const char* tip; } tips[] {
+        { masterKnob, "Master level of the whole kick" },
+        { punchKnob, "Punch of the BASE layer" },
+        { auditionButton, "Plays the kick as it stands" },
+        { cookButton, "Renders the stack into a new elixir WAV" },
+        { loadButton, "Opens a formula: a saved recipe with its samples" },
+        { saveFormulaButton, "Saves this recipe and its samples as a formula" },
+    };
+    for (const auto& t : tips)
+        t.control.setTooltip (t.tip);
+    masterKnob.setTitle ("master");
+    punchKnob.setTitle ("punch");
+
     auditionButton.onClick = [this] { processor.engine().requestAudition(); };
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/CauldronPage.h"
+#include "editor/Knob.h"
+#include "editor/PrimaryButton.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ResultPage.h"
 #include "editor/SmokeOverlay.h"
@@ -84,15 +86,15 @@ private:
     CauldronPage cauldronPage;
     ResultPage resultPage;
     SmokeOverlay smoke;
-    juce::Slider masterKnob, punchKnob;
+    Knob masterKnob, punchKnob;
     juce::AudioProcessorValueTreeState::SliderAttachment masterAttachment, punchAttachment;
     juce::Label masterLabel { {}, "MASTER" };
     juce::Label punchLabel { {}, "PUNCH" };
     juce::Label versionLabel { {}, juce::String ("v") + JucePlugin_VersionString };
-    juce::TextButton auditionButton { "AUDITION" };
-    juce::TextButton cookButton { "COOK" };
-    juce::TextButton saveFormulaButton { "SAVE FORMULA" };
-    juce::TextButton loadButton { "LOAD" };
+    controls::TextButton auditionButton { "AUDITION" };
+    controls::TextButton cookButton { "COOK" };
+    controls::TextButton saveFormulaButton { "SAVE FORMULA" };
+    controls::TextButton loadButton { "LOAD" };
     std::unique_ptr<juce::FileChooser> formulaChooser;
     juce::Label statusLine;
     juce::String flashText;

@@ -29,6 +29,16 @@ ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
             onBack();
     };
     saveButton.onClick = [this] { saveWav(); };
+    backButton.setTooltip ("Back to the cauldron; the elixir stays where it was written");
+    saveButton.setTooltip ("Saves a copy of the elixir WAV where you choose");
+    setTitle ("elixir");
+    setDescription ("Drag the wave out to drop the elixir's file into the host");
+}
+
+juce::MouseCursor ResultPage::getMouseCursor()
+{
+    return waveArea.contains (getMouseXYRelative()) && elixirFile().existsAsFile() ? juce::MouseCursor::PointingHandCursor
+                                                                                   : juce::MouseCursor::NormalCursor;
 }
 
 ResultPage::~ResultPage() = default;

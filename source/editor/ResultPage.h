@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PrimaryButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -25,6 +27,8 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
+    // The pointing hand over the wave once there is an elixir to drag out.
+    juce::MouseCursor getMouseCursor() override;
 
     // The SAVE WAV button's flow, and what happens when its dialog returns. The handler holds
     // only a safe pointer, so a dialog that ends after the page closed does nothing.
@@ -52,8 +56,8 @@ private:
 
     OrrinthProcessor& processor;
     std::function<void()> onBack;
-    juce::TextButton backButton { "< BACK TO THE CAULDRON" };
-    juce::TextButton saveButton { "SAVE WAV..." };
+    controls::TextButton backButton { "< BACK TO THE CAULDRON" };
+    controls::TextButton saveButton { "SAVE WAV..." };
     juce::Rectangle<int> waveArea;
     bool dragStarted = false;
     std::unique_ptr<juce::FileChooser> saveChooser;

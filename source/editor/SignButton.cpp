@@ -2,7 +2,7 @@
 
 #include "editor/OrrinthLookAndFeel.h"
 
-SignButton::SignButton (Sign s) : juce::TextButton (s == Sign::plus ? "+" : "-"), sign (s)
+SignButton::SignButton (Sign s) : PrimaryButton (s == Sign::plus ? "+" : "-"), sign (s)
 {
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "editor/PrimaryButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A square button that draws a plus or a minus as strokes rather than as a glyph: at the
 // shelf's size a "+" or "-" in the caption font is only a few pixels and the button looks empty.
 // The text stays "+" or "-" for anyone who reads it.
-class SignButton : public juce::TextButton
+class SignButton : public PrimaryButton<juce::TextButton>
 {
 public:
     enum class Sign

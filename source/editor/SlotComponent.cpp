@@ -1,5 +1,6 @@
 #include "editor/SlotComponent.h"
 
+#include "editor/ControlNames.h"
 #include "editor/KnobDefault.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
@@ -49,6 +50,18 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     toggleAttachments[1] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("mute"), muteToggle);
     toggleAttachments[2] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id ("rev"), reverseToggle);
 
+    const struct { juce::Button& toggle; const char* key; const char* tip; } toggleNames[] {
+        { invertToggle, "pol", "flips the layer's polarity" },
+        { muteToggle, "mute", "silences the layer in the stack and the cook" },
+        { reverseToggle, "rev", "plays the layer's sample backwards" },
+    };
+    for (const auto& t : toggleNames)
+    {
+        t.toggle.setTitle (controlnames::setting (slot, t.key));
+        t.toggle.setTooltip (controlnames::setting (slot, t.key) + ": " + t.tip);
+    }
+    setTitle (name);
+
     for (auto* toggle : { &invertToggle, &muteToggle, &reverseToggle })
     {
         toggle->setColour (juce::ToggleButton::textColourId, theme::text);
@@ -63,6 +76,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     editButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
     editButton.setColour (juce::TextButton::textColourOffId, theme::text);
     editButton.setTooltip ("Shaping: attack, decay, pitch drop, trim, reverse, gain");
+    editButton.setTitle (name + " shaping");
     editButton.onClick = [this] { toggleFace(); };
     addAndMakeVisible (editButton);
 
@@ -93,6 +107,9 @@ void SlotComponent::setupKnob (int index)
     knob.setColour (juce::Slider::thumbColourId, colour);
     knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    knob.setStep (entry.step);
+    knob.setTitle (controlnames::setting (slot, entry.key));
+    knob.setTooltip (controlnames::setting (slot, entry.key));
     addChildComponent (knob);
 
     auto& label = labels[(size_t) index];

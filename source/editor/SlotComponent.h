@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/Knob.h"
 #include "editor/LockButton.h"
+#include "editor/PrimaryButton.h"
 #include "editor/SlotControlTable.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -18,7 +20,8 @@ class TimelinePeaks;
 // knobs with their lock diamonds. Apart from the face and the hover state it keeps nothing of
 // its own: everything it paints is read from the processor at paint time.
 class SlotComponent : public juce::Component,
-                      public juce::FileDragAndDropTarget
+                      public juce::FileDragAndDropTarget,
+                      public juce::TooltipClient
 {
 public:
     SlotComponent (OrrinthProcessor&, int slot, const juce::String& name, const juce::String& subtitle, juce::Colour);
@@ -41,6 +44,11 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     // A strip takes the look of wherever it is put: its knobs' value boxes are rebuilt from it.
     void parentHierarchyChanged() override;
+    // The waveform box is clickable: the pointing hand there, and a tip saying what a click does.
+    juce::MouseCursor getMouseCursor() override;
+    juce::String getTooltip() override;
+    juce::MouseCursor::StandardCursorType cursorAt (juce::Point<int>) const;
+    juce::String tooltipAt (juce::Point<int>) const;
 
     bool isInterestedInFileDrag (const juce::StringArray& files) override;
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
@@ -66,7 +74,7 @@ public:
     // The parts, for the page and for tests that look at the layout.
     juce::Rectangle<int> getWaveArea() const noexcept { return waveArea; }
     juce::Rectangle<int> getClearBox() const noexcept { return clearBox; }
-    juce::Slider& getKnob (int index) { return knobs[(size_t) index]; }
+    Knob& getKnob (int index) { return knobs[(size_t) index]; }
     juce::Label& getCaption (int index) { return labels[(size_t) index]; }
     LockButton& getLock (int index) { return *locks[index]; }
     LockButton* findLock (const juce::String& key) const;
@@ -105,10 +113,10 @@ private:
     bool dragOver = false;
     juce::Rectangle<int> waveArea, clearBox;
 
-    std::array<juce::Slider, strip::numKnobs> knobs;
+    std::array<Knob, strip::numKnobs> knobs;
     std::array<juce::Label, strip::numKnobs> labels;
-    juce::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
-    juce::TextButton editButton { "EDIT" };
+    controls::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
+    controls::TextButton editButton { "EDIT" };
     juce::OwnedArray<LockButton> locks;
 
     // Declared after the controls they bind, so they are destroyed first.

@@ -22,6 +22,26 @@ void SlotComponent::mouseUp (const juce::MouseEvent& e)
     launchBrowser (browseRequest());
 }
 
+juce::MouseCursor SlotComponent::getMouseCursor() { return cursorAt (getMouseXYRelative()); }
+juce::String SlotComponent::getTooltip() { return tooltipAt (getMouseXYRelative()); }
+
+juce::MouseCursor::StandardCursorType SlotComponent::cursorAt (juce::Point<int> at) const
+{
+    return waveArea.contains (at) ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor;
+}
+
+juce::String SlotComponent::tooltipAt (juce::Point<int> at) const
+{
+    if (! waveArea.contains (at))
+        return {};
+    const auto holdsSomething = processor.slots().getSlotSampleName (slot).isNotEmpty() || processor.slots().isSlotMissing (slot);
+    if (holdsSomething && clearBox.contains (at))
+        return "Clears " + name + "'s sample";
+    if (processor.slots().isSlotMissing (slot))
+        return "Click to find " + processor.slots().getSlotMissingName (slot) + ", or drop it here";
+    return "Click to choose a sample for " + name + ", or drop one here";
+}
+
 SlotComponent::BrowseRequest SlotComponent::browseRequest() const
 {
     BrowseRequest request;

@@ -21,28 +21,29 @@ struct KnobEntry
     Face face;
     int row;           // 0-based knob row of its face
     int column;        // 0-based column within that row
+    double step;       // one wheel notch or arrow press, in the setting's units; 0: 1 % of the travel
 };
 
 inline constexpr int numKnobs = 17;
 
 inline constexpr std::array<KnobEntry, numKnobs> knobTable {{
-    { "MIX",    "mix",   66, Face::mix,     0, 0 },
-    { "TUNE",   "tune",  66, Face::mix,     0, 1 },
-    { "TIME",   "off",   66, Face::mix,     0, 2 },
-    { "EQ LO",  "eqlo",  62, Face::mix,     1, 0 },
-    { "EQ MID", "eqmid", 62, Face::mix,     1, 1 },
-    { "EQ HI",  "eqhi",  62, Face::mix,     1, 2 },
-    { "HP",     "hp",    52, Face::mix,     2, 0 },
-    { "LP",     "lp",    52, Face::mix,     2, 1 },
-    { "DRV",    "drive", 52, Face::mix,     2, 2 },
-    { "CLIP",   "clip",  52, Face::mix,     2, 3 },
-    { "ATTACK", "atk",   52, Face::shaping, 0, 0 },
-    { "DECAY",  "dec",   52, Face::shaping, 0, 1 },
-    { "DROP",   "pdrp",  52, Face::shaping, 0, 2 },
-    { "D-TIME", "pdrt",  52, Face::shaping, 0, 3 },
-    { "GAIN",   "gain",  62, Face::shaping, 1, 0 },
-    { "START",  "strt",  62, Face::shaping, 1, 1 },
-    { "END",    "end",   62, Face::shaping, 1, 2 },
+    { "MIX",    "mix",   66, Face::mix,     0, 0, 0.01 },
+    { "TUNE",   "tune",  66, Face::mix,     0, 1, 0.1 },
+    { "TIME",   "off",   66, Face::mix,     0, 2, 1.0 },
+    { "EQ LO",  "eqlo",  62, Face::mix,     1, 0, 0.5 },
+    { "EQ MID", "eqmid", 62, Face::mix,     1, 1, 0.5 },
+    { "EQ HI",  "eqhi",  62, Face::mix,     1, 2, 0.5 },
+    { "HP",     "hp",    52, Face::mix,     2, 0, 0.0 },
+    { "LP",     "lp",    52, Face::mix,     2, 1, 0.0 },
+    { "DRV",    "drive", 52, Face::mix,     2, 2, 1.0 },
+    { "CLIP",   "clip",  52, Face::mix,     2, 3, 1.0 },
+    { "ATTACK", "atk",   52, Face::shaping, 0, 0, 0.0 },
+    { "DECAY",  "dec",   52, Face::shaping, 0, 1, 0.0 },
+    { "DROP",   "pdrp",  52, Face::shaping, 0, 2, 0.5 },
+    { "D-TIME", "pdrt",  52, Face::shaping, 0, 3, 0.0 },
+    { "GAIN",   "gain",  62, Face::shaping, 1, 0, 0.5 },
+    { "START",  "strt",  62, Face::shaping, 1, 1, 0.1 },
+    { "END",    "end",   62, Face::shaping, 1, 2, 0.1 },
 }};
 
 // A knob row: its height, the caption strip at its bottom, and how many columns share it.

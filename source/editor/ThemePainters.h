@@ -23,6 +23,9 @@ void drawPeakColumn (juce::Graphics&, int x, float middle, float peak, int plotH
 juce::Path diamondIn (juce::Rectangle<float> square);
 void fillLitDiamond (juce::Graphics&, const juce::Path& diamond, juce::Rectangle<float> square, juce::Colour colour, float glowAlpha);
 
+// The keyboard focus mark: a thin gold frame just inside `area`.
+void drawFocusMark (juce::Graphics&, juce::Rectangle<float> area);
+
 // A new size x size ARGB image of blurred concentric wobbly rings, fading outwards. Expensive:
 // callers build it once and keep it.
 juce::Image makeRipple (int size, int rings, int seed);

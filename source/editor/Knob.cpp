@@ -1,0 +1,108 @@
+#include "editor/Knob.h"
+
+#include "editor/Reveal.h"
+
+#include <cmath>
+
+namespace
+{
+// How far one notch of an ordinary wheel moves on this platform's mouse events.
+constexpr float notchDelta = 50.0f / 256.0f;
+} // namespace
+
+Knob::Knob()
+{
+    setWantsKeyboardFocus (true);
+}
+
+void Knob::setStep (double stepInUnits)
+{
+    step = stepInUnits;
+}
+
+void Knob::nudge (int steps, bool fine)
+{
+    if (steps == 0 || ! isEnabled())
+        return;
+    const auto k = (double) steps * (fine ? fineFactor : 1.0);
+
+    const auto now = getValue();
+    auto target = step > 0.0 ? now + k * step
+                             : proportionOfLengthToValue (juce::jlimit (0.0, 1.0, valueToProportionOfLength (now) + 0.01 * k));
+    // Where a skewed range is steep, a hundredth of the travel can be less than the setting's
+    // resolution: it still moves by one unit of it, so no notch is lost.
+    if (const auto interval = getInterval(); interval > 0.0 && std::abs (target - now) < interval)
+        target = now + (k > 0.0 ? interval : -interval);
+
+    // The whole move is one host gesture.
+    const ScopedDragNotification gesture (*this);
+    setValue (target, juce::sendNotificationSync);
+}
+
+void Knob::mouseDown (const juce::MouseEvent& e)
+{
+    dragging = e.mods.isLeftButtonDown();
+    if (! dragging)
+        return;
+    juce::Slider::mouseDown (e);
+    dragProportion = valueToProportionOfLength (getValue());
+    lastDragPosition = e.position;
+}
+
+// Moves from where the last event left it, so letting go of Ctrl or Shift mid-drag changes
+// only the speed from there on, never makes the knob jump.
+void Knob::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragging || ! isEnabled())
+        return;
+    const auto moved = (double) ((e.position.x - lastDragPosition.x) + (lastDragPosition.y - e.position.y));
+    lastDragPosition = e.position;
+    const auto pixels = (double) getMouseDragSensitivity() / (wantsFineAdjustment (e.mods) ? fineFactor : 1.0);
+    dragProportion = juce::jlimit (0.0, 1.0, dragProportion + moved / pixels);
+    setValue (proportionOfLengthToValue (dragProportion), juce::sendNotificationSync);
+}
+
+void Knob::mouseUp (const juce::MouseEvent& e)
+{
+    if (! dragging)
+        return;
+    dragging = false;
+    juce::Slider::mouseUp (e);
+}
+
+void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (e.mods.isShiftDown() || wheel.deltaX != 0.0f)
+    {
+        juce::Component::mouseWheelMove (e, wheel); // up to the shelf, which scrolls
+        return;
+    }
+
+    wheelNotches += (wheel.isReversed ? -wheel.deltaY : wheel.deltaY) / notchDelta;
+    const auto whole = (int) wheelNotches; // a smooth wheel's small deltas add up to notches
+    wheelNotches -= (float) whole;
+    nudge (whole, wantsFineAdjustment (e.mods));
+}
+
+bool Knob::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto direction = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey     ? 1
+                           : code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey ? -1
+                                                                                                 : 0;
+    if (direction == 0)
+        return false;
+    nudge (direction, wantsFineAdjustment (key.getModifiers()));
+    return true;
+}
+
+void Knob::focusGained (FocusChangeType)
+{
+    revealInViewport (*this);
+    repaint();
+}
+
+void Knob::focusLost (FocusChangeType)
+{
+    repaint();
+}

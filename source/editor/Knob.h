@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// A rotary knob as producers handle one: dragged up or right by the primary button (Ctrl or
+// Shift held for ten times finer), stepped by the mouse wheel and by the arrow keys when it has
+// the keyboard focus, each in the knob's own step. Shift+wheel and a sideways wheel are left to
+// whatever holds the knob, so they scroll the shelf. Message thread, as every widget.
+class Knob : public juce::Slider
+{
+public:
+    Knob();
+
+    // One notch or arrow press, in the parameter's own units; 0 means a hundredth of the travel.
+    void setStep (double stepInUnits);
+    // Moves by whole steps (tenths of a step when fine), as a notch or an arrow press does.
+    void nudge (int steps, bool fine);
+
+    static constexpr double fineFactor = 0.1;
+
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+
+    static bool wantsFineAdjustment (const juce::ModifierKeys& mods) noexcept
+    {
+        return mods.isCtrlDown() || mods.isShiftDown() || mods.isCommandDown();
+    }
+
+private:
+    double step = 0.0;
+    double dragProportion = 0.0;
+    juce::Point<float> lastDragPosition;
+    bool dragging = false;
+    float wheelNotches = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)
+};

@@ -1,0 +1,240 @@
+#include "ImageProbe.h"
+#include "MessagePump.h"
+#include "StripTestSupport.h"
+#include "editor/OrrinthEditor.h"
+#include "editor/ThemePalette.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+// What producers expect of the controls beyond their looks: only the primary button presses,
+// knobs that drag finely, step by wheel and keys, a tooltip and a spoken name on everything,
+// the pointing hand over what can be clicked, and a keyboard walk with a visible focus mark.
+
+using striptest::mouseAt;
+
+namespace
+{
+constexpr float notch = 50.0f / 256.0f; // one wheel notch, as the platform reports it
+
+juce::MouseWheelDetails wheel (float dx, float dy)
+{
+    juce::MouseWheelDetails w {};
+    w.deltaX = dx;
+    w.deltaY = dy;
+    return w;
+}
+
+void forEachControl (juce::Component& root, const std::function<void (juce::Component&)>& visit)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Slider*> (child) != nullptr
+            || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            visit (*child);
+        forEachControl (*child, visit);
+    }
+}
+
+// Counts the host gestures a parameter sees.
+struct GestureCount : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCount (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCount() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { begun += starting ? 1 : 0; }
+    juce::AudioProcessorParameter& parameter;
+    int begun = 0;
+};
+
+// A window with all ten layers, so the shelf scrolls.
+struct TenLayerWindow
+{
+    TenLayerWindow()
+    {
+        proc.setActiveSlots (numSlots);
+        page.syncSlots();
+    }
+    OrrinthProcessor proc;
+    OrrinthEditor editor { proc };
+    OrrinthContent& content { editor.getContent() };
+    CauldronPage& page { content.getCauldronPage() };
+};
+} // namespace
+
+TEST (EditorControls, OnlyThePrimaryButtonPressesAnything)
+{
+    TenLayerWindow w;
+    auto& strip = *w.page.getStrip (0);
+    auto& lock = *strip.findLock ("tune");
+    auto& mute = strip.getMuteToggle();
+
+    std::map<juce::String, int> clicks;
+    std::vector<juce::Button*> counted { &w.page.getTransmuteButton(), &w.page.getCarveButton(), &w.page.getRemoveSlotButton(),
+                                         &w.content.getCookButton(), &w.content.getLoadButton(), &strip.getEditButton() };
+    for (auto* b : counted)
+        b->onClick = [&clicks, b] { ++clicks[b->getButtonText()]; };
+
+    for (const auto other : { juce::ModifierKeys::rightButtonModifier, juce::ModifierKeys::middleButtonModifier })
+    {
+        for (auto* b : counted)
+            striptest::click (*b, b->getLocalBounds().getCentre(), other);
+        striptest::click (lock, lock.getLocalBounds().getCentre(), other);
+        striptest::click (mute, mute.getLocalBounds().getCentre(), other);
+    }
+    EXPECT_TRUE (clicks.empty());
+    EXPECT_FALSE (w.proc.isLocked ("tune", 0));
+    EXPECT_FALSE (mute.getToggleState());
+
+    for (auto* b : counted)
+        striptest::click (*b);
+    striptest::click (lock);
+    striptest::click (mute);
+    for (auto* b : counted)
+        EXPECT_EQ (clicks[b->getButtonText()], 1) << b->getButtonText();
+    EXPECT_TRUE (w.proc.isLocked ("tune", 0));
+    EXPECT_TRUE (mute.getToggleState());
+}
+
+TEST (EditorControls, KnobsDragFinelyAndStepByWheelAndKeys)
+{
+    TenLayerWindow w;
+    auto& strip = *w.page.getStrip (0);
+    auto& tune = strip.getKnob (1); // -12 to +12 st, a tenth of a semitone a step
+    const auto centre = tune.getLocalBounds().getCentre();
+    GestureCount gestures (*w.proc.parameterTree().getParameter ("tune0"));
+
+    const auto drag = [&] (int up, juce::ModifierKeys mods)
+    {
+        tune.setValue (0.0);
+        const auto buttons = mods.withFlags (juce::ModifierKeys::leftButtonModifier);
+        tune.mouseDown (mouseAt (tune, centre, centre, buttons));
+        tune.mouseDrag (mouseAt (tune, centre.translated (0, -up), centre, buttons));
+        tune.mouseUp (mouseAt (tune, centre.translated (0, -up), centre, buttons));
+        return tune.getValue();
+    };
+    EXPECT_NEAR (drag (25, {}), 2.4, 0.011); // a tenth of the travel for 25 of 250 pixels
+    for (const auto fine : { juce::ModifierKeys::ctrlModifier, juce::ModifierKeys::shiftModifier })
+        EXPECT_NEAR (drag (25, fine), 0.24, 0.011);
+
+    tune.setValue (0.0);
+    const auto right = juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier);
+    tune.mouseDown (mouseAt (tune, centre, centre, right));
+    tune.mouseDrag (mouseAt (tune, centre.translated (0, -40), centre, right));
+    tune.mouseUp (mouseAt (tune, centre.translated (0, -40), centre, right));
+    EXPECT_EQ (tune.getValue(), 0.0) << "a right drag moves nothing";
+
+    const auto before = gestures.begun;
+    tune.mouseWheelMove (mouseAt (tune, centre), wheel (0.0f, notch));
+    EXPECT_NEAR (tune.getValue(), 0.1, 1e-6);
+    EXPECT_EQ (gestures.begun, before + 1) << "one notch, one host gesture";
+    tune.mouseWheelMove (mouseAt (tune, centre, centre, juce::ModifierKeys::ctrlModifier), wheel (0.0f, -notch));
+    EXPECT_NEAR (tune.getValue(), 0.09, 1e-6);
+    EXPECT_TRUE (tune.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_NEAR (tune.getValue(), 0.19, 1e-6);
+    EXPECT_TRUE (tune.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_NEAR (tune.getValue(), 0.18, 1e-6);
+
+    // A knob without a step of its own moves a hundredth of its travel.
+    auto& hp = strip.getKnob (6);
+    hp.setValue (hp.proportionOfLengthToValue (0.5));
+    const auto start = hp.valueToProportionOfLength (hp.getValue());
+    hp.mouseWheelMove (mouseAt (hp, hp.getLocalBounds().getCentre()), wheel (0.0f, 2.0f * notch));
+    EXPECT_NEAR (hp.valueToProportionOfLength (hp.getValue()) - start, 0.02, 0.002);
+
+    // Shift+wheel and a sideways wheel scroll the shelf and leave the knob where it is.
+    auto& shelf = w.page.getShelfViewport();
+    for (const auto& [mods, dx, dy] : { std::tuple { (int) juce::ModifierKeys::shiftModifier, 0.0f, -notch },
+                                        std::tuple { 0, -notch, 0.0f } })
+    {
+        shelf.setViewPosition (0, 0);
+        const auto value = tune.getValue();
+        tune.mouseWheelMove (mouseAt (tune, centre, centre, juce::ModifierKeys (mods)), wheel (dx, dy));
+        EXPECT_EQ (tune.getValue(), value);
+        EXPECT_GT (shelf.getViewPositionX(), 0);
+    }
+}
+
+TEST (EditorControls, EveryControlHasATooltipAndItsOwnSpokenName)
+{
+    TenLayerWindow w;
+    w.editor.addToDesktop (0); // screen readers reach only what lies in a window
+    std::set<juce::String> names;
+    int controls = 0;
+    forEachControl (w.content, [&] (juce::Component& c)
+    {
+        ++controls;
+        auto* handler = c.getAccessibilityHandler();
+        ASSERT_NE (handler, nullptr);
+        const auto name = handler->getTitle();
+        EXPECT_TRUE (name.isNotEmpty()) << typeid (c).name();
+        EXPECT_TRUE (names.insert (name).second) << "spoken twice: " << name;
+        if (auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (&c))
+            EXPECT_TRUE (tipped->getTooltip().isNotEmpty()) << name;
+        if (dynamic_cast<juce::Button*> (&c) != nullptr)
+            EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << name;
+    });
+    EXPECT_GT (controls, 10 * (17 + 18 + 4));
+
+    auto& core = *w.page.getStrip (1);
+    EXPECT_EQ (core.getKnob (8).getTooltip(), "CORE drive");
+    EXPECT_EQ (w.page.getStrip (0)->findLock ("tune")->getAccessibilityHandler()->getTitle(), "lock BASE tune");
+    for (auto* tool : { &w.page.getMatchTuneButton(), &w.page.getAutoAlignButton(), &w.page.getFixPhaseButton(),
+                        &w.page.getCarveButton(), &w.page.getTransmuteButton() })
+        EXPECT_TRUE (tool->getTooltip().contains ("locked settings stay")) << tool->getButtonText();
+
+    const auto inBox = core.getWaveArea().getCentre();
+    EXPECT_EQ (core.cursorAt (inBox), juce::MouseCursor::PointingHandCursor);
+    EXPECT_EQ (core.tooltipAt (inBox), "Click to choose a sample for CORE, or drop one here");
+    EXPECT_EQ (core.cursorAt ({ 2, 2 }), juce::MouseCursor::NormalCursor);
+    EXPECT_TRUE (core.tooltipAt ({ 2, 2 }).isEmpty());
+}
+
+TEST (EditorControls, TabWalksTheControlsWithAGoldMarkAndKeysActOnTheFocusedOne)
+{
+    TenLayerWindow w;
+    w.editor.addToDesktop (0);
+    w.editor.setVisible (true);
+
+    auto& matchTune = w.page.getMatchTuneButton();
+    auto& autoAlign = w.page.getAutoAlignButton();
+    const auto picture = [] (juce::Component& c)
+    {
+        return probe::paint (c.getWidth(), c.getHeight(), [&] (juce::Graphics& g) { c.paintEntireComponent (g, false); },
+                             theme::window);
+    };
+    const auto goldPixels = [] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += probe::channelDistance (image.getPixelAt (x, y), theme::goldC) < 40 ? 1 : 0;
+        return n;
+    };
+    const auto unfocused = goldPixels (picture (autoAlign));
+
+    matchTune.grabKeyboardFocus();
+    ASSERT_TRUE (matchTune.hasKeyboardFocus (false));
+    matchTune.moveKeyboardFocusToSibling (true); // what Tab does
+    ASSERT_TRUE (autoAlign.hasKeyboardFocus (false));
+    EXPECT_GT (goldPixels (picture (autoAlign)), unfocused + 20);
+
+    int presses = 0;
+    autoAlign.onClick = [&presses] { ++presses; };
+    for (const auto key : { juce::KeyPress::spaceKey, juce::KeyPress::returnKey })
+        EXPECT_TRUE (static_cast<juce::Component&> (autoAlign).keyPressed (juce::KeyPress (key)));
+    pumpMessages (50);
+    EXPECT_EQ (presses, 2);
+
+    // A knob on a strip scrolled out of sight comes into view when it takes the focus.
+    auto& far = w.page.getStrip (numSlots - 1)->getKnob (2);
+    w.page.getShelfViewport().setViewPosition (0, 0);
+    far.grabKeyboardFocus();
+    ASSERT_TRUE (far.hasKeyboardFocus (false));
+    const auto seen = w.page.getShelfViewport().getViewArea();
+    EXPECT_TRUE (seen.contains (w.page.getShelf().getLocalArea (&far, far.getLocalBounds())));
+    EXPECT_TRUE (far.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
+    EXPECT_NEAR (far.getValue(), 1.0, 1e-6); // TIME, a millisecond a step
+}

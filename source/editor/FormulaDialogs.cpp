@@ -38,8 +38,28 @@ void saveChosen (juce::Component::SafePointer<OrrinthContent> window, const juce
 {
     if (window == nullptr || chosen == juce::File())
         return;
-    const auto saved = window->getProcessor().saveFormula (formula::targetFor (chosen));
-    window->flash (saved ? formula::sealedMessage (chosen) : formula::writeFailedMessage());
+
+    const auto target = formula::targetFor (chosen);
+    const auto write = [window, chosen, target]
+    {
+        const auto saved = window->getProcessor().saveFormula (target);
+        window->flash (saved ? formula::sealedMessage (chosen) : formula::writeFailedMessage());
+    };
+    if (! ReplaceQuestion::isNeeded (chosen, target))
+    {
+        write();
+        return;
+    }
+
+    window->getReplaceQuestion().ask (*window, target, [window, target, write] (bool replace)
+    {
+        if (window == nullptr)
+            return;
+        if (replace)
+            write();
+        else
+            window->flash (ReplaceQuestion::keptMessage (target));
+    });
 }
 
 void loadChosen (juce::Component::SafePointer<OrrinthContent> window, const juce::File& chosen)

@@ -3,6 +3,7 @@
 #include "editor/CauldronPage.h"
 #include "editor/Knob.h"
 #include "editor/PrimaryButton.h"
+#include "editor/ReplaceQuestion.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ResultPage.h"
 #include "editor/SmokeOverlay.h"
@@ -53,6 +54,8 @@ public:
     // window, so its completion handler must never count on the window still being there.
     juce::FileChooser& holdFormulaChooser (std::unique_ptr<juce::FileChooser>);
     const juce::FileChooser* getFormulaChooser() const noexcept { return formulaChooser.get(); }
+    // Asks before SAVE FORMULA replaces a file under a name the dialog did not warn about.
+    ReplaceQuestion& getReplaceQuestion() noexcept { return replaceQuestion; }
 
     OrrinthProcessor& getProcessor() noexcept { return processor; }
     CauldronPage& getCauldronPage() noexcept { return cauldronPage; }
@@ -96,6 +99,7 @@ private:
     controls::TextButton saveFormulaButton { "SAVE FORMULA" };
     controls::TextButton loadButton { "LOAD" };
     std::unique_ptr<juce::FileChooser> formulaChooser;
+    ReplaceQuestion replaceQuestion;
     juce::Label statusLine;
     juce::String flashText;
     juce::uint32 flashUntil = 0;

@@ -29,6 +29,9 @@ OrrinthLookAndFeel::OrrinthLookAndFeel()
         { TextButton::textColourOnId, theme::ink95 },
         { ToggleButton::tickColourId, theme::pink },
         { ComboBox::textColourId, theme::paper },
+        { AlertWindow::backgroundColourId, theme::ink90 },
+        { AlertWindow::textColourId, theme::paper },
+        { AlertWindow::outlineColourId, theme::goldC.withAlpha (0.5f) },
     };
     for (const auto& entry : table)
         setColour (entry.id, entry.colour);
@@ -51,6 +54,10 @@ juce::Font OrrinthLookAndFeel::getPopupMenuFont()
 {
     return theme::monoSemi (theme::typesize::popupMenu);
 }
+
+juce::Font OrrinthLookAndFeel::getAlertWindowTitleFont() { return theme::monoSemi (theme::typesize::popupMenu); }
+juce::Font OrrinthLookAndFeel::getAlertWindowMessageFont() { return theme::serifItalic (14.0f); }
+juce::Font OrrinthLookAndFeel::getAlertWindowFont() { return theme::serifItalic (13.0f); }
 
 juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {

@@ -124,13 +124,32 @@ void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> pa
         return;
 
     const auto target = chosen.withFileExtension ("wav");
-    const auto elixir = page->elixirFile();
+    if (! ReplaceQuestion::isNeeded (chosen, target) || target == page->elixirFile())
+    {
+        page->saveCopyTo (target);
+        return;
+    }
+
+    page->replaceQuestion.ask (*page, target, [page, target] (bool replace)
+    {
+        if (page == nullptr)
+            return;
+        if (replace)
+            page->saveCopyTo (target);
+        else if (page->onMessage != nullptr)
+            page->onMessage (ReplaceQuestion::keptMessage (target));
+    });
+}
+
+void ResultPage::saveCopyTo (const juce::File& target)
+{
+    const auto elixir = elixirFile();
     // Choosing the elixir itself keeps it where it is, which counts only while it is there.
     const auto saved = elixir.existsAsFile() && (target == elixir || elixir.copyFileTo (target));
 
-    if (page->onMessage != nullptr)
-        page->onMessage (saved ? "kick saved: " + target.getFileName()
-                               : juce::String ("(!) could not save the kick there; try another folder"));
+    if (onMessage != nullptr)
+        onMessage (saved ? "kick saved: " + target.getFileName()
+                         : juce::String ("(!) could not save the kick there; try another folder"));
 }
 
 juce::File ResultPage::elixirFile() const

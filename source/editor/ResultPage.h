@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PrimaryButton.h"
+#include "editor/ReplaceQuestion.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -43,6 +44,7 @@ public:
     juce::TextButton& getBackButton() noexcept { return backButton; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
     const juce::FileChooser* getSaveChooser() const noexcept { return saveChooser.get(); }
+    ReplaceQuestion& getReplaceQuestion() noexcept { return replaceQuestion; }
 
 protected:
     // Virtual so that tests can see the requests without a drag or a dialog on screen.
@@ -51,6 +53,7 @@ protected:
 
 private:
     juce::String footerText() const;
+    void saveCopyTo (const juce::File& target);
     // The last elixir's file, or none before the first cook.
     juce::File elixirFile() const;
 
@@ -61,6 +64,7 @@ private:
     juce::Rectangle<int> waveArea;
     bool dragStarted = false;
     std::unique_ptr<juce::FileChooser> saveChooser;
+    ReplaceQuestion replaceQuestion;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResultPage)
 };

@@ -1,0 +1,41 @@
+#include "editor/ReplaceQuestion.h"
+
+ReplaceQuestion::ReplaceQuestion() = default;
+ReplaceQuestion::~ReplaceQuestion() = default;
+
+bool ReplaceQuestion::isNeeded (const juce::File& chosen, const juce::File& target)
+{
+    return chosen != target && target.exists();
+}
+
+juce::String ReplaceQuestion::keptMessage (const juce::File& target)
+{
+    return "nothing saved: " + target.getFileName() + " is kept as it was";
+}
+
+void ReplaceQuestion::ask (juce::Component& owner, const juce::File& target, std::function<void (bool)> answer)
+{
+    window = std::make_unique<juce::AlertWindow> (
+        "Replace " + target.getFileName() + "?",
+        target.getFileName() + " already exists in " + target.getParentDirectory().getFullPathName()
+            + ". Saving will replace it.",
+        juce::MessageBoxIconType::NoIcon, &owner);
+    window->setLookAndFeel (&owner.getLookAndFeel());
+    window->addButton ("REPLACE", replaceResult, juce::KeyPress (juce::KeyPress::returnKey));
+    window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+
+    // The owner holds this object, so while the owner lives, so does the window; once it is
+    // gone the framework still calls back (with 0), and that call must do nothing.
+    // A question replaced by a newer one is called back too, and must not touch the newer one.
+    auto* asked = window.get();
+    window->enterModalState (true, juce::ModalCallbackFunction::create (
+                                       [this, asked, guard = juce::Component::SafePointer<juce::Component> (&owner),
+                                        done = std::move (answer)] (int result)
+                                       {
+                                           if (guard == nullptr || window.get() != asked)
+                                               return;
+                                           window.reset();
+                                           done (result == replaceResult);
+                                       }),
+                             false);
+}

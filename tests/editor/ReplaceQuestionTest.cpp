@@ -1,0 +1,107 @@
+#include "MessagePump.h"
+#include "SlotTestSupport.h"
+#include "TestAudio.h"
+#include "editor/FormulaDialogs.h"
+#include "editor/OrrinthEditor.h"
+#include "editor/ResultPage.h"
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+// SAVE FORMULA and SAVE WAV force their extension after the save dialog has judged the typed
+// name; when the forced name already exists they ask, in a real alert window, before replacing
+// it. Each dialog is answered all three ways: replace, keep, and the window closed meanwhile.
+
+namespace
+{
+enum class Answer
+{
+    replace,
+    keep,
+    closeWindow
+};
+
+const char* describe (Answer a)
+{
+    return a == Answer::replace ? "replace" : a == Answer::keep ? "keep" : "window closed while asking";
+}
+
+const juce::String older ("an older file the user never chose");
+
+// Answers the open question as the user would: a click on its button, or the window closing.
+template <typename CloseWindow>
+void answer (ReplaceQuestion& question, Answer a, CloseWindow&& closeWindow)
+{
+    ASSERT_NE (question.getWindow(), nullptr);
+    if (a == Answer::closeWindow)
+        closeWindow();
+    else
+        question.getWindow()->triggerButtonClick (a == Answer::replace ? "REPLACE" : "CANCEL");
+    pumpMessages (100);
+}
+} // namespace
+
+TEST (ReplaceQuestion, SaveFormulaAsksBeforeItsForcedNameReplacesAFile)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    const auto target = tmp.file ("Kick.kickformula");
+    for (const auto a : { Answer::replace, Answer::keep, Answer::closeWindow })
+    {
+        SCOPED_TRACE (describe (a));
+        ASSERT_TRUE (target.replaceWithText (older));
+        auto editor = std::make_unique<OrrinthEditor> (proc);
+        auto& content = editor->getContent();
+        content.flash ("before");
+
+        formuladialogs::saveChosen (&content, tmp.file ("Kick.v2"));
+        EXPECT_EQ (target.loadFileAsString(), older) << "nothing is written before the answer";
+        answer (content.getReplaceQuestion(), a, [&] { editor.reset(); });
+
+        EXPECT_EQ (target.loadFileAsString() == older, a != Answer::replace);
+        EXPECT_FALSE (tmp.file ("Kick.v2").exists());
+        if (editor != nullptr)
+            EXPECT_EQ (editor->getContent().getStatusLine().getText(),
+                       a == Answer::replace ? "formula sealed: Kick" : "nothing saved: Kick.kickformula is kept as it was");
+    }
+
+    // No question where nothing would be replaced, or where the dialog itself already warned.
+    OrrinthEditor editor (proc);
+    for (const auto& chosen : { tmp.file ("Fresh.v2"), target })
+    {
+        formuladialogs::saveChosen (&editor.getContent(), chosen);
+        EXPECT_EQ (editor.getContent().getReplaceQuestion().getWindow(), nullptr);
+    }
+    EXPECT_TRUE (tmp.file ("Fresh.kickformula").existsAsFile());
+}
+
+TEST (ReplaceQuestion, SaveWavAsksBeforeItsForcedNameReplacesAFile)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+    ASSERT_TRUE (proc.cook());
+    const auto elixir = juce::File (proc.cooked().elixirPath());
+    const auto target = tmp.file ("mine.wav");
+
+    for (const auto a : { Answer::replace, Answer::keep, Answer::closeWindow })
+    {
+        SCOPED_TRACE (describe (a));
+        ASSERT_TRUE (target.replaceWithText (older));
+        juce::StringArray messages;
+        auto page = std::make_unique<ResultPage> (proc, [] {});
+        page->onMessage = [&messages] (const juce::String& m) { messages.add (m); };
+
+        ResultPage::saveDialogReturned (page.get(), tmp.file ("mine.aif"));
+        EXPECT_EQ (target.loadFileAsString(), older);
+        answer (page->getReplaceQuestion(), a, [&] { page.reset(); });
+
+        juce::MemoryBlock written, cooked;
+        target.loadFileAsData (written);
+        elixir.loadFileAsData (cooked);
+        EXPECT_EQ (written == cooked, a == Answer::replace);
+        EXPECT_EQ (target.loadFileAsString() == older, a != Answer::replace);
+        const juce::StringArray expected[] { { "kick saved: mine.wav" }, { "nothing saved: mine.wav is kept as it was" }, {} };
+        EXPECT_EQ (messages, expected[(int) a]);
+    }
+}

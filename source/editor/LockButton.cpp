@@ -1,14 +1,14 @@
 #include "editor/LockButton.h"
 #include "editor/ThemePainters.h"
 
-#include "editor/ControlNames.h"
+#include "params/ParameterSpecs.h"
 #include "editor/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
 
 LockButton::LockButton (OrrinthProcessor& p, const juce::String& settingKey, int slotIndex, juce::Colour c)
     : PrimaryButton ("lock"), processor (p), key (settingKey), slot (slotIndex), colour (c)
 {
-    setTitle ("lock " + controlnames::setting (slot, key));
+    setTitle ("lock " + slotSettingName (slot, key));
     setClickingTogglesState (true);
     setTooltip (tooltipFor (key));
     refreshFromState();

@@ -1,6 +1,6 @@
 #include "editor/SlotComponent.h"
 
-#include "editor/ControlNames.h"
+#include "params/ParameterSpecs.h"
 #include "editor/KnobDefault.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
@@ -57,8 +57,8 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     };
     for (const auto& t : toggleNames)
     {
-        t.toggle.setTitle (controlnames::setting (slot, t.key));
-        t.toggle.setTooltip (controlnames::setting (slot, t.key) + ": " + t.tip);
+        t.toggle.setTitle (slotSettingName (slot, t.key));
+        t.toggle.setTooltip (slotSettingName (slot, t.key) + ": " + t.tip);
     }
     setTitle (name);
 
@@ -108,8 +108,8 @@ void SlotComponent::setupKnob (int index)
     knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
     knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     knob.setStep (entry.step);
-    knob.setTitle (controlnames::setting (slot, entry.key));
-    knob.setTooltip (controlnames::setting (slot, entry.key));
+    knob.setTitle (slotSettingName (slot, entry.key));
+    knob.setTooltip (slotSettingName (slot, entry.key));
     addChildComponent (knob);
 
     auto& label = labels[(size_t) index];

@@ -14,7 +14,7 @@ void SlotComponent::mouseUp (const juce::MouseEvent& e)
     const auto holdsSomething = processor.slots().getSlotSampleName (slot).isNotEmpty() || processor.slots().isSlotMissing (slot);
     if (holdsSomething && clearBox.contains (e.getPosition()))
     {
-        processor.slots().clearSample (slot);
+        processor.clearSlot (slot);
         repaint();
         return;
     }

@@ -62,3 +62,10 @@ juce::NormalisableRange<float> makeTimeOffsetRange()
     };
     return { -1000.0f, 1000.0f, fromNormalised, toNormalised, snap };
 }
+
+juce::String slotSettingName (int slot, const juce::String& key)
+{
+    SlotKey slotKey {};
+    const auto setting = slotKeyFromName (key, slotKey) ? juce::String (slotKeySpec (slotKey).suffix).trim().toLowerCase() : key;
+    return juce::String (slotSpecs[(size_t) juce::jlimit (0, numSlots - 1, slot)].name) + " " + setting;
+}

@@ -57,3 +57,7 @@ void forEachParameterInHostOrder (SlotVisit&& visit, GlobalVisit&& visitGlobal)
         }
     }
 }
+
+// A slot's setting named where it must stand alone (tooltips, screen readers, undo steps): the
+// slot's name and the setting's, as "BASE tune" or "CORE eq low". Any thread.
+juce::String slotSettingName (int slot, const juce::String& key);

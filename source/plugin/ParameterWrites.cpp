@@ -1,6 +1,12 @@
 #include "plugin/PluginProcessor.h"
 
 #include "params/Locks.h"
+#include "params/ParameterSpecs.h"
+
+namespace
+{
+juce::String slotNameOf (int slot) { return slotSpecs[(size_t) juce::jlimit (0, numSlots - 1, slot)].name; }
+} // namespace
 
 bool OrrinthProcessor::isLocked (const juce::String& key, int slot) const
 {
@@ -9,6 +15,7 @@ bool OrrinthProcessor::isLocked (const juce::String& key, int slot) const
 
 void OrrinthProcessor::setLocked (const juce::String& key, int slot, bool locked)
 {
+    const Action action (*this, (locked ? "lock " : "unlock ") + slotSettingName (slot, key));
     setLockedIn (parameters.state, key, slot, locked);
 }
 
@@ -39,6 +46,7 @@ RecipeView OrrinthProcessor::recipeView() const
 // A locked trim is the user's choice and stays.
 bool OrrinthProcessor::loadSampleFromUser (int slot, const juce::File& file)
 {
+    const Action action (*this, "load " + slotNameOf (slot));
     if (! bank.loadSample (slot, file))
         return false;
 
@@ -53,7 +61,14 @@ bool OrrinthProcessor::loadSampleFromUser (int slot, const juce::File& file)
 // recipe had it, trims included; any other file is a new sample.
 bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 {
-    if (bank.isRelinkOf (slot, file))
-        return bank.loadSample (slot, file);
-    return loadSampleFromUser (slot, file);
+    if (! bank.isRelinkOf (slot, file))
+        return loadSampleFromUser (slot, file);
+    const Action action (*this, "relink " + slotNameOf (slot));
+    return bank.loadSample (slot, file);
+}
+
+void OrrinthProcessor::clearSlot (int slot)
+{
+    const Action action (*this, "clear " + slotNameOf (slot));
+    bank.clearSample (slot);
 }

@@ -9,9 +9,15 @@ OrrinthProcessor::OrrinthProcessor()
     live.bind ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); });
     bank.addObserver (this);
     bank.storeActiveCount (getActiveSlots());
+    for (auto* p : getParameters())
+        p->addListener (this);
 }
 
-OrrinthProcessor::~OrrinthProcessor() = default;
+OrrinthProcessor::~OrrinthProcessor()
+{
+    for (auto* p : getParameters())
+        p->removeListener (this);
+}
 
 const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 
@@ -62,6 +68,7 @@ int OrrinthProcessor::getActiveSlots() const
 void OrrinthProcessor::setActiveSlots (int n)
 {
     n = limitActiveSlots (n);
+    const Action action (*this, n > getActiveSlots() ? "add a layer" : "remove a layer");
     parameters.state.setProperty ("activeSlots", n, nullptr);
     bank.storeActiveCount (n);
     updatePhaseStatus();

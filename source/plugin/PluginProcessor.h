@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
+#include "history/RecipeHistory.h"
 #include "persistence/Cook.h"
 #include "tools/Tools.h"
 
@@ -15,7 +16,8 @@
 // text, Cook makes elixirs.
 class OrrinthProcessor : public juce::AudioProcessor,
                          public juce::ChangeBroadcaster,
-                         private SlotBank::Observer
+                         private SlotBank::Observer,
+                         private juce::AudioProcessorParameter::Listener
 {
 public:
     // Message thread.
@@ -82,6 +84,8 @@ public:
     // its trims are locked); a drop or browse onto a missing slot relinks it.
     bool loadSampleFromUser (int slot, const juce::File&);
     bool loadSampleIntoSlot (int slot, const juce::File&);
+    // The X of a waveform box: the slot is emptied.
+    void clearSlot (int slot);
 
     // The phase line; message thread. updatePhaseStatus does not broadcast; refreshAnalysis
     // reruns the check, and broadcasts, only when its change fingerprint moved.
@@ -107,7 +111,38 @@ public:
     bool saveFormula (const juce::File&);
     bool loadFormula (const juce::File&);
 
+    //==============================================================================
+    // Undo, redo and A/B; message thread. Each producer action is one step: a knob or toggle
+    // gesture, a lock click, a tool, a sample loaded, relinked or cleared, the slot count, a
+    // formula loaded, an A/B switch or copy. Host automation is not; a host state restore
+    // starts a fresh history. The history lives here, so it outlasts the editor window.
+    bool undo(); // false when there is nothing to take back
+    bool redo(); // false when there is nothing to do again
+    const RecipeHistory& history();
+
+    // The A/B comparison: which side is live (0 A, 1 B). Switching swaps the whole recipe,
+    // samples included; B starts as a copy of A. Copying A to B makes both sides alike.
+    int getComparisonSide() const noexcept { return side; }
+    void switchComparison();
+    void copyAToB();
+
 private:
+    // One producer action, from its start to its end; nested actions belong to the outermost.
+    struct Action
+    {
+        Action (OrrinthProcessor& p, const juce::String& name) : owner (p) { owner.beginAction (name); }
+        ~Action() { owner.endAction(); }
+        OrrinthProcessor& owner;
+    };
+    void beginAction (const juce::String& name);
+    void resetHistory();
+    void takePendingReset();
+    void endAction();
+    RecipeMoment captureMoment() const;
+    void applyMoment (const RecipeMoment&);
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
     void slotsChanged (bool audioChanged) override;
     void applyEdits (const ToolEdits&);
     void finishTool();
@@ -122,6 +157,15 @@ private:
     Engine player { bank, renderer };
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
+
+    RecipeHistory steps;
+    int actionDepth = 0, openGestures = 0;
+    bool applyingMoment = false;
+    std::atomic<bool> historyResetPending { false };
+    juce::String actionName;
+    std::unique_ptr<RecipeMoment> actionBefore;
+    int side = 0;
+    std::shared_ptr<const RecipeState> otherSide;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthProcessor)
 };

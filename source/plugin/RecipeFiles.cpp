@@ -21,6 +21,7 @@ bool OrrinthProcessor::loadFormula (const juce::File& file)
     const auto tree = persistence::readFormulaTree (file);
     if (! tree.isValid() || ! tree.hasType (parameters.state.getType()))
         return false;
+    const Action action (*this, "LOAD " + file.getFileNameWithoutExtension());
     applyStateTree (tree);
     return true;
 }

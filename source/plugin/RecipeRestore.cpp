@@ -87,8 +87,17 @@ void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (sizeInBytes <= 0)
         return;
     const auto tree = persistence::readHostBlob (data, (size_t) sizeInBytes);
-    if (tree.isValid())
-        applyStateTree (tree);
+    if (! tree.isValid())
+        return;
+    applyStateTree (tree);
+
+    // A restored recipe starts a fresh history and comparison: nothing before it is the
+    // producer's to take back. A host may restore off the message thread, while the history
+    // belongs to the message thread: then it is dropped there, before its next use.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        resetHistory();
+    else
+        historyResetPending = true;
 }
 
 void OrrinthProcessor::applyStateTree (const juce::ValueTree& given)

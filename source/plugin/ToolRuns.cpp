@@ -9,12 +9,14 @@ void OrrinthProcessor::finishTool()
 
 void OrrinthProcessor::matchTuneToRoot (int root)
 {
+    const Action action (*this, "MATCH TUNE");
     applyEdits (tools::matchTuneToRoot (recipeView(), root));
     finishTool();
 }
 
 void OrrinthProcessor::autoAlign()
 {
+    const Action action (*this, "AUTO-ALIGN");
     if (const auto edits = tools::autoAlign (recipeView()))
     {
         applyEdits (*edits);
@@ -24,6 +26,7 @@ void OrrinthProcessor::autoAlign()
 
 void OrrinthProcessor::fixPhase()
 {
+    const Action action (*this, "FIX PHASE");
     if (const auto edits = tools::fixPhase (recipeView()))
     {
         applyEdits (*edits);
@@ -33,6 +36,7 @@ void OrrinthProcessor::fixPhase()
 
 void OrrinthProcessor::carve()
 {
+    const Action action (*this, "CARVE");
     applyEdits (tools::carve (recipeView()));
     finishTool();
 }
@@ -44,6 +48,7 @@ void OrrinthProcessor::transmute()
 
 void OrrinthProcessor::transmuteWith (juce::Random& random)
 {
+    const Action action (*this, "TRANSMUTE");
     applyEdits (tools::transmute (recipeView(), random));
     finishTool();
 }

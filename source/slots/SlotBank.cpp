@@ -80,15 +80,15 @@ void SlotBank::changed (bool audioChanged)
 
 // The audio thread is held up for the swap alone; it skips a block rather than wait. The
 // replaced buffer comes back in `buffer`, to be freed by the caller after the lock is let go.
-void SlotBank::swapAudio (int slot, juce::AudioBuffer<float>& buffer, double rate)
+void SlotBank::swapAudio (int slot, std::shared_ptr<const SlotAudio>& audio)
 {
     const juce::SpinLock::ScopedLockType hold (lock);
-    auto& s = slots[(size_t) slot];
-    std::swap (s.sample, buffer);
-    s.sampleRate = rate;
+    std::swap (slots[(size_t) slot], audio);
     for (auto* o : observers)
         o->sampleSwapped (slot);
 }
+
+const SlotAudio SlotBank::emptyAudio {};
 
 //==============================================================================
 bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const juce::String& displayName,
@@ -118,7 +118,11 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
     found.onsetSample = detectOnset (fresh);
     detectPitch (fresh, rate, found.onsetSample, found);
 
-    swapAudio (slot, fresh, rate);
+    auto made = std::make_shared<SlotAudio>();
+    made->sample = std::move (fresh);
+    made->sampleRate = rate;
+    std::shared_ptr<const SlotAudio> audio = std::move (made);
+    swapAudio (slot, audio);
 
     // An empty display name would read as an empty slot while the sample plays.
     auto name = displayName.isNotEmpty() ? displayName : fileNameOfPath (path);
@@ -128,7 +132,8 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
 
     changed (true);
 
-    // `fresh` now holds the replaced sample, freed here, after the lock was let go.
+    // `audio` now holds the replaced sample, freed here (unless a snapshot keeps it), after the
+    // lock was let go.
     return true;
 }
 
@@ -153,8 +158,8 @@ void SlotBank::clearSample (int slot)
     if (! isSlotIndex (slot))
         return;
 
-    juce::AudioBuffer<float> old;
-    swapAudio (slot, old, slots[(size_t) slot].sampleRate);
+    std::shared_ptr<const SlotAudio> old;
+    swapAudio (slot, old);
 
     names[(size_t) slot].clear();
     paths[(size_t) slot].clear();
@@ -186,8 +191,40 @@ void SlotBank::placeAudio (int slot, juce::AudioBuffer<float> buffer, double rat
 {
     if (! isSlotIndex (slot))
         return;
-    swapAudio (slot, buffer, rate);
+    auto made = std::make_shared<SlotAudio>();
+    made->sample = std::move (buffer);
+    made->sampleRate = rate;
+    std::shared_ptr<const SlotAudio> audio = std::move (made);
+    swapAudio (slot, audio);
     names[(size_t) slot] = name;
+}
+
+SlotSnapshot SlotBank::snapshot (int slot) const
+{
+    if (! isSlotIndex (slot))
+        return {};
+    const auto s = (size_t) slot;
+    return { slots[s], names[s], paths[s], missing[s], peaks[s], analyses[s] };
+}
+
+void SlotBank::restore (int slot, const SlotSnapshot& from)
+{
+    if (! isSlotIndex (slot) || snapshot (slot) == from)
+        return;
+
+    const auto s = (size_t) slot;
+    const auto audioChanged = slots[s] != from.audio;
+    if (audioChanged)
+    {
+        auto audio = from.audio;
+        swapAudio (slot, audio);
+    }
+    names[s] = from.name;
+    paths[s] = from.path;
+    missing[s] = from.missing;
+    peaks[s] = from.peaks;
+    analyses[s] = from.analysis;
+    changed (audioChanged);
 }
 
 //==============================================================================
@@ -291,7 +328,7 @@ SlotView SlotBank::getSlotView (int slot) const
     if (! isSlotIndex (slot))
         return view;
 
-    const auto& s = slots[(size_t) slot];
+    const auto& s = audio (slot);
     view.numSamples = s.sample.getNumSamples();
     view.sampleRate = s.sampleRate;
     view.playbackRate = tuneMultiplier (params, slot);
@@ -307,7 +344,7 @@ double SlotBank::getViewWindowMs() const
     double latest = 0.0;
     for (int slot = 0; slot < activeCount(); ++slot)
     {
-        const auto& s = slots[(size_t) slot];
+        const auto& s = audio (slot);
         const auto n = s.sample.getNumSamples();
         const auto perMs = s.sampleRate * tuneMultiplier (params, slot) * 0.001;
         if (n < 1 || ! (perMs > 0.0))

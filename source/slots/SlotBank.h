@@ -2,19 +2,13 @@
 
 #include "analysis/SlotAnalysis.h"
 #include "params/LiveParams.h"
+#include "slots/SlotSnapshot.h"
 #include "slots/SlotView.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
-
-// One slot's audio: one or two channels at the sample's own rate. An empty slot has none.
-struct SlotAudio
-{
-    juce::AudioBuffer<float> sample;
-    double sampleRate = 44100.0;
-};
 
 // The ten slots' samples and what is known of them: display names, source paths, missing
 // flags, waveform peaks, detection results, and the slot count in use. The message thread owns
@@ -58,6 +52,12 @@ public:
     // True when the file brings back the slot's missing sample: the same file name, letter case aside.
     bool isRelinkOf (int slot, const juce::File&) const;
 
+    // A slot as it stands, its audio shared rather than copied.
+    SlotSnapshot snapshot (int slot) const;
+    // Puts a slot back as a snapshot had it, without reading any file: the audio goes in by the
+    // same swap under the sample lock as every load. Nothing happens when it already stands so.
+    void restore (int slot, const SlotSnapshot&);
+
     void rebuildPeaks (int slot, const juce::AudioBuffer<float>&);
     // Replaces what detection found, for tests that need a given pitch or onset.
     void setAnalysis (int slot, const SlotAnalysis&);
@@ -74,7 +74,7 @@ public:
     int countMissingSlots() const; // among the active slots
     const juce::Array<float>& getSlotPeaks (int slot) const;
     const SlotAnalysis& analysis (int slot) const;
-    const SlotAudio& audio (int slot) const noexcept { return slots[(size_t) slot]; }
+    const SlotAudio& audio (int slot) const noexcept { return slots[(size_t) slot] != nullptr ? *slots[(size_t) slot] : emptyAudio; }
     int sampleGeneration() const noexcept { return generation; } // moves on every install and clear
 
     // What the strip shows of the detected pitch, the slot's tune applied: "A1 +12c",
@@ -98,12 +98,14 @@ public:
     juce::AudioFormatManager& formats() noexcept { return formatManager; }
 
 private:
-    void swapAudio (int slot, juce::AudioBuffer<float>& buffer, double rate);
+    void swapAudio (int slot, std::shared_ptr<const SlotAudio>& audio);
     void changed (bool audioChanged);
 
     const LiveParams& params;
     mutable juce::SpinLock lock;
-    std::array<SlotAudio, numSlots> slots;
+    // Replaced whole, never changed in place: snapshots may share them.
+    std::array<std::shared_ptr<const SlotAudio>, numSlots> slots;
+    static const SlotAudio emptyAudio;
     std::atomic<int> active { minActiveSlots };
 
     std::array<juce::String, numSlots> names;

@@ -49,7 +49,7 @@ void putLE32 (juce::MemoryBlock& m, int at, juce::uint32 v)
 }
 
 // Everything the slot holds, to tell whether a failed load touched it.
-struct SlotSnapshot
+struct SlotLook
 {
     juce::String name, path;
     bool missing;
@@ -57,7 +57,7 @@ struct SlotSnapshot
     double rate;
     float firstValue;
 
-    static SlotSnapshot of (const OrrinthProcessor& p, int slot)
+    static SlotLook of (const OrrinthProcessor& p, int slot)
     {
         const auto& v = p.slots().audio (slot);
         return { p.slots().getSlotSampleName (slot), p.slots().getSlotPath (slot), p.slots().isSlotMissing (slot),
@@ -66,7 +66,7 @@ struct SlotSnapshot
                  v.sample.getNumSamples() > 0 ? v.sample.getSample (0, v.sample.getNumSamples() / 2) : 0.0f };
     }
 
-    bool operator== (const SlotSnapshot& o) const
+    bool operator== (const SlotLook& o) const
     {
         return name == o.name && path == o.path && missing == o.missing && channels == o.channels && samples == o.samples
                && generation == o.generation && peakCount == o.peakCount && rate == o.rate && firstValue == o.firstValue;
@@ -384,7 +384,7 @@ TEST (SampleSlots, BadFilesNeverCrashOrHangAndRefusedOnesLeaveTheSlotAsItWas)
         SCOPED_TRACE (c.file.getFileName().toStdString());
         ASSERT_TRUE (proc.slots().loadSample (1, before));
         proc.setParamValue ("strt1", 12.0f);
-        const auto was = SlotSnapshot::of (proc, 1);
+        const auto was = SlotLook::of (proc, 1);
 
         const auto loaded = proc.loadSampleIntoSlot (1, c.file);
         if (c.expect == refused)
@@ -393,7 +393,7 @@ TEST (SampleSlots, BadFilesNeverCrashOrHangAndRefusedOnesLeaveTheSlotAsItWas)
         }
         if (! loaded)
         {
-            EXPECT_TRUE (SlotSnapshot::of (proc, 1) == was);
+            EXPECT_TRUE (SlotLook::of (proc, 1) == was);
             EXPECT_FLOAT_EQ (proc.param (SlotKey::strt, 1), 12.0f);
         }
         else
@@ -462,7 +462,8 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
     OrrinthProcessor proc;
     BroadcastCounter broadcasts (proc);
     auto& v = proc.engine().voice (2);
-    const auto& audio = proc.slots().audio (2);
+    // Fetched afresh each time: a load or clear replaces the slot's audio whole.
+    const auto audio = [&proc]() -> const SlotAudio& { return proc.slots().audio (2); };
     EXPECT_EQ (proc.slots().sampleGeneration(), 0);
 
     auto expectEmpty = [&]
@@ -470,8 +471,8 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
         EXPECT_TRUE (proc.slots().getSlotSampleName (2).isEmpty());
         EXPECT_TRUE (proc.slots().getSlotPath (2).isEmpty());
         EXPECT_FALSE (proc.slots().isSlotMissing (2));
-        EXPECT_EQ (audio.sample.getNumChannels(), 0);
-        EXPECT_EQ (audio.sample.getNumSamples(), 0);
+        EXPECT_EQ (audio().sample.getNumChannels(), 0);
+        EXPECT_EQ (audio().sample.getNumSamples(), 0);
         EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 0);
         EXPECT_EQ (proc.slots().analysis (2).onsetSample, 0);
         EXPECT_EQ (proc.slots().analysis (2).pitchHz, 0.0);
@@ -486,7 +487,7 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
     ASSERT_TRUE (proc.slots().loadSample (2, a));
     EXPECT_EQ (proc.slots().getSlotSampleName (2), "Alpha");
     EXPECT_EQ (proc.slots().getSlotPath (2), a.getFullPathName());
-    EXPECT_EQ (audio.sample.getNumSamples(), 8820);
+    EXPECT_EQ (audio().sample.getNumSamples(), 8820);
     EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 512);
     EXPECT_EQ (proc.slots().sampleGeneration(), 1);
     EXPECT_EQ (broadcasts.settle(), 1);
@@ -496,8 +497,8 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
     pretendPlaying();
     ASSERT_TRUE (proc.slots().loadSample (2, b));
     EXPECT_EQ (proc.slots().getSlotSampleName (2), "beta");
-    EXPECT_EQ (audio.sample.getNumChannels(), 2);
-    EXPECT_DOUBLE_EQ (audio.sampleRate, 48000.0);
+    EXPECT_EQ (audio().sample.getNumChannels(), 2);
+    EXPECT_DOUBLE_EQ (audio().sampleRate, 48000.0);
     EXPECT_NEAR (proc.slots().analysis (2).pitchHz, 70.0, 0.2);
     EXPECT_EQ (proc.slots().sampleGeneration(), 2);
     EXPECT_EQ (broadcasts.settle(), 1);
@@ -514,7 +515,7 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
     proc.slots().clearSample (2);
     expectEmpty();
     expectIdle();
-    EXPECT_DOUBLE_EQ (audio.sampleRate, 48000.0); // the rate of the last sample stays, unused
+    EXPECT_EQ (audio().sample.getNumChannels(), 0);
     EXPECT_EQ (proc.slots().sampleGeneration(), 3);
     EXPECT_EQ (broadcasts.settle(), 1);
 
@@ -532,7 +533,7 @@ TEST (SampleSlots, EmptyLoadedAndMissingTransitions)
     EXPECT_TRUE (proc.slots().getSlotSampleName (2).isEmpty());
     EXPECT_EQ (proc.slots().getSlotPath (2), "/old/disk/Alpha.wav");
     EXPECT_EQ (proc.slots().getSlotMissingName (2), "Alpha.wav");
-    EXPECT_EQ (audio.sample.getNumSamples(), 0);
+    EXPECT_EQ (audio().sample.getNumSamples(), 0);
     EXPECT_EQ (proc.slots().getSlotPeaks (2).size(), 0);
     EXPECT_EQ (proc.slots().sampleGeneration(), 6);
     EXPECT_GE (broadcasts.settle(), 1);

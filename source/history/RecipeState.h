@@ -1,0 +1,47 @@
+#pragma once
+
+#include "params/Locks.h"
+#include "slots/SlotSnapshot.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+// Everything a producer's action can change, at one moment: every parameter's value (in host
+// order, as the host reads it), the locks, the slot count and the ten slots with their audio
+// shared. Restoring one reads no file.
+struct RecipeState
+{
+    std::vector<float> values;
+    LockSet locks;
+    int activeSlots = minActiveSlots;
+    std::array<SlotSnapshot, numSlots> slots;
+
+    bool operator== (const RecipeState& o) const
+    {
+        if (values != o.values || activeSlots != o.activeSlots || slots != o.slots)
+            return false;
+        for (int k = 0; k < numSlotKeys; ++k)
+            for (int s = 0; s < numSlots; ++s)
+                if (locks.locked[k][s] != o.locks.locked[k][s])
+                    return false;
+        return true;
+    }
+    bool operator!= (const RecipeState& o) const { return ! (*this == o); }
+};
+
+// The recipe with its A/B comparison: which side is live and what the other side holds
+// (nothing until the first switch).
+struct RecipeMoment
+{
+    RecipeState recipe;
+    int side = 0; // 0: A, 1: B
+    std::shared_ptr<const RecipeState> other;
+
+    bool operator== (const RecipeMoment& o) const
+    {
+        return recipe == o.recipe && side == o.side
+               && (other == o.other || (other != nullptr && o.other != nullptr && *other == *o.other));
+    }
+    bool operator!= (const RecipeMoment& o) const { return ! (*this == o); }
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "analysis/SlotAnalysis.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+
+// One slot's audio: one or two channels at the sample's own rate. Once in a slot it is never
+// changed, only replaced, so a slot and any number of snapshots can share it.
+struct SlotAudio
+{
+    juce::AudioBuffer<float> sample;
+    double sampleRate = 44100.0;
+
+    // What the buffer holds, in bytes.
+    size_t bytes() const noexcept
+    {
+        return (size_t) sample.getNumChannels() * (size_t) sample.getNumSamples() * sizeof (float);
+    }
+};
+
+// A slot as it stood at one moment: its audio shared, not copied, and everything known of it.
+// Putting it back needs no file and no decoding.
+struct SlotSnapshot
+{
+    std::shared_ptr<const SlotAudio> audio; // none: an empty or missing slot
+    juce::String name, path;
+    bool missing = false;
+    juce::Array<float> peaks;
+    SlotAnalysis analysis;
+
+    bool operator== (const SlotSnapshot& o) const
+    {
+        return audio == o.audio && name == o.name && path == o.path && missing == o.missing && peaks == o.peaks
+               && analysis.onsetSample == o.analysis.onsetSample && analysis.pitchHz == o.analysis.pitchHz
+               && analysis.pitchConfidence == o.analysis.pitchConfidence;
+    }
+    bool operator!= (const SlotSnapshot& o) const { return ! (*this == o); }
+};

@@ -70,8 +70,36 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
     for (auto* c : std::initializer_list<juce::Component*> { &masterKnob, &punchKnob, &masterLabel, &punchLabel,
                                                              &versionLabel, &auditionButton, &cookButton,
-                                                             &saveFormulaButton, &loadButton, &statusLine })
+                                                             &saveFormulaButton, &loadButton, &statusLine,
+                                                             &undoButton, &redoButton, &sideAButton, &sideBButton,
+                                                             &copyAToBButton })
         addAndMakeVisible (c);
+
+    for (auto* b : { &sideAButton, &sideBButton, &copyAToBButton })
+        styleButton (*b, theme::gold.withAlpha (0.12f), theme::text);
+    sideAButton.setTitle ("recipe A");
+    sideBButton.setTitle ("recipe B");
+    copyAToBButton.setTitle ("copy A to B");
+    sideAButton.setTooltip ("Compare: recipe A");
+    sideBButton.setTooltip ("Compare: recipe B (a copy of A until you change it)");
+    copyAToBButton.setTooltip ("Copies recipe A into B");
+    undoButton.onClick = [this] { undo(); };
+    redoButton.onClick = [this] { redo(); };
+    for (auto* side : { &sideAButton, &sideBButton })
+        side->onClick = [this, side]
+        {
+            if ((side == &sideBButton) != (processor.getComparisonSide() == 1))
+                processor.switchComparison();
+            refreshHistoryControls();
+        };
+    copyAToBButton.onClick = [this]
+    {
+        processor.copyAToB();
+        refreshHistoryControls();
+    };
+    // A click anywhere in the window gives it the keyboard, so its shortcuts work at once.
+    setWantsKeyboardFocus (true);
+    refreshHistoryControls();
     addChildComponent (smoke);
 
     const struct { juce::SettableTooltipClient& control; const char* tip; } tips[] {
@@ -144,6 +172,7 @@ bool OrrinthContent::hasReached (juce::uint32 now, juce::uint32 until) noexcept
 void OrrinthContent::timerCallback()
 {
     processor.refreshAnalysis();
+    refreshHistoryControls(); // a knob gesture adds a step without a broadcast
 
     if (flashText.isNotEmpty() && ! hasReached (clock(), flashUntil))
         return;
@@ -160,8 +189,52 @@ void OrrinthContent::showStatus (const juce::String& text, juce::Colour colour)
     statusLine.setText (text, juce::dontSendNotification);
 }
 
+bool OrrinthContent::keyPressed (const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (! mods.isCommandDown() || mods.isAltDown())
+        return false;
+    const auto code = juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) key.getKeyCode());
+    if (code == 'z' && ! mods.isShiftDown())
+        undo();
+    else if ((code == 'z' && mods.isShiftDown()) || (code == 'y' && ! mods.isShiftDown()))
+        redo();
+    else
+        return false;
+    return true;
+}
+
+void OrrinthContent::undo()
+{
+    const auto name = processor.history().undoName();
+    if (processor.undo())
+        flash ("undone: " + name);
+    refreshHistoryControls();
+}
+
+void OrrinthContent::redo()
+{
+    const auto name = processor.history().redoName();
+    if (processor.redo())
+        flash ("redone: " + name);
+    refreshHistoryControls();
+}
+
+void OrrinthContent::refreshHistoryControls()
+{
+    const auto& history = processor.history();
+    undoButton.setEnabled (history.canUndo());
+    redoButton.setEnabled (history.canRedo());
+    undoButton.setTooltip (history.canUndo() ? "undo " + history.undoName() : juce::String ("nothing to undo"));
+    redoButton.setTooltip (history.canRedo() ? "redo " + history.redoName() : juce::String ("nothing to redo"));
+    const auto side = processor.getComparisonSide();
+    sideAButton.setToggleState (side == 0, juce::dontSendNotification);
+    sideBButton.setToggleState (side == 1, juce::dontSendNotification);
+}
+
 void OrrinthContent::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    refreshHistoryControls();
     cauldronPage.syncSlots();
     cauldronPage.refreshSlots();
     resultPage.repaint();
@@ -178,6 +251,13 @@ void OrrinthContent::resized()
     auto inner = getLocalBounds().reduced (16);
 
     auto header = inner.removeFromTop (56);
+    // Undo, redo and the A/B comparison sit in the title row, between the title and AUDITION.
+    const auto historyRow = juce::Rectangle<int> (238, 18, 166, 22);
+    undoButton.setBounds (historyRow.withWidth (26));
+    redoButton.setBounds (historyRow.withX (268).withWidth (26));
+    sideAButton.setBounds (historyRow.withX (310).withWidth (24));
+    sideBButton.setBounds (historyRow.withX (336).withWidth (24));
+    copyAToBButton.setBounds (historyRow.withX (364).withWidth (40));
     auto controls = header.removeFromRight (juce::jmin (388, header.getWidth()));
     auditionButton.setBounds (controls.removeFromLeft (92).withSizeKeepingCentre (92, 34));
     controls.removeFromLeft (6);

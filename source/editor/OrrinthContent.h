@@ -4,6 +4,7 @@
 #include "editor/Knob.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
+#include "editor/UndoArrowButton.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ResultPage.h"
 #include "editor/SmokeOverlay.h"
@@ -39,6 +40,13 @@ public:
     void flash (const juce::String&);
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, wherever the focus is in the window.
+    bool keyPressed (const juce::KeyPress&) override;
+    // Takes back or does again the last step and says which on the status line.
+    void undo();
+    void redo();
+    // The undo and redo buttons and the A/B switch follow the processor's history.
+    void refreshHistoryControls();
     // Every 400 ms: rerun the analysis if the stack changed, and end a flash that has expired.
     void timerCallback() override;
     void paint (juce::Graphics&) override;
@@ -67,6 +75,10 @@ public:
     juce::TextButton& getCookButton() noexcept { return cookButton; }
     juce::TextButton& getSaveFormulaButton() noexcept { return saveFormulaButton; }
     juce::TextButton& getLoadButton() noexcept { return loadButton; }
+    juce::Button& getUndoButton() noexcept { return undoButton; }
+    juce::Button& getRedoButton() noexcept { return redoButton; }
+    juce::TextButton& getSideButton (int side) noexcept { return side == 0 ? sideAButton : sideBButton; }
+    juce::TextButton& getCopyAToBButton() noexcept { return copyAToBButton; }
     juce::Label& getStatusLine() noexcept { return statusLine; }
     juce::Label& getVersionLabel() noexcept { return versionLabel; }
     const juce::String& getFlashText() const noexcept { return flashText; }
@@ -98,6 +110,9 @@ private:
     controls::TextButton cookButton { "COOK" };
     controls::TextButton saveFormulaButton { "SAVE FORMULA" };
     controls::TextButton loadButton { "LOAD" };
+    UndoArrowButton undoButton { UndoArrowButton::Direction::back };
+    UndoArrowButton redoButton { UndoArrowButton::Direction::forward };
+    controls::TextButton sideAButton { "A" }, sideBButton { "B" }, copyAToBButton { "A>B" };
     std::unique_ptr<juce::FileChooser> formulaChooser;
     ReplaceQuestion replaceQuestion;
     juce::Label statusLine;

@@ -1,6 +1,8 @@
 #include "ImageProbe.h"
 #include "MessagePump.h"
+#include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "TestAudio.h"
 #include "editor/OrrinthEditor.h"
 #include "editor/ThemePalette.h"
 
@@ -237,4 +239,64 @@ TEST (EditorControls, TabWalksTheControlsWithAGoldMarkAndKeysActOnTheFocusedOne)
     EXPECT_TRUE (seen.contains (w.page.getShelf().getLocalArea (&far, far.getLocalBounds())));
     EXPECT_TRUE (far.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
     EXPECT_NEAR (far.getValue(), 1.0, 1e-6); // TIME, a millisecond a step
+}
+
+// On the display: TRANSMUTE, then Ctrl+Z brings every strip back to what it showed, and
+// Ctrl+Shift+Z (or Ctrl+Y) shows the transmuted recipe again; the buttons and status line follow.
+TEST (EditorUndo, ShortcutsTakeATransmuteBackAndDoItAgainOnScreen)
+{
+    testaudio::TempFolder tmp;
+    TenLayerWindow w;
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE (w.proc.slots().loadSample (slot, slottest::writeKick (tmp.file ("k" + juce::String (slot) + ".wav"), 0.3)));
+    w.proc.setActiveSlots (3);
+    w.page.syncSlots();
+    w.editor.addToDesktop (0);
+    w.editor.setVisible (true);
+
+    const auto shown = [&w]
+    {
+        std::vector<double> values;
+        for (int s = 0; s < w.page.getNumStrips(); ++s)
+            for (int k = 0; k < strip::numKnobs; ++k)
+                values.push_back (w.page.getStrip (s)->getKnob (k).getValue());
+        return values;
+    };
+    const auto before = shown();
+    const auto undoSteps = w.proc.history().size();
+
+    w.page.getTransmuteButton().onClick();
+    pumpMessages (50);
+    const auto transmuted = shown();
+    ASSERT_NE (transmuted, before);
+    EXPECT_EQ (w.proc.history().size(), undoSteps + 1);
+
+    auto& content = static_cast<juce::Component&> (w.content);
+    w.page.getStrip (1)->getKnob (4).grabKeyboardFocus(); // the shortcut works wherever the focus is
+    EXPECT_TRUE (content.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0)));
+    pumpMessages (50);
+    EXPECT_EQ (shown(), before);
+    EXPECT_EQ (w.content.getStatusLine().getText(), "undone: TRANSMUTE");
+    EXPECT_TRUE (w.content.getRedoButton().isEnabled());
+    EXPECT_EQ (w.content.getRedoButton().getTooltip(), "redo TRANSMUTE");
+
+    EXPECT_TRUE (content.keyPressed (juce::KeyPress ('Z', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    pumpMessages (50);
+    EXPECT_EQ (shown(), transmuted);
+    EXPECT_EQ (w.content.getStatusLine().getText(), "redone: TRANSMUTE");
+
+    content.keyPressed (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_TRUE (content.keyPressed (juce::KeyPress ('y', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_EQ (shown(), transmuted);
+    EXPECT_FALSE (w.content.getRedoButton().isEnabled());
+
+    // The A/B switch in the header: B starts as A; a change on B goes when A is chosen again.
+    w.content.getSideButton (1).onClick();
+    EXPECT_TRUE (w.content.getSideButton (1).getToggleState());
+    w.page.getCarveButton().onClick();
+    pumpMessages (50);
+    w.content.getSideButton (0).onClick();
+    pumpMessages (50);
+    EXPECT_EQ (shown(), transmuted);
+    EXPECT_TRUE (w.content.getSideButton (0).getToggleState());
 }

@@ -53,10 +53,10 @@ trap cleanup EXIT
 timings=()
 step() {
     local name="$1"; shift
-    local start=$SECONDS
+    local start=$EPOCHREALTIME
     echo "== $name"
     "$@"
-    timings+=("$(printf '%4ds  %s' $((SECONDS - start)) "$name")")
+    timings+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" -v n="$name" 'BEGIN { printf "%6.1fs  %s", b - a, n }')")
 }
 
 make_base() {
@@ -92,7 +92,9 @@ fresh_system() {
 }
 
 in_sys() { chroot "$sys" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 DEBIAN_FRONTEND=noninteractive "$@"; }
-apt_install() { in_sys apt-get install -y -qq --no-install-recommends "$@" >/dev/null; }
+apt_install() {
+    in_sys apt-get install -y -qq --no-install-recommends "$@" > /dev/null 2> >(grep -v '^debconf: delaying' >&2)
+}
 
 # No compiler, no headers: nothing on the system could have built anything.
 check_no_build_tools() {
@@ -197,6 +199,8 @@ test_archive() {
     local libs
     libs="$(sed -n '/sudo apt install/,/^$/p' "$root/packaging/README.txt" | tr -d '\\' | sed 's/sudo apt install//' | xargs)"
     step "archive: apt install the libraries README.txt names" apt_install $libs
+    # A desktop system unpacks .tar.xz out of the box; the minimal base needs xz for that.
+    apt_install xz-utils
     step "archive: no compiler or -dev package installed" check_no_build_tools
     in_sys mkdir -p "$home/Downloads"
     cp "$archive" "$sys$home/Downloads/"
@@ -217,7 +221,7 @@ test_archive() {
         ! env HOME=$home lv2ls | grep -qxF '$uri'"
 }
 
-total_start=$SECONDS
+total_start=$EPOCHREALTIME
 step "base system (debootstrap bookworm from $mirror)" make_base
 for w in "$@"; do
     case "$w" in
@@ -230,4 +234,4 @@ done
 echo
 echo "All checks passed. Times:"
 printf '%s\n' "${timings[@]}"
-printf '%4ds  total\n' $((SECONDS - total_start))
+awk -v a="$total_start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%6.1fs  total\n", b - a }'

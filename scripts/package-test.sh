@@ -26,6 +26,9 @@ deb="$build/packages/orrinth_${version}_amd64.deb"
 archive="$build/packages/orrinth-${version}-linux-x86_64.tar.xz"
 tests="$build/tests/orrinth-tests"
 uri="https://harrowmill.audio/plugins/orrinth"
+# The host-road tests run from the project's test program, built here with the Release build
+# (nothing to do when scripts/test.sh already built it); the test system only runs it.
+[ -f "$build/build.ninja" ] && cmake --build "$build" --target orrinth-tests
 for f in "$deb" "$archive" "$tests"; do
     [ -f "$f" ] || { echo "package-test.sh: $f is missing; run scripts/package.sh first" >&2; exit 1; }
 done

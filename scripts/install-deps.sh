@@ -12,6 +12,7 @@ packages=(
     libsamplerate0-dev libsoxr-dev
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth
+    help2man librsvg2-bin lintian   # scripts/package.sh: the man page, the icons, the package check
     clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: libFuzzer with the address and undefined-behaviour sanitizers
 )
 

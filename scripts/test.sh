@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite: first the Release
-# build, then the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer in
-# build-asan/ (ORRINTH_SKIP_ASAN=1 leaves that out).
+# build, then the Debian package and the archive made from it (scripts/package.sh: their
+# contents and lintian checked), then the same suite built with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/ (ORRINTH_SKIP_ASAN=1 leaves that out).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -20,6 +21,7 @@ run_suite() {
 build="$("$root/scripts/configure.sh" | tail -n 1)"
 cmake --build "$build"
 (cd "$build" && run_suite "$@")
+"$root/scripts/package.sh"
 
 [ "${ORRINTH_SKIP_ASAN:-0}" = 1 ] && exit 0
 source "$root/scripts/sanitizers.sh"

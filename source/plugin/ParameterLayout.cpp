@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "plugin/ToggleParameter.h"
 
 #include "params/ParameterSpecs.h"
 #include "params/ParameterText.h"
@@ -28,7 +29,7 @@ std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int 
             if (key == SlotKey::rev)
                 attrs = attrs.withStringFromValueFunction ([] (bool on, int) { return paramtext::direction (on); })
                              .withAutomatable (false);
-            return std::make_unique<juce::AudioParameterBool> (id, name, false, attrs);
+            return std::make_unique<ToggleParameter> (id, name, false, attrs);
         }
         case ParamKind::timeOffset:
             return std::make_unique<juce::AudioParameterFloat> (id, name, makeTimeOffsetRange(), s.defaultValue,

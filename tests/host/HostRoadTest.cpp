@@ -1,10 +1,14 @@
 // Loads the built VST3 bundle through the framework's VST3 hosting, exactly as a DAW would,
 // and checks what a host sees of the instrument.
 #include "HostedPlugin.h"
+#include "MessagePump.h"
 #include "PersistenceTestSupport.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -240,4 +244,53 @@ TEST (HostRoad, Vst3StateRoundTripKeepsEverySettingLockCountAndSlot)
         for (int i = 0; i < played.getNumSamples(); ++i)
             worst = juce::jmax (worst, std::abs (played.getSample (c, i) - reference.getSample (c, i)));
     EXPECT_LT (worst, 1e-4f);
+}
+
+// A host may write any value into an on/off switch (a randomiser, a drawn automation line).
+// What it reads back is the value the instrument acts on, and that is what a saved project
+// brings back.
+TEST (HostRoad, Vst3SwitchesHoldOnlyOffOrOnWhateverTheHostWrites)
+{
+    struct Write { const char* id; float written, held; };
+    const Write writes[] { { "mute3", 0.45f, 0.0f }, { "pol5", 0.6f, 1.0f }, { "rev7", 0.6f, 1.0f }, { "rev2", 0.3f, 0.0f } };
+    // The hosted parameters come in the instrument's own order; their host IDs are numbers.
+    const auto byId = [] (juce::AudioProcessor& instance)
+    {
+        OrrinthProcessor own;
+        std::map<juce::String, juce::AudioProcessorParameter*> found;
+        for (int i = 0; i < own.getParameters().size(); ++i)
+            found[dynamic_cast<juce::RangedAudioParameter*> (own.getParameters()[i])->getParameterID()] = instance.getParameters()[i];
+        return found;
+    };
+
+    auto hosted = loadBundle();
+    ASSERT_NE (hosted.instance, nullptr);
+    auto params = byId (*hosted.instance);
+    for (const auto& w : writes)
+    {
+        ASSERT_EQ (params.count (w.id), 1u) << w.id;
+        params[w.id]->setValue (w.written);
+    }
+    // The plug-in answers on its message thread, as it would in a host's event loop.
+    const auto settled = [&]
+    {
+        return std::all_of (std::begin (writes), std::end (writes), [&] (const Write& w) { return params[w.id]->getValue() == w.held; });
+    };
+    for (int i = 0; i < 200 && ! settled(); ++i)
+        pumpMessages (10);
+    for (const auto& w : writes)
+        EXPECT_EQ (params[w.id]->getValue(), w.held) << w.id << " written as " << w.written;
+
+    juce::MemoryBlock saved;
+    hosted.instance->getStateInformation (saved);
+    const auto recipe = recipeInside (saved);
+    auto reopened = loadBundle();
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (saved.getData(), (int) saved.getSize());
+    auto reopenedParams = byId (*reopened.instance);
+    for (const auto& w : writes)
+    {
+        EXPECT_EQ ((float) recipe.getChildWithProperty ("id", w.id).getProperty ("value"), w.held) << w.id;
+        EXPECT_EQ (reopenedParams[w.id]->getValue(), w.held) << w.id;
+    }
 }

@@ -1,6 +1,7 @@
 // Finds and instantiates the built LV2 bundle through Debian's lilv, as an LV2 host does.
+#include "HostedPlugin.h"
+
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
 
 #include <lilv/lilv.h>
 #include <lv2/buf-size/buf-size.h>
@@ -31,7 +32,7 @@ struct UridMap
 TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
 {
     LilvWorld* world = lilv_world_new();
-    const auto bundleUri = "file://" + juce::File (ORRINTH_LV2_BUNDLE).getFullPathName() + "/";
+    const auto bundleUri = "file://" + bundleUnderTest ("ORRINTH_TEST_LV2_BUNDLE", ORRINTH_LV2_BUNDLE) + "/";
     LilvNode* bundle = lilv_new_uri (world, bundleUri.toRawUTF8());
     lilv_world_load_bundle (world, bundle);
 
@@ -42,6 +43,11 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
     LilvNode* name = lilv_plugin_get_name (plugin);
     EXPECT_STREQ (lilv_node_as_string (name), "Orrinth");
     lilv_node_free (name);
+    // The maker's address as a mail URL (a bare address would resolve to a file in the bundle).
+    LilvNode* email = lilv_plugin_get_author_email (plugin);
+    ASSERT_NE (email, nullptr);
+    EXPECT_STREQ (lilv_node_as_uri (email), "mailto:support@harrowmill.audio");
+    lilv_node_free (email);
 
     UridMap urids;
     LV2_URID_Map mapFeature { &urids, &UridMap::map };

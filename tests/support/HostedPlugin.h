@@ -3,6 +3,16 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cstdlib>
+
+// The bundle under test: the build's own, or an installed one named by an environment variable
+// (scripts/package-test.sh runs the host-road tests against the packaged files).
+inline juce::String bundleUnderTest (const char* variable, const char* built)
+{
+    const char* installed = std::getenv (variable);
+    return juce::File (installed != nullptr && *installed != 0 ? installed : built).getFullPathName();
+}
+
 // The built VST3 bundle loaded through the framework's VST3 hosting, exactly as a DAW would.
 struct HostedPlugin
 {
@@ -14,8 +24,9 @@ inline HostedPlugin loadBundle()
 {
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> found;
-    format.findAllTypesForFile (found, juce::File (ORRINTH_VST3_BUNDLE).getFullPathName());
-    EXPECT_EQ (found.size(), 1) << ORRINTH_VST3_BUNDLE;
+    const auto bundle = bundleUnderTest ("ORRINTH_TEST_VST3_BUNDLE", ORRINTH_VST3_BUNDLE);
+    format.findAllTypesForFile (found, bundle);
+    EXPECT_EQ (found.size(), 1) << bundle;
     if (found.isEmpty())
         return {};
 

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
 #include "history/RecipeHistory.h"
+#include "plugin/ToggleParameter.h"
 #include "persistence/Cook.h"
 #include "tools/Tools.h"
 
@@ -158,6 +159,7 @@ private:
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
 
+    ToggleReports toggleReports { *this };
     RecipeHistory steps;
     int actionDepth = 0, openGestures = 0;
     bool applyingMoment = false;

@@ -9,20 +9,36 @@ ToggleParameter::ToggleParameter (const juce::ParameterID& idToUse, const juce::
 
 ToggleParameter::~ToggleParameter()
 {
-    cancelPendingUpdate();
     removeListener (this);
 }
 
 void ToggleParameter::parameterValueChanged (int, float newValue)
 {
-    // Only a value in between needs the host told; the wrappers ignore a change reported from
-    // inside their own set call, hence the message-thread callback. Rare, so the message posted
-    // from the audio thread (a VST3 host's parameter queue) costs nothing in practice.
     if (newValue != 0.0f && newValue != 1.0f)
-        triggerAsyncUpdate();
+        reportPending.store (true);
 }
 
-void ToggleParameter::handleAsyncUpdate()
+void ToggleParameter::reportIfPending()
 {
-    setValueNotifyingHost (getValue());
+    if (reportPending.exchange (false))
+        setValueNotifyingHost (getValue());
+}
+
+ToggleReports::ToggleReports (juce::AudioProcessor& processor)
+{
+    for (auto* p : processor.getParameters())
+        if (auto* toggle = dynamic_cast<ToggleParameter*> (p))
+            toggles.push_back (toggle);
+    startTimerHz (20);
+}
+
+ToggleReports::~ToggleReports()
+{
+    stopTimer();
+}
+
+void ToggleReports::timerCallback()
+{
+    for (auto* toggle : toggles)
+        toggle->reportIfPending();
 }

@@ -1,0 +1,108 @@
+// The Standalone application: the framework's window and device handling, with the settings kept
+// in ~/.config/Orrinth/Standalone.settings, JACK chosen at the first start when a JACK server (or
+// PipeWire's JACK interface) is running, and the recipe saved however the application ends.
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+namespace
+{
+// The JACK client to open on at the first start: the hardware ("system") when there is one, else
+// the first client that takes audio; nothing when no JACK server answers. The scan never starts
+// a server and finds nothing where libjack is not installed.
+juce::String jackClientToOpen()
+{
+    std::unique_ptr<juce::AudioIODeviceType> jack (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+    if (jack == nullptr)
+        return {};
+
+    jack->scanForDevices();
+    const auto outputs = jack->getDeviceNames (false);
+    return outputs.contains ("system") ? juce::String ("system") : outputs[0];
+}
+
+// The instrument takes no audio in, but a JACK device named for a client with capture ports
+// registers an input port for each of them; reopening without an input client leaves only the
+// outputs in the graph. Not recorded as the user's choice.
+void dropJackInputs (juce::AudioDeviceManager& devices)
+{
+    auto setup = devices.getAudioDeviceSetup();
+    if (devices.getCurrentAudioDeviceType() != "JACK" || setup.inputDeviceName.isEmpty())
+        return;
+    setup.inputDeviceName = {};
+    devices.setAudioDeviceSetup (setup, false);
+}
+
+class OrrinthStandaloneApp : public juce::JUCEApplication
+{
+public:
+    OrrinthStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Standalone";
+        options.folderName = ".config/Orrinth";
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        settings.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        auto* userSettings = settings.getUserSettings();
+
+        // A device the user had (its state is saved at every quit) always wins; at the first start
+        // JACK is preferred when a server runs, else the framework's default (ALSA) as before.
+        // (The framework writes an empty state until the user picks something in the settings.)
+        juce::String preferredDevice;
+        if (userSettings->getXmlValue ("audioSetup") == nullptr)
+            preferredDevice = jackClientToOpen();
+
+        window = std::make_unique<juce::StandaloneFilterWindow> (
+            getApplicationName(),
+            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            userSettings, false, preferredDevice);
+        if (preferredDevice.isNotEmpty())
+            dropJackInputs (window->getDeviceManager());
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        // Saved here too, so that Ctrl+C in a terminal or a session manager's quit keeps the recipe
+        // just as the close button does.
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+        window = nullptr;
+        settings.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+            juce::Timer::callAfterDelay (100, [] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        else
+            quit();
+    }
+
+private:
+    juce::ApplicationProperties settings;
+    std::unique_ptr<juce::StandaloneFilterWindow> window;
+};
+} // namespace
+
+// The framework's Standalone entry point asks for the application here.
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new OrrinthStandaloneApp();
+}

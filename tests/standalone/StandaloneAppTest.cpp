@@ -29,10 +29,15 @@ public:
     {
         juce::StringArray env;
         for (auto** e = environ; *e != nullptr; ++e)
-            if (! juce::String (*e).startsWith ("HOME=") && ! juce::String (*e).startsWith ("JACK_DEFAULT_SERVER="))
+            if (! juce::String (*e).startsWith ("HOME=") && ! juce::String (*e).startsWith ("JACK_DEFAULT_SERVER=")
+                && ! juce::String (*e).startsWith ("ASAN_OPTIONS="))
                 env.add (*e);
         env.add ("HOME=" + home.getFullPathName());
         env.add ("JACK_DEFAULT_SERVER=" + jackServer);
+        // Under the address sanitizer the leak check is the in-process tests' job: at the exit of
+        // a whole application it reports what the X and font libraries keep until the end.
+        const juce::String asan (std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "");
+        env.add ("ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0");
 
         std::vector<char*> argv, envp;
         for (auto& a : args) argv.push_back (const_cast<char*> (a.toRawUTF8()));

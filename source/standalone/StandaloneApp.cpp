@@ -7,6 +7,8 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "standalone/JackOutputs.h"
+
 namespace
 {
 // The JACK client to open on at the first start: the hardware ("system") when there is one, else
@@ -34,6 +36,72 @@ void dropJackInputs (juce::AudioDeviceManager& devices)
     setup.inputDeviceName = {};
     devices.setAudioDeviceSetup (setup, false);
 }
+
+// The framework's window with one more choice in its Options menu: whether the JACK outputs are
+// connected to the output device (the playback client chosen in the audio settings) when it
+// opens. On unless the user turned it off, so that a first start makes sound.
+class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
+{
+public:
+    static constexpr const char* connectKey = "connectJackOutputs";
+
+    Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
+        : juce::StandaloneFilterWindow (
+            title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            userSettings, false, preferredDevice),
+          settings (*userSettings)
+    {
+        getDeviceManager().addChangeListener (this);
+        changeListenerCallback (nullptr);
+    }
+
+    ~Window() override { getDeviceManager().removeChangeListener (this); }
+
+private:
+    bool connects() const { return settings.getBoolValue (connectKey, true); }
+
+    // The framework's JACK device connects its outputs as it opens; undone here when unwanted.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        auto* device = getDeviceManager().getCurrentAudioDevice();
+        if (device != nullptr && device->getTypeName() == "JACK" && ! connects())
+            jackoutputs::disconnectAll();
+    }
+
+    void buttonClicked (juce::Button*) override
+    {
+        juce::PopupMenu m;
+        m.addItem (1, TRANS ("Audio/MIDI Settings..."));
+        m.addItem (5, TRANS ("Connect JACK outputs to the output device"), true, connects());
+        m.addSeparator();
+        m.addItem (2, TRANS ("Save current state..."));
+        m.addItem (3, TRANS ("Load a saved state..."));
+        m.addSeparator();
+        m.addItem (4, TRANS ("Reset to default state"));
+        m.showMenuAsync (juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<Window> (this)] (int result) {
+            if (safe == nullptr || result == 0)
+                return;
+            if (result == 5)
+                safe->setConnects (! safe->connects());
+            else
+                safe->handleMenuResult (result);
+        });
+    }
+
+    void setConnects (bool shouldConnect)
+    {
+        settings.setValue (connectKey, shouldConnect);
+        // Reopening connects as the device does; the listener then undoes it when unwanted.
+        auto& devices = getDeviceManager();
+        if (devices.getCurrentAudioDevice() != nullptr && devices.getCurrentAudioDeviceType() == "JACK")
+        {
+            devices.closeAudioDevice();
+            devices.restartLastAudioDevice();
+        }
+    }
+
+    juce::PropertySet& settings;
+};
 
 class OrrinthStandaloneApp : public juce::JUCEApplication
 {
@@ -64,10 +132,7 @@ public:
         if (userSettings->getXmlValue ("audioSetup") == nullptr)
             preferredDevice = jackClientToOpen();
 
-        window = std::make_unique<juce::StandaloneFilterWindow> (
-            getApplicationName(),
-            juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-            userSettings, false, preferredDevice);
+        window = std::make_unique<Window> (getApplicationName(), userSettings, preferredDevice);
         if (preferredDevice.isNotEmpty())
             dropJackInputs (window->getDeviceManager());
         window->setVisible (true);
@@ -96,7 +161,7 @@ public:
 
 private:
     juce::ApplicationProperties settings;
-    std::unique_ptr<juce::StandaloneFilterWindow> window;
+    std::unique_ptr<Window> window;
 };
 } // namespace
 

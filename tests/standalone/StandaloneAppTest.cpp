@@ -186,26 +186,49 @@ bool haveDisplayAndBinary()
 }
 } // namespace
 
-TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputs)
+TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhenAsked)
 {
     if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
         GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
 
-    testaudio::TempFolder home;
+    testaudio::TempFolder serverHome;
     const auto server = uniqueServerName();
-    Child jackd ({ "jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256" }, home.dir, server);
-    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("system:playback_1"); }, 10.0));
+    Child jackd ({ "jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
 
-    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
-    const auto registered = Child::eventually ([&] {
-        const auto ports = jackPorts (home.dir, server);
-        return ports.contains ("Orrinth:out_1") && ports.contains ("Orrinth:out_2");
-    }, 20.0);
-    const auto ports = jackPorts (home.dir, server);
-    EXPECT_TRUE (registered) << ports;
-    EXPECT_FALSE (ports.contains ("Orrinth:in_")) << "an instrument registers no inputs:\n" << ports;
+    const struct { const char* what; std::optional<bool> connectSetting; bool connected; } cases[] {
+        { "first start", std::nullopt, true },
+        { "connection turned off in the Options menu", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testaudio::TempFolder home;
+        if (c.connectSetting.has_value())
+        {
+            juce::PropertiesFile seeded (settingsFile (home.dir), {});
+            seeded.setValue ("connectJackOutputs", *c.connectSetting);
+            ASSERT_TRUE (seeded.save());
+        }
 
-    EXPECT_EQ (app.stop (SIGINT), 0);
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+        const auto registered = Child::eventually ([&] {
+            const auto ports = jackPorts (home.dir, server);
+            return ports.contains ("Orrinth:out_1") && ports.contains ("Orrinth:out_2");
+        }, 20.0);
+        EXPECT_TRUE (registered) << jackPorts (home.dir, server);
+        EXPECT_FALSE (jackPorts (home.dir, server).contains ("Orrinth:in_")) << "an instrument registers no inputs";
+
+        // The connections settle once the device has opened (and been disconnected when unwanted).
+        const auto connectedTo = [&] (const char* port) {
+            return run ({ "jack_lsp", "-c", port }, home.dir, server).contains ("system:playback_");
+        };
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        EXPECT_TRUE (Child::eventually ([&] { return connectedTo ("Orrinth:out_1") == c.connected
+                                                     && connectedTo ("Orrinth:out_2") == c.connected; }, 10.0));
+
+        EXPECT_EQ (app.stop (SIGINT), 0);
+    }
     jackd.stop (SIGTERM);
 }
 

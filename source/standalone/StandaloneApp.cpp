@@ -1,6 +1,8 @@
 // The Standalone application: the framework's window and device handling, with the settings kept
 // in ~/.config/Orrinth/Standalone.settings, JACK chosen at the first start when a JACK server (or
-// PipeWire's JACK interface) is running, and the recipe saved however the application ends.
+// PipeWire's JACK interface) is running, and the recipe saved whichever way the application is
+// asked to quit: its close button, the desktop, Ctrl+C in a terminal, or SIGTERM from a session
+// manager or `kill`. Everything here runs on the message thread.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
@@ -8,6 +10,8 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "standalone/JackOutputs.h"
+
+#include <csignal>
 
 namespace
 {
@@ -45,6 +49,7 @@ class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
 public:
     static constexpr const char* connectKey = "connectJackOutputs";
 
+    // Message thread.
     Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
         : juce::StandaloneFilterWindow (
             title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
@@ -103,6 +108,16 @@ private:
     juce::PropertySet& settings;
 };
 
+// SIGTERM quits as Ctrl+C does: the framework turns SIGINT into an orderly quit on the message
+// thread, and raising it is safe inside a signal handler.
+void quitOnTerminate()
+{
+    struct sigaction action {};
+    action.sa_handler = [] (int) { raise (SIGINT); };
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+}
+
 class OrrinthStandaloneApp : public juce::JUCEApplication
 {
 public:
@@ -123,6 +138,7 @@ public:
 
     void initialise (const juce::String&) override
     {
+        quitOnTerminate();
         auto* userSettings = settings.getUserSettings();
 
         // A device the user had (its state is saved at every quit) always wins; at the first start

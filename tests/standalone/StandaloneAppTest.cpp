@@ -272,7 +272,7 @@ TEST (StandaloneApp, RestoresTheRecipeItHadWhenClosedWithMissingSamplesMissing)
     // beside it): had it not restored the seeded recipe, it would save a fresh one.
     Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
     ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
-    EXPECT_EQ (app.stop (SIGINT), 0);
+    EXPECT_EQ (app.stop (SIGTERM), 0); // as a session manager or `kill` ends it
 
     juce::PropertiesFile::Options options;
     juce::PropertiesFile saved (settingsFile (home.dir), options);

@@ -237,15 +237,32 @@ TEST (StandaloneApp, StartsWithoutJackServerWithItsWindowAndNoDialog)
     if (! haveDisplayAndBinary())
         GTEST_SKIP() << "needs a display and the Standalone binary";
 
-    testaudio::TempFolder home;
-    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
-    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+    const struct { const char* what; const char* savedDevice; } cases[] {
+        { "first start", nullptr },
+        { "JACK chosen before, its server gone",
+          R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="" audioDeviceRate="48000" audioDeviceBufferSize="256"/>)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testaudio::TempFolder home;
+        if (c.savedDevice != nullptr)
+        {
+            juce::PropertiesFile seeded (settingsFile (home.dir), {});
+            const auto xml = juce::parseXML (c.savedDevice);
+            seeded.setValue ("audioSetup", xml.get());
+            ASSERT_TRUE (seeded.save());
+        }
 
-    // Long enough for a device error to have been put up, had there been one.
-    std::this_thread::sleep_for (std::chrono::milliseconds (1500));
-    EXPECT_EQ (windowsOf (app.pid), juce::StringArray { "Orrinth" });
-    EXPECT_TRUE (app.running());
-    EXPECT_EQ (app.stop (SIGINT), 0);
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
+        ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+
+        // Long enough for a device error to have been put up, had there been one.
+        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+        EXPECT_EQ (windowsOf (app.pid), juce::StringArray { "Orrinth" });
+        EXPECT_TRUE (app.running());
+        EXPECT_EQ (app.stop (SIGINT), 0);
+    }
 }
 
 TEST (StandaloneApp, RestoresTheRecipeItHadWhenClosedWithMissingSamplesMissing)

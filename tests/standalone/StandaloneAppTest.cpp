@@ -193,7 +193,9 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
 
     testaudio::TempFolder serverHome;
     const auto server = uniqueServerName();
-    Child jackd ({ "jackd", "-n", server, "-d", "dummy", "-r", "48000", "-p", "256" }, serverHome.dir, server);
+    // Long periods and a generous client timeout: the suite runs beside other builds and tests,
+    // and a client that misses its deadline under that load would be thrown out of the graph.
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
     ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
 
     const struct { const char* what; std::optional<bool> connectSetting; bool connected; } cases[] {

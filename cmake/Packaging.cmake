@@ -118,6 +118,9 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # The framework opens the X11 libraries with dlopen when a window is first shown, so
 # dpkg-shlibdeps cannot see them.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libx11-6, libxext6, libxcursor1, libxinerama1, libxrandr2, libxrender1")
+# The standalone application loads libjack at run time when a JACK server or PipeWire's JACK
+# interface is there to use it.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "jackd2 | pipewire-jack")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Orrinth layers up to ten one-shot samples into a single kick drum. Each layer
 has its own level, tuning, time offset, polarity, filters, three-band EQ,
 drive, clip, envelope, pitch drop and reverse; every MIDI note-on plays the

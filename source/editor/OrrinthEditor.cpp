@@ -26,8 +26,9 @@ OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor 
     setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
 
-    const auto size = openingSize (primaryUserArea());
+    const auto size = EditorSizeMemory::openingSize (sizeMemory.recall(), primaryUserArea());
     setSize (size.x, size.y);
+    opened = true;
 }
 
 OrrinthEditor::~OrrinthEditor()
@@ -49,6 +50,8 @@ void OrrinthEditor::resized()
 {
     content.setBounds (0, 0, editorscale::designWidth, editorscale::designHeight);
     content.setTransform (editorscale::contentTransform (getWidth(), getHeight()));
+    if (opened)
+        sizeMemory.remember ({ getWidth(), getHeight() });
 }
 
 juce::AudioProcessorEditor* createOrrinthEditor (OrrinthProcessor& processor)

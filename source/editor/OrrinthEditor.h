@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorSizeMemory.h"
 #include "editor/OrrinthContent.h"
 #include "editor/OrrinthLookAndFeel.h"
 
@@ -9,7 +10,7 @@ class OrrinthProcessor;
 
 // What the host shows: one content laid out at the design size of 820 x 780 and scaled
 // uniformly, and centred, into whatever size the window has. The window resizes from its
-// corner at the design's aspect ratio.
+// corner at the design's aspect ratio, and opens at the size the user last gave it.
 class OrrinthEditor : public juce::AudioProcessorEditor
 {
 public:
@@ -24,6 +25,8 @@ public:
 private:
     OrrinthLookAndFeel lookAndFeel;
     OrrinthContent content;
+    EditorSizeMemory sizeMemory;
+    bool opened = false; // resizes from then on are the user's (or the host's window), and remembered
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthEditor)
 };

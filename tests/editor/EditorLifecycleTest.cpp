@@ -2,6 +2,8 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
+#include "editor/EditorScale.h"
+#include "editor/EditorSizeMemory.h"
 #include "editor/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
@@ -69,6 +71,13 @@ TEST (HostRoad, Vst3EditorOpensResizesAnimatesAndClosesAgainAndAgain)
         }
     };
 
+    // The first window opens at the design size (the virtual display has room for it); each
+    // later one at the size the previous one was given, while that fits the display.
+    EditorSizeMemory::file().deleteFile();
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    std::optional<juce::Point<int>> lastGiven;
+
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE (round);
@@ -78,13 +87,15 @@ TEST (HostRoad, Vst3EditorOpensResizesAnimatesAndClosesAgainAndAgain)
         editor->addToDesktop (0);
         editor->setVisible (true);
         pumpMessages (200);
-        // The instrument's own window at its design size: the virtual display has room for it.
-        EXPECT_EQ (editor->getWidth(), 820);
-        EXPECT_EQ (editor->getHeight(), 780);
+        const auto expected = EditorSizeMemory::openingSize (lastGiven, display->userArea);
+        EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), expected);
+        if (round == 0)
+            EXPECT_EQ (expected, juce::Point<int> (820, 780));
 
         playSomeBlocks(); // the cauldron flashes on every hit
         editor->setSize (editor->getWidth() + 100 * (round + 1), editor->getHeight() + 80 * (round + 1));
         pumpMessages (150);
+        lastGiven = juce::Point<int> (editor->getWidth(), editor->getHeight());
         playSomeBlocks();
         pumpMessages (50 * round);
 

@@ -1,0 +1,189 @@
+// The Standalone application: the framework's window and device handling, with the settings kept
+// in ~/.config/Orrinth/Standalone.settings, JACK chosen at the first start when a JACK server (or
+// PipeWire's JACK interface) is running, and the recipe saved whichever way the application is
+// asked to quit: its close button, the desktop, Ctrl+C in a terminal, or SIGTERM from a session
+// manager or `kill`. Everything here runs on the message thread.
+
+#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_gui_extra/juce_gui_extra.h>
+
+#include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
+
+#include "standalone/JackOutputs.h"
+
+#include <csignal>
+
+namespace
+{
+// The JACK client to open on at the first start: the hardware ("system") when there is one, else
+// the first client that takes audio; nothing when no JACK server answers. The scan never starts
+// a server and finds nothing where libjack is not installed.
+juce::String jackClientToOpen()
+{
+    std::unique_ptr<juce::AudioIODeviceType> jack (juce::AudioIODeviceType::createAudioIODeviceType_JACK());
+    if (jack == nullptr)
+        return {};
+
+    jack->scanForDevices();
+    const auto outputs = jack->getDeviceNames (false);
+    return outputs.contains ("system") ? juce::String ("system") : outputs[0];
+}
+
+// The instrument takes no audio in, but a JACK device named for a client with capture ports
+// registers an input port for each of them; reopening without an input client leaves only the
+// outputs in the graph. Not recorded as the user's choice.
+void dropJackInputs (juce::AudioDeviceManager& devices)
+{
+    auto setup = devices.getAudioDeviceSetup();
+    if (devices.getCurrentAudioDeviceType() != "JACK" || setup.inputDeviceName.isEmpty())
+        return;
+    setup.inputDeviceName = {};
+    devices.setAudioDeviceSetup (setup, false);
+}
+
+// The framework's window with one more choice in its Options menu: whether the JACK outputs are
+// connected to the output device (the playback client chosen in the audio settings) when it
+// opens. On unless the user turned it off, so that a first start makes sound.
+class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
+{
+public:
+    static constexpr const char* connectKey = "connectJackOutputs";
+
+    // Message thread.
+    Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
+        : juce::StandaloneFilterWindow (
+            title, juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
+            userSettings, false, preferredDevice),
+          settings (*userSettings)
+    {
+        getDeviceManager().addChangeListener (this);
+        changeListenerCallback (nullptr);
+    }
+
+    ~Window() override { getDeviceManager().removeChangeListener (this); }
+
+private:
+    bool connects() const { return settings.getBoolValue (connectKey, true); }
+
+    // The framework's JACK device connects its outputs as it opens; undone here when unwanted.
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        auto* device = getDeviceManager().getCurrentAudioDevice();
+        if (device != nullptr && device->getTypeName() == "JACK" && ! connects())
+            jackoutputs::disconnectAll();
+    }
+
+    void buttonClicked (juce::Button*) override
+    {
+        juce::PopupMenu m;
+        m.addItem (1, TRANS ("Audio/MIDI Settings..."));
+        m.addItem (5, TRANS ("Connect JACK outputs to the output device"), true, connects());
+        m.addSeparator();
+        m.addItem (2, TRANS ("Save current state..."));
+        m.addItem (3, TRANS ("Load a saved state..."));
+        m.addSeparator();
+        m.addItem (4, TRANS ("Reset to default state"));
+        m.showMenuAsync (juce::PopupMenu::Options(), [safe = juce::Component::SafePointer<Window> (this)] (int result) {
+            if (safe == nullptr || result == 0)
+                return;
+            if (result == 5)
+                safe->setConnects (! safe->connects());
+            else
+                safe->handleMenuResult (result);
+        });
+    }
+
+    void setConnects (bool shouldConnect)
+    {
+        settings.setValue (connectKey, shouldConnect);
+        // Reopening connects as the device does; the listener then undoes it when unwanted.
+        auto& devices = getDeviceManager();
+        if (devices.getCurrentAudioDevice() != nullptr && devices.getCurrentAudioDeviceType() == "JACK")
+        {
+            devices.closeAudioDevice();
+            devices.restartLastAudioDevice();
+        }
+    }
+
+    juce::PropertySet& settings;
+};
+
+// SIGTERM quits as Ctrl+C does: the framework turns SIGINT into an orderly quit on the message
+// thread, and raising it is safe inside a signal handler.
+void quitOnTerminate()
+{
+    struct sigaction action {};
+    action.sa_handler = [] (int) { raise (SIGINT); };
+    sigemptyset (&action.sa_mask);
+    sigaction (SIGTERM, &action, nullptr);
+}
+
+class OrrinthStandaloneApp : public juce::JUCEApplication
+{
+public:
+    OrrinthStandaloneApp()
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = "Standalone";
+        options.folderName = ".config/Orrinth";
+        options.filenameSuffix = ".settings";
+        options.osxLibrarySubFolder = "Application Support";
+        settings.setStorageParameters (options);
+    }
+
+    const juce::String getApplicationName() override { return JucePlugin_Name; }
+    const juce::String getApplicationVersion() override { return JucePlugin_VersionString; }
+    bool moreThanOneInstanceAllowed() override { return true; }
+    void anotherInstanceStarted (const juce::String&) override {}
+
+    void initialise (const juce::String&) override
+    {
+        quitOnTerminate();
+        auto* userSettings = settings.getUserSettings();
+
+        // A device the user had (its state is saved at every quit) always wins; at the first start
+        // JACK is preferred when a server runs, else the framework's default (ALSA) as before.
+        // (The framework writes an empty state until the user picks something in the settings.)
+        juce::String preferredDevice;
+        if (userSettings->getXmlValue ("audioSetup") == nullptr)
+            preferredDevice = jackClientToOpen();
+
+        window = std::make_unique<Window> (getApplicationName(), userSettings, preferredDevice);
+        if (preferredDevice.isNotEmpty())
+            dropJackInputs (window->getDeviceManager());
+        window->setVisible (true);
+    }
+
+    void shutdown() override
+    {
+        // Saved here too, so that Ctrl+C in a terminal or a session manager's quit keeps the recipe
+        // just as the close button does.
+        if (window != nullptr)
+            window->pluginHolder->savePluginState();
+        window = nullptr;
+        settings.saveIfNeeded();
+    }
+
+    void systemRequestedQuit() override
+    {
+        if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+            juce::Timer::callAfterDelay (100, [] {
+                if (auto* app = juce::JUCEApplicationBase::getInstance())
+                    app->systemRequestedQuit();
+            });
+        else
+            quit();
+    }
+
+private:
+    juce::ApplicationProperties settings;
+    std::unique_ptr<Window> window;
+};
+} // namespace
+
+// The framework's Standalone entry point asks for the application here.
+juce::JUCEApplicationBase* juce_CreateApplication();
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new OrrinthStandaloneApp();
+}

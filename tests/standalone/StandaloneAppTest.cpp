@@ -1,0 +1,308 @@
+// The Standalone binary as a user starts it: on a JACK server when one runs, on ALSA (or no
+// device) without one and without any dialog, and with the recipe it had when it was closed.
+#include "TestAudio.h"
+
+#include "plugin/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+
+extern char** environ;
+
+namespace
+{
+// A child process with HOME and the JACK server name of the test's own; its output is dropped.
+class Child
+{
+public:
+    Child (const juce::StringArray& args, const juce::File& home, const juce::String& jackServer)
+    {
+        juce::StringArray env;
+        for (auto** e = environ; *e != nullptr; ++e)
+            if (! juce::String (*e).startsWith ("HOME=") && ! juce::String (*e).startsWith ("JACK_DEFAULT_SERVER=")
+                && ! juce::String (*e).startsWith ("ASAN_OPTIONS="))
+                env.add (*e);
+        env.add ("HOME=" + home.getFullPathName());
+        env.add ("JACK_DEFAULT_SERVER=" + jackServer);
+        // Under the address sanitizer the leak check is the in-process tests' job: at the exit of
+        // a whole application it reports what the X and font libraries keep until the end.
+        const juce::String asan (std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "");
+        env.add ("ASAN_OPTIONS=" + asan + (asan.isEmpty() ? "" : ":") + "detect_leaks=0");
+
+        std::vector<char*> argv, envp;
+        for (auto& a : args) argv.push_back (const_cast<char*> (a.toRawUTF8()));
+        for (auto& e : env) envp.push_back (const_cast<char*> (e.toRawUTF8()));
+        argv.push_back (nullptr);
+        envp.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init (&actions);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            pid = -1;
+        posix_spawn_file_actions_destroy (&actions);
+    }
+
+    ~Child()
+    {
+        if (pid > 0 && ! exited)
+        {
+            kill (pid, SIGKILL);
+            waitpid (pid, nullptr, 0);
+        }
+    }
+
+    bool running()
+    {
+        if (pid <= 0 || exited)
+            return false;
+        int status = 0;
+        if (waitpid (pid, &status, WNOHANG) == pid)
+        {
+            exited = true;
+            exitStatus = status;
+        }
+        return ! exited;
+    }
+
+    // Sends the signal and waits for the exit; the status as waitpid gives it, -1 on a timeout.
+    int stop (int signal)
+    {
+        if (! running())
+            return exitStatus;
+        kill (pid, signal);
+        const auto ended = eventually ([this] { return ! running(); }, 20.0);
+        return ended ? exitStatus : -1;
+    }
+
+    static bool eventually (const std::function<bool()>& condition, double seconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double> (seconds);
+        while (std::chrono::steady_clock::now() < end)
+        {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for (std::chrono::milliseconds (100));
+        }
+        return condition();
+    }
+
+    pid_t pid = -1;
+
+private:
+    bool exited = false;
+    int exitStatus = -1;
+};
+
+juce::String run (const juce::StringArray& args, const juce::File& home, const juce::String& jackServer)
+{
+    juce::ChildProcess proc;
+    juce::StringArray command { "env", "HOME=" + home.getFullPathName(), "JACK_DEFAULT_SERVER=" + jackServer };
+    command.addArray (args);
+    return proc.start (command) ? proc.readAllProcessOutput() : juce::String();
+}
+
+juce::String jackPorts (const juce::File& home, const juce::String& server)
+{
+    return run ({ "jack_lsp" }, home, server);
+}
+
+// The names of the mapped top-level windows the process shows.
+juce::StringArray windowsOf (pid_t pid)
+{
+    juce::StringArray names;
+    auto* display = XOpenDisplay (nullptr);
+    if (display == nullptr)
+        return names;
+
+    const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
+    Window root {}, parent {};
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (pidAtom != None && XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count))
+    {
+        for (unsigned int i = 0; i < count; ++i)
+        {
+            XWindowAttributes attributes {};
+            if (! XGetWindowAttributes (display, children[i], &attributes) || attributes.map_state != IsViewable)
+                continue;
+
+            Atom type {};
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty (display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                                    &after, &data) == Success && data != nullptr)
+            {
+                if (items == 1 && (pid_t) *reinterpret_cast<unsigned long*> (data) == pid)
+                {
+                    // The framework writes the title as UTF8_STRING, which XFetchName does not read.
+                    unsigned char* title = nullptr;
+                    unsigned long length = 0;
+                    if (XGetWindowProperty (display, children[i], XA_WM_NAME, 0, 256, False, AnyPropertyType, &type,
+                                            &format, &length, &after, &title) == Success && title != nullptr)
+                    {
+                        names.add (juce::String::fromUTF8 (reinterpret_cast<const char*> (title), (int) length));
+                        XFree (title);
+                    }
+                    else
+                    {
+                        names.add ({});
+                    }
+                }
+                XFree (data);
+            }
+        }
+        XFree (children);
+    }
+    XCloseDisplay (display);
+    return names;
+}
+
+juce::String uniqueServerName()
+{
+    return "orrinth-test-" + juce::String (getpid()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
+}
+
+juce::File settingsFile (const juce::File& home)
+{
+    return home.getChildFile (".config/Orrinth/Standalone.settings");
+}
+
+bool haveDisplayAndBinary()
+{
+    return std::getenv ("DISPLAY") != nullptr && juce::File (ORRINTH_STANDALONE_BINARY).existsAsFile();
+}
+} // namespace
+
+TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhenAsked)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
+
+    testaudio::TempFolder serverHome;
+    const auto server = uniqueServerName();
+    // Long periods and a generous client timeout: the suite runs beside other builds and tests,
+    // and a client that misses its deadline under that load would be thrown out of the graph.
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+
+    const struct { const char* what; std::optional<bool> connectSetting; bool connected; } cases[] {
+        { "first start", std::nullopt, true },
+        { "connection turned off in the Options menu", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testaudio::TempFolder home;
+        if (c.connectSetting.has_value())
+        {
+            juce::PropertiesFile seeded (settingsFile (home.dir), {});
+            seeded.setValue ("connectJackOutputs", *c.connectSetting);
+            ASSERT_TRUE (seeded.save());
+        }
+
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+        const auto registered = Child::eventually ([&] {
+            const auto ports = jackPorts (home.dir, server);
+            return ports.contains ("Orrinth:out_1") && ports.contains ("Orrinth:out_2");
+        }, 20.0);
+        EXPECT_TRUE (registered) << jackPorts (home.dir, server);
+        EXPECT_FALSE (jackPorts (home.dir, server).contains ("Orrinth:in_")) << "an instrument registers no inputs";
+
+        // The connections settle once the device has opened (and been disconnected when unwanted).
+        const auto connectedTo = [&] (const char* port) {
+            return run ({ "jack_lsp", "-c", port }, home.dir, server).contains ("system:playback_");
+        };
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        EXPECT_TRUE (Child::eventually ([&] { return connectedTo ("Orrinth:out_1") == c.connected
+                                                     && connectedTo ("Orrinth:out_2") == c.connected; }, 10.0));
+
+        EXPECT_EQ (app.stop (SIGINT), 0);
+    }
+    jackd.stop (SIGTERM);
+}
+
+TEST (StandaloneApp, StartsWithoutJackServerWithItsWindowAndNoDialog)
+{
+    if (! haveDisplayAndBinary())
+        GTEST_SKIP() << "needs a display and the Standalone binary";
+
+    const struct { const char* what; const char* savedDevice; } cases[] {
+        { "first start", nullptr },
+        { "JACK chosen before, its server gone",
+          R"(<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="" audioDeviceRate="48000" audioDeviceBufferSize="256"/>)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testaudio::TempFolder home;
+        if (c.savedDevice != nullptr)
+        {
+            juce::PropertiesFile seeded (settingsFile (home.dir), {});
+            const auto xml = juce::parseXML (c.savedDevice);
+            seeded.setValue ("audioSetup", xml.get());
+            ASSERT_TRUE (seeded.save());
+        }
+
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
+        ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+
+        // Long enough for a device error to have been put up, had there been one.
+        std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+        EXPECT_EQ (windowsOf (app.pid), juce::StringArray { "Orrinth" });
+        EXPECT_TRUE (app.running());
+        EXPECT_EQ (app.stop (SIGINT), 0);
+    }
+}
+
+TEST (StandaloneApp, RestoresTheRecipeItHadWhenClosedWithMissingSamplesMissing)
+{
+    if (! haveDisplayAndBinary())
+        GTEST_SKIP() << "needs a display and the Standalone binary";
+
+    testaudio::TempFolder home;
+    {
+        OrrinthProcessor proc;
+        proc.setActiveSlots (3);
+        proc.slots().markSlotMissing (1, "/gone/away/lost kick.wav");
+        proc.setParamValue ("tune0", -3.5f);
+        juce::MemoryBlock state;
+        proc.getStateInformation (state);
+
+        juce::PropertiesFile::Options options;
+        juce::PropertiesFile seeded (settingsFile (home.dir), options);
+        seeded.setValue ("filterState", state.toBase64Encoding());
+        ASSERT_TRUE (seeded.save());
+    }
+
+    // The application saves its recipe as it quits (over the seeded one, with its window's place
+    // beside it): had it not restored the seeded recipe, it would save a fresh one.
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
+    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+    EXPECT_EQ (app.stop (SIGTERM), 0); // as a session manager or `kill` ends it
+
+    juce::PropertiesFile::Options options;
+    juce::PropertiesFile saved (settingsFile (home.dir), options);
+    EXPECT_TRUE (saved.containsKey ("windowX"));
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (saved.getValue ("filterState")) && state.getSize() > 0);
+
+    OrrinthProcessor proc;
+    proc.setStateInformation (state.getData(), (int) state.getSize());
+    EXPECT_EQ (proc.slots().countMissingSlots(), 1);
+    EXPECT_TRUE (proc.slots().isSlotMissing (1));
+    auto* tune = dynamic_cast<juce::RangedAudioParameter*> (proc.parameterTree().getParameter ("tune0"));
+    EXPECT_NEAR (tune->convertFrom0to1 (tune->getValue()), -3.5f, 1e-3f);
+}

@@ -118,6 +118,10 @@ juce::String jackPorts (const juce::File& home, const juce::String& server)
     return run ({ "jack_lsp" }, home, server);
 }
 
+// Other tests share the display: a window listed a moment ago may be gone when it is asked
+// about. Xlib's own handler would end the process for that; here it only fails the one request.
+int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+
 // The names of the mapped top-level windows the process shows.
 juce::StringArray windowsOf (pid_t pid)
 {
@@ -125,6 +129,7 @@ juce::StringArray windowsOf (pid_t pid)
     auto* display = XOpenDisplay (nullptr);
     if (display == nullptr)
         return names;
+    const auto previousHandler = XSetErrorHandler (ignoreXErrors);
 
     const auto pidAtom = XInternAtom (display, "_NET_WM_PID", True);
     Window root {}, parent {};
@@ -166,6 +171,8 @@ juce::StringArray windowsOf (pid_t pid)
         }
         XFree (children);
     }
+    XSync (display, False); // every error of these requests is handled before the handler goes
+    XSetErrorHandler (previousHandler);
     XCloseDisplay (display);
     return names;
 }

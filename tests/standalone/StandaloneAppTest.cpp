@@ -226,7 +226,10 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
             return ports.contains ("Orrinth:out_1") && ports.contains ("Orrinth:out_2");
         }, 20.0);
         EXPECT_TRUE (registered) << jackPorts (home.dir, server);
-        EXPECT_FALSE (jackPorts (home.dir, server).contains ("Orrinth:in_")) << "an instrument registers no inputs";
+        // The device opens once with the server's capture ports and is reopened without them at
+        // once; what counts is the graph once that has settled.
+        EXPECT_TRUE (Child::eventually ([&] { return ! jackPorts (home.dir, server).contains ("Orrinth:in_"); }, 10.0))
+            << "an instrument keeps no inputs: " << jackPorts (home.dir, server);
 
         // The connections settle once the device has opened (and been disconnected when unwanted).
         const auto connectedTo = [&] (const char* port) {

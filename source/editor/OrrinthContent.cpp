@@ -76,7 +76,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         addAndMakeVisible (c);
 
     for (auto* b : { &sideAButton, &sideBButton, &copyAToBButton })
-        styleButton (*b, theme::gold.withAlpha (0.12f), theme::text);
+        theme::styleToolButton (*b);
     sideAButton.setTitle ("recipe A");
     sideBButton.setTitle ("recipe B");
     copyAToBButton.setTitle ("copy A to B");

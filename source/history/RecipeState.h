@@ -19,13 +19,7 @@ struct RecipeState
 
     bool operator== (const RecipeState& o) const
     {
-        if (values != o.values || activeSlots != o.activeSlots || slots != o.slots)
-            return false;
-        for (int k = 0; k < numSlotKeys; ++k)
-            for (int s = 0; s < numSlots; ++s)
-                if (locks.locked[k][s] != o.locks.locked[k][s])
-                    return false;
-        return true;
+        return values == o.values && locks == o.locks && activeSlots == o.activeSlots && slots == o.slots;
     }
     bool operator!= (const RecipeState& o) const { return ! (*this == o); }
 };

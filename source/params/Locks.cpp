@@ -31,3 +31,12 @@ LockSet LockSet::readFrom (const juce::ValueTree& recipe)
     }
     return set;
 }
+
+bool LockSet::operator== (const LockSet& o) const noexcept
+{
+    for (int k = 0; k < numSlotKeys; ++k)
+        for (int s = 0; s < numSlots; ++s)
+            if (locked[k][s] != o.locked[k][s])
+                return false;
+    return true;
+}

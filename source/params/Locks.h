@@ -24,4 +24,8 @@ struct LockSet
     static LockSet readFrom (const juce::ValueTree& recipe);
     // Any thread.
     bool isLocked (SlotKey key, int slot) const noexcept { return locked[(int) key][slot]; }
+
+    // Any thread.
+    bool operator== (const LockSet& o) const noexcept;
+    bool operator!= (const LockSet& o) const noexcept { return ! (*this == o); }
 };

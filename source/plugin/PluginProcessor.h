@@ -141,6 +141,7 @@ private:
     void endAction();
     RecipeMoment captureMoment() const;
     void applyMoment (const RecipeMoment&);
+    bool moveThroughHistory (bool forward);
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 

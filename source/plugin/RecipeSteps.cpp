@@ -128,25 +128,19 @@ void OrrinthProcessor::applyMoment (const RecipeMoment& m)
     sendChangeMessage();
 }
 
-bool OrrinthProcessor::undo()
+// Back to a step's "before", or on to its "after".
+bool OrrinthProcessor::moveThroughHistory (bool forward)
 {
     takePendingReset();
-    const auto* step = steps.undo();
+    const auto* step = forward ? steps.redo() : steps.undo();
     if (step == nullptr)
         return false;
-    applyMoment (*step->before);
+    applyMoment (forward ? *step->after : *step->before);
     return true;
 }
 
-bool OrrinthProcessor::redo()
-{
-    takePendingReset();
-    const auto* step = steps.redo();
-    if (step == nullptr)
-        return false;
-    applyMoment (*step->after);
-    return true;
-}
+bool OrrinthProcessor::undo() { return moveThroughHistory (false); }
+bool OrrinthProcessor::redo() { return moveThroughHistory (true); }
 
 void OrrinthProcessor::switchComparison()
 {

@@ -174,9 +174,13 @@ TEST (EditorControls, EveryControlHasATooltipAndItsOwnSpokenName)
         EXPECT_TRUE (name.isNotEmpty()) << typeid (c).name();
         EXPECT_TRUE (names.insert (name).second) << "spoken twice: " << name;
         if (auto* tipped = dynamic_cast<juce::SettableTooltipClient*> (&c))
+        {
             EXPECT_TRUE (tipped->getTooltip().isNotEmpty()) << name;
+        }
         if (dynamic_cast<juce::Button*> (&c) != nullptr)
+        {
             EXPECT_EQ (c.getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor)) << name;
+        }
     });
     EXPECT_GT (controls, 10 * (17 + 18 + 4));
 

@@ -90,7 +90,9 @@ TEST (HostRoad, Vst3EditorOpensResizesAnimatesAndClosesAgainAndAgain)
         const auto expected = EditorSizeMemory::openingSize (lastGiven, display->userArea);
         EXPECT_EQ (juce::Point<int> (editor->getWidth(), editor->getHeight()), expected);
         if (round == 0)
+        {
             EXPECT_EQ (expected, juce::Point<int> (820, 780));
+        }
 
         playSomeBlocks(); // the cauldron flashes on every hit
         editor->setSize (editor->getWidth() + 100 * (round + 1), editor->getHeight() + 80 * (round + 1));

@@ -89,7 +89,9 @@ void expectFits (const DrawnText& t)
     EXPECT_TRUE (t.bounds.expanded (0.5f).contains (ink)) << t.text << " ink " << ink.toString() << " in " << t.bounds.toString();
 
     if (isMono (t.font))
+    {
         EXPECT_GE (capitalHeight (t.font), 6.0f) << t.text;
+    }
 }
 
 // Every knob in reach shows its widest texts: its ends, its default and a value in between.

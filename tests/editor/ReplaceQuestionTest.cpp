@@ -61,8 +61,10 @@ TEST (ReplaceQuestion, SaveFormulaAsksBeforeItsForcedNameReplacesAFile)
         EXPECT_EQ (target.loadFileAsString() == older, a != Answer::replace);
         EXPECT_FALSE (tmp.file ("Kick.v2").exists());
         if (editor != nullptr)
+        {
             EXPECT_EQ (editor->getContent().getStatusLine().getText(),
                        a == Answer::replace ? "formula sealed: Kick" : "nothing saved: Kick.kickformula is kept as it was");
+        }
     }
 
     // No question where nothing would be replaced, or where the dialog itself already warned.

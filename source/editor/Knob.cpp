@@ -44,6 +44,8 @@ void Knob::mouseDown (const juce::MouseEvent& e)
     dragging = e.mods.isLeftButtonDown();
     if (! dragging)
         return;
+    dragStart.reset();
+    dragStart.emplace (e);
     juce::Slider::mouseDown (e);
     dragProportion = valueToProportionOfLength (getValue());
     lastDragPosition = e.position;
@@ -68,6 +70,23 @@ void Knob::mouseUp (const juce::MouseEvent& e)
         return;
     dragging = false;
     juce::Slider::mouseUp (e);
+    dragStart.reset(); // last: a finished drag passes it in as `e`
+}
+
+void Knob::finishDrag()
+{
+    if (dragging && dragStart.has_value())
+        mouseUp (*dragStart);
+}
+
+void Knob::finishDragsIn (juce::Component& parent)
+{
+    for (auto* child : parent.getChildren())
+    {
+        if (auto* knob = dynamic_cast<Knob*> (child))
+            knob->finishDrag();
+        finishDragsIn (*child);
+    }
 }
 
 void Knob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

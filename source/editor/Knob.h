@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <optional>
+
 // A rotary knob as producers handle one: dragged up or right by the primary button (Ctrl or
 // Shift held for ten times finer), stepped by the mouse wheel and by the arrow keys when it has
 // the keyboard focus, each in the knob's own step. Shift+wheel and a sideways wheel are left to
@@ -17,6 +19,12 @@ public:
     void nudge (int steps, bool fine);
 
     static constexpr double fineFactor = 0.1;
+
+    // Ends a drag in progress as letting go would, so its host gesture closes; the rest of that
+    // drag is ignored. For an undo during the drag, and before the knob or its attachment goes.
+    void finishDrag();
+    // The same for every knob inside a component.
+    static void finishDragsIn (juce::Component&);
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;
@@ -36,6 +44,7 @@ private:
     double dragProportion = 0.0;
     juce::Point<float> lastDragPosition;
     bool dragging = false;
+    std::optional<juce::MouseEvent> dragStart; // handed to the slider's own mouse-up
     float wheelNotches = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Knob)

@@ -89,11 +89,15 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         side->onClick = [this, side]
         {
             if ((side == &sideBButton) != (processor.getComparisonSide() == 1))
+            {
+                Knob::finishDragsIn (*this);
                 processor.switchComparison();
+            }
             refreshHistoryControls();
         };
     copyAToBButton.onClick = [this]
     {
+        Knob::finishDragsIn (*this);
         processor.copyAToB();
         refreshHistoryControls();
     };
@@ -132,6 +136,8 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
 OrrinthContent::~OrrinthContent()
 {
+    // MASTER and PUNCH held while the window closes: their gestures close with them.
+    Knob::finishDragsIn (*this);
     processor.removeChangeListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
@@ -204,8 +210,10 @@ bool OrrinthContent::keyPressed (const juce::KeyPress& key)
     return true;
 }
 
+// A knob still held when the history moves ends its drag first: that drag is the step undone.
 void OrrinthContent::undo()
 {
+    Knob::finishDragsIn (*this);
     const auto name = processor.history().undoName();
     if (processor.undo())
         flash ("undone: " + name);
@@ -214,6 +222,7 @@ void OrrinthContent::undo()
 
 void OrrinthContent::redo()
 {
+    Knob::finishDragsIn (*this);
     const auto name = processor.history().redoName();
     if (processor.redo())
         flash ("redone: " + name);

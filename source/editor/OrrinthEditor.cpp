@@ -15,7 +15,7 @@ std::optional<juce::Rectangle<int>> primaryUserArea()
 }
 } // namespace
 
-OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor (p), content (p)
+OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor (p), processorRef (p), content (p)
 {
     using namespace editorscale;
     setLookAndFeel (&lookAndFeel);
@@ -31,8 +31,12 @@ OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor 
     opened = true;
 }
 
+// Whatever gesture the window's controls leave open ends before they go: the framework's
+// attachments never close one themselves, and an open gesture would hold every later edit.
 OrrinthEditor::~OrrinthEditor()
 {
+    Knob::finishDragsIn (content);
+    processorRef.finishOpenGestures();
     setLookAndFeel (nullptr);
 }
 

@@ -23,6 +23,7 @@ public:
     OrrinthContent& getContent() noexcept { return content; }
 
 private:
+    OrrinthProcessor& processorRef;
     OrrinthLookAndFeel lookAndFeel;
     OrrinthContent content;
     EditorSizeMemory sizeMemory;

@@ -95,7 +95,11 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     applyFace();
 }
 
-SlotComponent::~SlotComponent() = default;
+// A knob still held closes its gesture while its attachment can still tell the parameter.
+SlotComponent::~SlotComponent()
+{
+    Knob::finishDragsIn (*this);
+}
 
 void SlotComponent::setupKnob (int index)
 {

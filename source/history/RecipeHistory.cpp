@@ -26,8 +26,24 @@ void RecipeHistory::record (const juce::String& name, RecipeMoment before, Recip
 
     steps.erase (steps.begin() + cursor, steps.end());
     const auto live = std::make_shared<const RecipeMoment> (std::move (after));
-    steps.push_back ({ name, std::make_shared<const RecipeMoment> (std::move (before)), live });
+    steps.push_back ({ name, std::make_shared<const RecipeMoment> (std::move (before)), live, ++lastSerial });
     cursor = (int) steps.size();
+    trim (*live);
+}
+
+void RecipeHistory::amendNewest (RecipeMoment after)
+{
+    if (newestStep() == 0)
+        return;
+    auto& newest = steps.back();
+    if (*newest.before == after)
+    {
+        steps.pop_back();
+        cursor = (int) steps.size();
+        return;
+    }
+    const auto live = std::make_shared<const RecipeMoment> (std::move (after));
+    newest.after = live;
     trim (*live);
 }
 

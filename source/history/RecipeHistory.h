@@ -20,11 +20,18 @@ public:
     {
         juce::String name; // "TRANSMUTE", "BASE tune", "load CORE"
         std::shared_ptr<const RecipeMoment> before, after;
+        juce::uint64 serial = 0; // never reused: tells one step from another of the same name
     };
 
     // Message thread. A step that changed nothing is not kept; any new step drops what could
     // have been redone. `after` is the moment now live.
     void record (const juce::String& name, RecipeMoment before, RecipeMoment after);
+
+    // Message thread. The newest step goes on to `after`, live now; a step that ends where it
+    // started is dropped. Nothing happens when there is no newest step (see newestStep).
+    void amendNewest (RecipeMoment after);
+    // The serial of the step that was done last, while nothing has been undone since; else 0.
+    juce::uint64 newestStep() const noexcept { return canUndo() && ! canRedo() ? steps.back().serial : 0; }
 
     // Message thread. The moment to restore, or nullptr when there is nothing to take back
     // or do again; the cursor moves only when there is.
@@ -47,4 +54,5 @@ private:
 
     std::deque<Step> steps;
     int cursor = 0; // steps before it can be undone, from it on redone
+    juce::uint64 lastSerial = 0;
 };

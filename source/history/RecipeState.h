@@ -8,18 +8,20 @@
 #include <vector>
 
 // Everything a producer's action can change, at one moment: every parameter's value (in host
-// order, as the host reads it), the locks, the slot count and the ten slots with their audio
-// shared. Restoring one reads no file.
+// order, as the host reads it), the locks, the slot count, the elixir count (a formula brings
+// its own) and the ten slots with their audio shared. Restoring one reads no file.
 struct RecipeState
 {
     std::vector<float> values;
     LockSet locks;
     int activeSlots = minActiveSlots;
+    int elixirCount = 0;
     std::array<SlotSnapshot, numSlots> slots;
 
     bool operator== (const RecipeState& o) const
     {
-        return values == o.values && locks == o.locks && activeSlots == o.activeSlots && slots == o.slots;
+        return values == o.values && locks == o.locks && activeSlots == o.activeSlots && elixirCount == o.elixirCount
+               && slots == o.slots;
     }
     bool operator!= (const RecipeState& o) const { return ! (*this == o); }
 };

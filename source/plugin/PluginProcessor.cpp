@@ -9,12 +9,21 @@ OrrinthProcessor::OrrinthProcessor()
     live.bind ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); });
     bank.addObserver (this);
     bank.storeActiveCount (getActiveSlots());
+    paramBounds = boundsOf (getParameters());
     for (auto* p : getParameters())
+    {
         p->addListener (this);
+        if (const auto* withId = dynamic_cast<const juce::AudioProcessorParameterWithID*> (p))
+            liveValues.emplace_back (withId->getParameterID(), parameters.getRawParameterValue (withId->getParameterID()));
+    }
+    parameters.state.addListener (this);
+    publishRecipe();
 }
 
 OrrinthProcessor::~OrrinthProcessor()
 {
+    cancelPendingUpdate();
+    parameters.state.removeListener (this);
     for (auto* p : getParameters())
         p->removeListener (this);
 }
@@ -67,6 +76,7 @@ int OrrinthProcessor::getActiveSlots() const
 
 void OrrinthProcessor::setActiveSlots (int n)
 {
+    takePendingRestore();
     n = limitActiveSlots (n);
     const Action action (*this, n > getActiveSlots() ? "add a layer" : "remove a layer");
     parameters.state.setProperty ("activeSlots", n, nullptr);
@@ -81,6 +91,7 @@ void OrrinthProcessor::slotsChanged (bool audioChanged)
 {
     if (audioChanged)
         updatePhaseStatus();
+    recipeChanged();
     sendChangeMessage();
 }
 

@@ -2,12 +2,15 @@
 
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
-#include "history/RecipeHistory.h"
+#include "history/ActionRecorder.h"
+#include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
 #include "persistence/Cook.h"
 #include "tools/Tools.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
 
 // The host adapter: what a host sees of the instrument (the processor overrides and the
 // parameter tree), and the wiring of the core's owners behind it. It applies every tool's
@@ -18,7 +21,9 @@
 class OrrinthProcessor : public juce::AudioProcessor,
                          public juce::ChangeBroadcaster,
                          private SlotBank::Observer,
-                         private juce::AudioProcessorParameter::Listener
+                         private juce::AudioProcessorParameter::Listener,
+                         private juce::ValueTree::Listener,
+                         private juce::AsyncUpdater
 {
 public:
     // Message thread.
@@ -43,7 +48,12 @@ public:
     void setCurrentProgram (int) override;
     const juce::String getProgramName (int) override;
     void changeProgramName (int, const juce::String&) override;
-    // Any thread: serialised against each other and against a cook's count.
+    // Any thread. A save reads the recipe as the message thread last published it (a restore
+    // still waiting, if there is one) with the parameters' live values; it never touches the
+    // live tree or the slots. A restore is read and checked on the calling thread and applied
+    // before it returns, by the message thread's code: on another thread while the message
+    // thread is held still. Should the message thread not pause within restoreWaitMs, the
+    // restore waits for it instead, and saves meanwhile write the waiting recipe.
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
@@ -121,14 +131,20 @@ public:
     bool redo(); // false when there is nothing to do again
     const RecipeHistory& history();
 
+    // Undo, redo, A/B and every action first finish whatever gesture is open (a knob still
+    // held): that drag becomes a step of its own. A closing editor calls it too, so a gesture
+    // its controls leave open never keeps the history from recording.
+    void finishOpenGestures();
+
     // The A/B comparison: which side is live (0 A, 1 B). Switching swaps the whole recipe,
     // samples included; B starts as a copy of A. Copying A to B makes both sides alike.
-    int getComparisonSide() const noexcept { return side; }
+    int getComparisonSide();
     void switchComparison();
     void copyAToB();
 
 private:
     // One producer action, from its start to its end; nested actions belong to the outermost.
+    // The recipe a host saves is published once the outermost ends.
     struct Action
     {
         Action (OrrinthProcessor& p, const juce::String& name) : owner (p) { owner.beginAction (name); }
@@ -136,22 +152,57 @@ private:
         OrrinthProcessor& owner;
     };
     void beginAction (const juce::String& name);
+    void endAction() noexcept;
     void resetHistory();
-    void takePendingReset();
-    void endAction();
     RecipeMoment captureMoment() const;
-    void applyMoment (const RecipeMoment&);
+    // Writes what `target` holds; with `from`, only the parts in which `from` and `target`
+    // differ (what one step changed), so later edits no step made stay as they are.
+    void applyMoment (const RecipeMoment& target, const RecipeMoment* from = nullptr);
     bool moveThroughHistory (bool forward);
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
+
+    // The recipe a save reads from any thread; see getStateInformation. While `publishHolds` is
+    // above zero, changes only mark it stale and the outermost holder publishes once.
+    struct PublishHold
+    {
+        explicit PublishHold (OrrinthProcessor& p) : owner (p) { ++owner.publishHolds; }
+        ~PublishHold() { if (--owner.publishHolds == 0 && owner.publishStale) owner.publishRecipe(); }
+        OrrinthProcessor& owner;
+    };
+    juce::ValueTree liveRecipe(); // copyRecipe without taking a waiting restore first
+    void publishRecipe();
+    void recipeChanged();
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
+    void writeRecipe (juce::ValueTree, juce::MemoryBlock&) const;
+
+    // A restore from another thread waits here until the message thread takes it.
+    void handleAsyncUpdate() override;
+    void takePendingRestore();
+    void applyRestore (const persistence::CleanRecipe&);
+    void applyCleanRecipe (const persistence::CleanRecipe&);
+    static std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>&);
 
     void slotsChanged (bool audioChanged) override;
     void applyEdits (const ToolEdits&);
     void finishTool();
 
     juce::AudioProcessorValueTreeState parameters;
-    // Serialises saving and restoring the recipe when a host calls them off the message thread.
+    // What never changes after construction, so any thread may read it: the state's type, the
+    // parameters' bounds for a restore and their live values by ID for a save.
+    const juce::Identifier stateType { "PARAMS" };
+    std::vector<persistence::ParamBounds> paramBounds;
+    std::vector<std::pair<juce::String, const std::atomic<float>*>> liveValues;
+
+    // Guards `published` and `pendingRestore`, which host threads read and write.
     juce::CriticalSection recipeLock;
+    juce::ValueTree published;
+    std::optional<persistence::CleanRecipe> pendingRestore;
+    int restoreSerial = 0;
+    static constexpr int restoreWaitMs = 2000;
+    int publishHolds = 0;
+    bool publishStale = false;
 
     LiveParams live;
     SlotBank bank { live };
@@ -162,11 +213,8 @@ private:
 
     ToggleReports toggleReports { *this };
     RecipeHistory steps;
-    int actionDepth = 0, openGestures = 0;
+    ActionRecorder recorder { steps, [this] { return captureMoment(); } };
     bool applyingMoment = false;
-    std::atomic<bool> historyResetPending { false };
-    juce::String actionName;
-    std::unique_ptr<RecipeMoment> actionBefore;
     int side = 0;
     std::shared_ptr<const RecipeState> otherSide;
 

@@ -6,7 +6,6 @@
 // A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
 bool OrrinthProcessor::saveFormula (const juce::File& file)
 {
-    const juce::ScopedLock lock (recipeLock);
     auto tree = copyRecipe();
     auto embed = persistence::embedSlotAudio (bank, persistence::formulaEmbedBudget);
     if (embed.getNumProperties() > 0)

@@ -1,5 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
+#include "plugin/BoundedMessageLock.h"
+
 #include "persistence/EmbeddedSample.h"
 #include "persistence/HostBlob.h"
 #include "persistence/RecipeTree.h"
@@ -46,8 +48,10 @@ void restoreSlot (SlotBank& bank, int slot, const juce::ValueTree& samples, cons
     else if (bank.getSlotSampleName (slot).isNotEmpty() || bank.isSlotMissing (slot))
         bank.clearSample (slot);
 }
+} // namespace
+
 // The parameters as a restore checks values against them.
-std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
+std::vector<persistence::ParamBounds> OrrinthProcessor::boundsOf (const juce::Array<juce::AudioProcessorParameter*>& parameters)
 {
     std::vector<persistence::ParamBounds> bounds;
     for (const auto* p : parameters)
@@ -59,9 +63,14 @@ std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioPro
         }
     return bounds;
 }
-} // namespace
 
 juce::ValueTree OrrinthProcessor::copyRecipe()
+{
+    takePendingRestore();
+    return liveRecipe();
+}
+
+juce::ValueTree OrrinthProcessor::liveRecipe()
 {
     auto tree = parameters.copyState();
     for (auto embed = tree.getChildWithName (embedType); embed.isValid(); embed = tree.getChildWithName (embedType))
@@ -74,12 +83,66 @@ juce::ValueTree OrrinthProcessor::copyRecipe()
     return tree;
 }
 
-void OrrinthProcessor::getStateInformation (juce::MemoryBlock& destData)
+//==============================================================================
+// What a save on any thread reads. The message thread publishes a copy after every change to
+// the recipe's own properties or to the slots; parameter values are read live at the save.
+void OrrinthProcessor::publishRecipe()
 {
+    auto tree = liveRecipe();
     const juce::ScopedLock lock (recipeLock);
+    published = std::move (tree);
+    publishStale = false;
+}
+
+void OrrinthProcessor::recipeChanged()
+{
+    if (publishHolds > 0)
+        publishStale = true;
+    else
+        publishRecipe();
+}
+
+// Locks, the slot count and the elixir count are the root's properties; the parameters'
+// children change with every value and are read live instead.
+void OrrinthProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+{
+    if (tree == parameters.state)
+        recipeChanged();
+}
+
+void OrrinthProcessor::valueTreeRedirected (juce::ValueTree&)
+{
+    recipeChanged();
+}
+
+void OrrinthProcessor::writeRecipe (juce::ValueTree tree, juce::MemoryBlock& destData) const
+{
     destData.reset();
     juce::MemoryOutputStream stream (destData, false);
-    copyRecipe().writeToStream (stream);
+    tree.writeToStream (stream);
+}
+
+void OrrinthProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::ValueTree recipe;
+    bool waiting = false;
+    {
+        const juce::ScopedLock lock (recipeLock);
+        waiting = pendingRestore.has_value();
+        recipe = (waiting ? pendingRestore->tree : published).createCopy();
+    }
+
+    // A restore still waiting is saved as the host gave it; otherwise the values are the live
+    // ones, written only where they differ, as the parameter tree itself writes them.
+    if (! waiting)
+        for (const auto& [id, value] : liveValues)
+        {
+            auto param = recipe.getChildWithProperty ("id", id);
+            const auto now = value->load();
+            if (param.isValid() && (float) param.getProperty ("value") != now)
+                param.setProperty ("value", now, nullptr);
+        }
+    writeRecipe (recipe, destData);
 }
 
 void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -89,22 +152,75 @@ void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto tree = persistence::readHostBlob (data, (size_t) sizeInBytes);
     if (! tree.isValid())
         return;
-    applyStateTree (tree);
+    auto recipe = persistence::cleanRecipe (tree, paramBounds, stateType);
 
-    // A restored recipe starts a fresh history and comparison: nothing before it is the
-    // producer's to take back. A host may restore off the message thread, while the history
-    // belongs to the message thread: then it is dropped there, before its next use.
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        resetHistory();
-    else
-        historyResetPending = true;
+    // Hosts expect the recipe in place when the call returns (they read the parameters back at
+    // once), so another thread applies it itself while the message thread is held still. Only a
+    // message thread that cannot pause (it waits for this very thread) gets it later instead.
+    std::optional<BoundedMessageLock> held;
+    if (! juce::MessageManager::existsAndIsCurrentThread() && juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        held.emplace (restoreWaitMs);
+
+    if (! held.has_value() || held->isLocked())
+    {
+        {
+            const juce::ScopedLock lock (recipeLock);
+            pendingRestore.reset(); // this one is newer than any still waiting
+            ++restoreSerial;
+        }
+        applyRestore (recipe);
+        return;
+    }
+
+    {
+        const juce::ScopedLock lock (recipeLock);
+        pendingRestore = std::move (recipe);
+        ++restoreSerial;
+    }
+    triggerAsyncUpdate();
+}
+
+// A restored recipe starts a fresh history and comparison: nothing before it is the
+// producer's to take back.
+void OrrinthProcessor::applyRestore (const persistence::CleanRecipe& recipe)
+{
+    applyCleanRecipe (recipe);
+    resetHistory();
+}
+
+// The live tree gets a copy of its own: the waiting recipe stays readable by saves until the
+// live one has been published in its place.
+void OrrinthProcessor::handleAsyncUpdate()
+{
+    std::optional<persistence::CleanRecipe> waiting;
+    int serial = 0;
+    {
+        const juce::ScopedLock lock (recipeLock);
+        if (! pendingRestore.has_value())
+            return;
+        waiting = persistence::CleanRecipe { pendingRestore->tree.createCopy(), pendingRestore->embed.createCopy() };
+        serial = restoreSerial;
+    }
+    applyRestore (*waiting);
+
+    const juce::ScopedLock lock (recipeLock);
+    if (restoreSerial == serial)
+        pendingRestore.reset();
+}
+
+void OrrinthProcessor::takePendingRestore()
+{
+    handleUpdateNowIfNeeded();
 }
 
 void OrrinthProcessor::applyStateTree (const juce::ValueTree& given)
 {
-    const juce::ScopedLock lock (recipeLock);
-    const auto recipe = persistence::cleanRecipe (given, boundsOf (getParameters()), parameters.state.getType());
+    applyCleanRecipe (persistence::cleanRecipe (given, paramBounds, stateType));
+}
 
+void OrrinthProcessor::applyCleanRecipe (const persistence::CleanRecipe& recipe)
+{
+    const PublishHold hold (*this);
     parameters.replaceState (recipe.tree);
     bank.storeActiveCount (getActiveSlots());
 

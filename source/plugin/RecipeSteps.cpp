@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "params/ParameterSpecs.h"
+#include "persistence/RecipeValues.h"
 
 namespace
 {
@@ -16,42 +17,64 @@ juce::String stepNameOf (const juce::AudioProcessorParameter& p)
 }
 } // namespace
 
+// A fresh history forgets the action open now too: what it began from is gone.
 void OrrinthProcessor::resetHistory()
 {
-    historyResetPending = false;
+    recorder.discard();
     steps.clear();
     side = 0;
     otherSide.reset();
 }
 
-void OrrinthProcessor::takePendingReset()
-{
-    if (historyResetPending.exchange (false))
-        resetHistory();
-}
-
 const RecipeHistory& OrrinthProcessor::history()
 {
-    takePendingReset();
+    takePendingRestore();
     return steps;
 }
 
+int OrrinthProcessor::getComparisonSide()
+{
+    takePendingRestore();
+    return side;
+}
+
+// A gesture still open when an action starts (a knob held while a key runs a tool) ends first,
+// as its own step: the action never nests in it.
 void OrrinthProcessor::beginAction (const juce::String& name)
 {
-    if (actionDepth++ == 0)
+    takePendingRestore();
+    if (! recorder.inScope())
+        finishOpenGestures();
+    recorder.beginScope (name);
+    ++publishHolds;
+}
+
+void OrrinthProcessor::endAction() noexcept
+{
+    recorder.endScope();
+    if (--publishHolds == 0 && publishStale)
     {
-        takePendingReset();
-        actionName = name;
-        actionBefore = std::make_unique<RecipeMoment> (captureMoment());
+        try
+        {
+            publishRecipe();
+        }
+        catch (...)
+        {
+            // Out of memory: saves keep the last recipe published, and the next change tries again.
+        }
     }
 }
 
-void OrrinthProcessor::endAction()
+void OrrinthProcessor::finishOpenGestures()
 {
-    if (--actionDepth > 0 || actionBefore == nullptr)
-        return;
-    auto before = std::move (actionBefore);
-    steps.record (actionName, std::move (*before), captureMoment());
+    const auto open = recorder.openGestures();
+    const auto& all = getParameters();
+    // Ending it on the parameter tells the host too; the listener below closes the step.
+    for (const auto index : open)
+        if (juce::isPositiveAndBelow (index, all.size()))
+            all[index]->endChangeGesture();
+    for (const auto index : open)
+        recorder.gestureEnded (index);
 }
 
 // The editor's knobs and toggles open a gesture on mouse down and close it on mouse up: one
@@ -61,17 +84,14 @@ void OrrinthProcessor::parameterGestureChanged (int parameterIndex, bool startin
     if (applyingMoment || ! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
-    if (starting)
+    if (! starting)
     {
-        if (actionDepth > 0 && openGestures == 0)
-            return;
-        if (openGestures++ == 0)
-            beginAction (stepNameOf (*getParameters()[parameterIndex]));
+        recorder.gestureEnded (parameterIndex);
+        return;
     }
-    else if (openGestures > 0 && --openGestures == 0)
-    {
-        endAction();
-    }
+    takePendingRestore();
+    if (juce::isPositiveAndBelow (parameterIndex, getParameters().size()))
+        recorder.gestureStarted (parameterIndex, stepNameOf (*getParameters()[parameterIndex]));
 }
 
 RecipeMoment OrrinthProcessor::captureMoment() const
@@ -81,6 +101,7 @@ RecipeMoment OrrinthProcessor::captureMoment() const
         m.recipe.values.push_back (p->getValue());
     m.recipe.locks = LockSet::readFrom (parameters.state);
     m.recipe.activeSlots = getActiveSlots();
+    m.recipe.elixirCount = persistence::elixirCountOf (parameters.state);
     for (int slot = 0; slot < numSlots; ++slot)
         m.recipe.slots[(size_t) slot] = bank.snapshot (slot);
     m.side = side;
@@ -88,18 +109,21 @@ RecipeMoment OrrinthProcessor::captureMoment() const
     return m;
 }
 
-// Only what differs is written: every parameter as one host gesture, so a host records the
-// undo as it would the edit, and every sample by the bank's own swap.
-void OrrinthProcessor::applyMoment (const RecipeMoment& m)
+// Every parameter goes as one host gesture, so a host records the undo as it would the edit,
+// and every sample by the bank's own swap. Only what differs from the live recipe is written.
+void OrrinthProcessor::applyMoment (const RecipeMoment& m, const RecipeMoment* from)
 {
     const juce::ScopedValueSetter<bool> quiet (applyingMoment, true);
+    const PublishHold hold (*this);
+    const auto& target = m.recipe;
+    const auto changes = [from] (auto part) { return from == nullptr || part (from->recipe); };
 
     const auto& all = getParameters();
-    for (int i = 0; i < all.size() && i < (int) m.recipe.values.size(); ++i)
+    for (int i = 0; i < all.size() && i < (int) target.values.size(); ++i)
     {
         auto* p = all[i];
-        const auto value = m.recipe.values[(size_t) i];
-        if (p->getValue() == value)
+        const auto value = target.values[(size_t) i];
+        if (p->getValue() == value || ! changes ([&] (const RecipeState& r) { return r.values[(size_t) i] != value; }))
             continue;
         p->beginChangeGesture();
         p->setValueNotifyingHost (value);
@@ -109,33 +133,50 @@ void OrrinthProcessor::applyMoment (const RecipeMoment& m)
     for (int k = 0; k < numSlotKeys; ++k)
         for (int slot = 0; slot < numSlots; ++slot)
         {
+            const auto locked = target.locks.locked[k][slot];
             const auto key = slotKeyName ((SlotKey) k);
-            if (isLockedIn (parameters.state, key, slot) != m.recipe.locks.locked[k][slot])
-                setLockedIn (parameters.state, key, slot, m.recipe.locks.locked[k][slot]);
+            if (isLockedIn (parameters.state, key, slot) != locked
+                && changes ([&] (const RecipeState& r) { return r.locks.locked[k][slot] != locked; }))
+                setLockedIn (parameters.state, key, slot, locked);
         }
 
-    if (getActiveSlots() != m.recipe.activeSlots)
+    if (getActiveSlots() != target.activeSlots
+        && changes ([&] (const RecipeState& r) { return r.activeSlots != target.activeSlots; }))
     {
-        parameters.state.setProperty ("activeSlots", m.recipe.activeSlots, nullptr);
-        bank.storeActiveCount (m.recipe.activeSlots);
+        parameters.state.setProperty (persistence::activeSlotsProperty, target.activeSlots, nullptr);
+        bank.storeActiveCount (target.activeSlots);
     }
-    for (int slot = 0; slot < numSlots; ++slot)
-        bank.restore (slot, m.recipe.slots[(size_t) slot]);
+    if (persistence::elixirCountOf (parameters.state) != target.elixirCount
+        && changes ([&] (const RecipeState& r) { return r.elixirCount != target.elixirCount; }))
+        parameters.state.setProperty (persistence::elixirCountProperty, target.elixirCount, nullptr);
 
-    side = m.side;
-    otherSide = m.other;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        const auto& snapshot = target.slots[(size_t) slot];
+        if (changes ([&] (const RecipeState& r) { return r.slots[(size_t) slot] != snapshot; }))
+            bank.restore (slot, snapshot);
+    }
+
+    if (from == nullptr || from->side != m.side || from->other != m.other)
+    {
+        side = m.side;
+        otherSide = m.other;
+    }
     updatePhaseStatus();
     sendChangeMessage();
 }
 
-// Back to a step's "before", or on to its "after".
+// Back to a step's "before", or on to its "after": what the step changed, nothing else.
 bool OrrinthProcessor::moveThroughHistory (bool forward)
 {
-    takePendingReset();
+    takePendingRestore();
+    finishOpenGestures();
     const auto* step = forward ? steps.redo() : steps.undo();
     if (step == nullptr)
         return false;
-    applyMoment (forward ? *step->after : *step->before);
+    const auto& target = forward ? *step->after : *step->before;
+    const auto& from = forward ? *step->before : *step->after;
+    applyMoment (target, &from);
     return true;
 }
 
@@ -144,6 +185,8 @@ bool OrrinthProcessor::redo() { return moveThroughHistory (true); }
 
 void OrrinthProcessor::switchComparison()
 {
+    takePendingRestore();
+    finishOpenGestures();
     const Action action (*this, side == 0 ? "switch to B" : "switch to A");
     auto target = captureMoment();
     auto leaving = std::make_shared<const RecipeState> (target.recipe);
@@ -156,6 +199,8 @@ void OrrinthProcessor::switchComparison()
 
 void OrrinthProcessor::copyAToB()
 {
+    takePendingRestore();
+    finishOpenGestures();
     const Action action (*this, "copy A to B");
     auto target = captureMoment();
     if (side == 0)

@@ -185,6 +185,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     if (! lock.isLocked())
         return;
 
+    endRemovedHits();
     if (auditionPending.exchange (false))
         trigger (1.0f);
 
@@ -223,21 +224,7 @@ void Engine::trigger (float velocity)
             continue;
 
         v.releasing = false;
-        const bool sounding = v.position >= 0 && v.delaySamples == 0 && v.elapsed > 0;
-        if (sounding)
-        {
-            // Only one tail per slot: a tail still fading from an earlier hit is dropped here.
-            v.releasing = true;
-            v.releaseGeom = v.geom;
-            v.releaseRunner = v.runner;
-            v.releaseElapsed = v.elapsed;
-            v.releaseVelocity = v.velocity;
-            v.releaseCutoff = oldCutoff;
-            v.releaseFadeStart = oldFadeStart;
-            v.releaseFx = v.fx;
-            v.releaseGain = 1.0f;
-            v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * 0.004, 1.0));
-        }
+        startRelease (v, oldCutoff, oldFadeStart);
 
         v.geom = layers.computeLayerGeom (i);
         const auto off = params.get (SlotKey::off, i);
@@ -253,6 +240,38 @@ void Engine::trigger (float velocity)
     }
 }
 
+void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart) const noexcept
+{
+    const bool sounding = v.position >= 0 && v.delaySamples == 0 && v.elapsed > 0;
+    if (! sounding)
+        return;
+    // Only one tail per slot: a tail still fading from an earlier hit is dropped here.
+    v.releasing = true;
+    v.releaseGeom = v.geom;
+    v.releaseRunner = v.runner;
+    v.releaseElapsed = v.elapsed;
+    v.releaseVelocity = v.velocity;
+    v.releaseCutoff = hitCutoff;
+    v.releaseFadeStart = hitFadeStart;
+    v.releaseFx = v.fx;
+    v.releaseGain = 1.0f;
+    v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * 0.004, 1.0));
+}
+
+void Engine::endRemovedHits() noexcept
+{
+    for (int i = 0; i < numSlots; ++i)
+    {
+        const auto removals = bank.removals (i);
+        if (removals == seenRemovals[(size_t) i])
+            continue;
+        seenRemovals[(size_t) i] = removals;
+        auto& v = voices[(size_t) i];
+        startRelease (v, cutoffSamples, fadeStartSamples);
+        v.position = -1.0;
+    }
+}
+
 void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
 {
     if (n < 1)
@@ -263,8 +282,9 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     auto* left = buffer.getWritePointer (0, start);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
 
+    // A slot above the count only finishes the tail its removal left.
     const auto active = bank.activeCount();
-    for (int i = 0; i < active; ++i)
+    for (int i = 0; i < numSlots; ++i)
     {
         auto& v = voices[(size_t) i];
         const auto& audio = bank.audio (i);
@@ -272,7 +292,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             continue;
         if (v.releasing)
             renderRelease (v, i, left, right, n, master);
-        if (v.position < 0)
+        if (v.position < 0 || i >= active)
             continue;
 
         const auto t0 = v.elapsed;

@@ -41,12 +41,18 @@ public:
 
 private:
     void sampleSwapped (int slot) noexcept override;
+    // Audio thread: a hit still sounding goes on as a tail fading over 4 ms (dropping the one
+    // before it), with the cutoff it was started under.
+    void startRelease (Voice&, double hitCutoff, double hitFadeStart) const noexcept;
+    // Audio thread: a slot that fell above the count stops its hit, by the same fade.
+    void endRemovedHits() noexcept;
 
     SlotBank& bank;
     const LayerRenderer& layers;
     const LiveParams& params;
 
     std::array<Voice, numSlots> voices;
+    std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };
     std::atomic<int> hits { 0 };
     double hostSampleRate = 44100.0;

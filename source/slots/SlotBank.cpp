@@ -199,6 +199,16 @@ void SlotBank::placeAudio (int slot, juce::AudioBuffer<float> buffer, double rat
     names[(size_t) slot] = name;
 }
 
+// The removals are counted before the count shrinks: a player that sees the smaller count has
+// its reason to end those hits too.
+void SlotBank::storeActiveCount (int n) noexcept
+{
+    n = limitActiveSlots (n);
+    for (int slot = n; slot < active.load(); ++slot)
+        removed[(size_t) slot].fetch_add (1);
+    active.store (n);
+}
+
 SlotSnapshot SlotBank::snapshot (int slot) const
 {
     if (! isSlotIndex (slot))

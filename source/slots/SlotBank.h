@@ -89,7 +89,10 @@ public:
     // The slot count in use, 3..10; the recipe tree is the truth, this its copy for every
     // thread. Any thread reads; the message thread stores.
     int activeCount() const noexcept { return active.load (std::memory_order_relaxed); }
-    void storeActiveCount (int n) noexcept { active.store (limitActiveSlots (n)); }
+    void storeActiveCount (int n) noexcept;
+    // Any thread: moves on each time the slot falls above the count, so the player can end its
+    // hit even when the slot is back before the player looked.
+    juce::uint32 removals (int slot) const noexcept { return removed[(size_t) slot].load(); }
 
     // Audio thread: try-locked around each block. Message thread: held around a swap.
     juce::SpinLock& sampleLock() const noexcept { return lock; }
@@ -107,6 +110,7 @@ private:
     std::array<std::shared_ptr<const SlotAudio>, numSlots> slots;
     static const SlotAudio emptyAudio;
     std::atomic<int> active { minActiveSlots };
+    std::array<std::atomic<juce::uint32>, numSlots> removed {};
 
     std::array<juce::String, numSlots> names;
     std::array<juce::String, numSlots> paths;

@@ -236,9 +236,11 @@ TEST (PlaybackEngine, AuditionSwapLockAndActiveCount)
     EXPECT_NEAR (processOneBlock (s.proc, midi).getSample (0, 0), 2 * level, 1e-6f);
     EXPECT_EQ (s.proc.engine().triggerCount(), 3);
 
-    // Lowering the count stops a sounding layer above it.
+    // Lowering the count stops a sounding layer above it, with the retrigger's 4 ms fade.
     s.proc.setActiveSlots (3);
-    EXPECT_EQ (processOneBlock (s.proc, midi).getMagnitude (0, 512), 0.0f);
+    out = processOneBlock (s.proc, midi);
+    EXPECT_NEAR (out.getSample (0, 0), level, 1e-6f);
+    EXPECT_EQ (out.getMagnitude (177, 512 - 177), 0.0f);
 }
 
 TEST (PlaybackEngine, BaseCutsLongerLayersWithAFade)
@@ -259,4 +261,36 @@ TEST (PlaybackEngine, BaseCutsLongerLayersWithAFade)
     proc.setParamValue ("mute0", 1.0f);
     const auto unmuted = play (proc, { { 0, 127 } }, 10000, 512);
     EXPECT_NEAR (unmuted.getSample (0, 9999), level, 1e-6f);
+}
+
+// "-" under a sounding layer ends its hit with the retrigger's 4 ms fade; "+" (or an undo of
+// the removal) brings back the layer for the next note, never the hit it had, even when the
+// slot comes back before the next block.
+TEST (PlaybackEngine, ARemovedLayersHitFadesOutAndNeverComesBack)
+{
+    for (const bool backBeforeNextBlock : { false, true })
+    {
+        SCOPED_TRACE (backBeforeNextBlock ? "back before the next block" : "back blocks later");
+        Stack s (3); // EMBER alone, a constant 0.5 for a second
+        s.proc.setActiveSlots (4);
+        s.proc.prepareToPlay (44100.0, 256);
+        juce::MidiBuffer hit, none;
+        hit.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 0);
+        EXPECT_GT (processOneBlock (s.proc, hit, 256).getMagnitude (0, 256), 0.4f);
+
+        s.proc.setActiveSlots (3);
+        if (backBeforeNextBlock)
+            s.proc.setActiveSlots (4);
+        const auto fading = processOneBlock (s.proc, none, 256);
+        const auto fadeLength = (int) std::ceil (44100.0 * 0.004);
+        EXPECT_GT (fading.getSample (0, 0), 0.4f) << "a fade, not a step";
+        for (int i = 1; i < fadeLength; ++i)
+            ASSERT_LE (fading.getSample (0, i), fading.getSample (0, i - 1)) << i;
+        EXPECT_EQ (fading.getMagnitude (fadeLength, 256 - fadeLength), 0.0f);
+
+        s.proc.setActiveSlots (4);
+        for (int block = 0; block < 8; ++block)
+            ASSERT_EQ (processOneBlock (s.proc, none, 256).getMagnitude (0, 256), 0.0f) << "block " << block;
+        EXPECT_GT (processOneBlock (s.proc, hit, 256).getMagnitude (0, 256), 0.4f) << "the next note plays it";
+    }
 }

@@ -1,5 +1,6 @@
 #include "editor/ResultPage.h"
 #include "persistence/Folders.h"
+#include "persistence/SafeCopy.h"
 
 #include "editor/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
@@ -145,7 +146,7 @@ void ResultPage::saveCopyTo (const juce::File& target)
 {
     const auto elixir = elixirFile();
     // Choosing the elixir itself keeps it where it is, which counts only while it is there.
-    const auto saved = elixir.existsAsFile() && (target == elixir || elixir.copyFileTo (target));
+    const auto saved = elixir.existsAsFile() && persistence::copyReplacing (elixir, target);
 
     if (onMessage != nullptr)
         onMessage (saved ? "kick saved: " + target.getFileName()

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -306,4 +309,35 @@ TEST (ResultPage, SaveDialogAfterThePageOrTheElixirWentIsHarmless)
     EXPECT_EQ (other.messages, juce::StringArray ({ "(!) could not save the kick there; try another folder",
                                                     "(!) could not save the kick there; try another folder" }));
     EXPECT_FALSE (cooked.tmp.file ("copy.wav").exists());
+}
+
+// A copy that fails part way (a full disk; here the process's file-size limit, which fails the
+// same write) leaves the file it was to replace whole, and nothing else behind.
+TEST (ResultPage, ASaveThatFailsKeepsTheFileItWasToReplace)
+{
+    Cooked cooked;
+    const auto elixir = cooked.elixir();
+    ASSERT_GT (elixir.getSize(), 64 * 1024);
+    const auto older = cooked.tmp.file ("older.wav");
+    older.replaceWithText ("an older kick, to be kept whole");
+
+    RecordingResultPage page (cooked.proc);
+    {
+        rlimit before {};
+        ASSERT_EQ (getrlimit (RLIMIT_FSIZE, &before), 0);
+        const auto oldHandler = std::signal (SIGXFSZ, SIG_IGN); // the write fails instead of killing us
+        rlimit small = before;
+        small.rlim_cur = 32 * 1024;
+        ASSERT_EQ (setrlimit (RLIMIT_FSIZE, &small), 0);
+        ResultPage::saveDialogReturned (&page, older);
+        setrlimit (RLIMIT_FSIZE, &before);
+        std::signal (SIGXFSZ, oldHandler);
+    }
+    EXPECT_EQ (page.messages, juce::StringArray ("(!) could not save the kick there; try another folder"));
+    EXPECT_EQ (older.loadFileAsString(), "an older kick, to be kept whole");
+    EXPECT_EQ (cooked.tmp.dir.getNumberOfChildFiles (juce::File::findFiles | juce::File::ignoreHiddenFiles, "*"),
+               cooked.tmp.dir.getNumberOfChildFiles (juce::File::findFiles, "*")) << "no hidden temporary left";
+
+    ResultPage::saveDialogReturned (&page, older);
+    EXPECT_TRUE (sameBytes (older, elixir));
 }

@@ -26,7 +26,7 @@ bool isOurs (void* lib, const juce::String& client)
 }
 } // namespace
 
-void disconnectAll()
+void disconnectFrom (const juce::String& target)
 {
     void* lib = dlopen ("libjack.so.0", RTLD_LAZY | RTLD_NOLOAD);
     if (lib == nullptr)
@@ -56,7 +56,8 @@ void disconnectAll()
                     if (const char** others = connections (client, byName (client, *port)))
                     {
                         for (auto** other = others; *other != nullptr; ++other)
-                            disconnect (client, *port, *other);
+                            if (juce::String (*other).upToFirstOccurrenceOf (":", false, false) == target)
+                                disconnect (client, *port, *other);
                         release (others);
                     }
                 }

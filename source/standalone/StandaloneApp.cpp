@@ -2,16 +2,20 @@
 // in ~/.config/Orrinth/Standalone.settings, JACK chosen at the first start when a JACK server (or
 // PipeWire's JACK interface) is running, and the recipe saved whichever way the application is
 // asked to quit: its close button, the desktop, Ctrl+C in a terminal, or SIGTERM from a session
-// manager or `kill`. Everything here runs on the message thread.
+// manager or `kill`. The first instance running keeps the settings file; another one starts from
+// it and says that it keeps nothing. Everything here runs on the message thread.
 
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "standalone/InstanceLock.h"
 #include "standalone/JackOutputs.h"
 
 #include <csignal>
+#include <iostream>
+#include <unistd.h>
 
 namespace
 {
@@ -65,12 +69,24 @@ public:
 private:
     bool connects() const { return settings.getBoolValue (connectKey, true); }
 
-    // The framework's JACK device connects its outputs as it opens; undone here when unwanted.
+    // The framework's JACK device connects its outputs to the output client as it opens; that,
+    // and only that, is undone when unwanted, once per open. Every connection change reaches
+    // here as a device change too (the device restarts with other active channels), so an open
+    // is told by the device or its setup being new: connections the user makes later stay.
     void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
-        auto* device = getDeviceManager().getCurrentAudioDevice();
+        auto& devices = getDeviceManager();
+        auto* device = devices.getCurrentAudioDevice();
+        // The active channels are left out: they follow the connections.
+        const auto setup = devices.getAudioDeviceSetup();
+        const auto opening = juce::StringArray { setup.outputDeviceName, setup.inputDeviceName,
+                                                 juce::String (setup.sampleRate), juce::String (setup.bufferSize) };
+        if (device == openedDevice && opening == openedSetup)
+            return;
+        openedDevice = device;
+        openedSetup = opening;
         if (device != nullptr && device->getTypeName() == "JACK" && ! connects())
-            jackoutputs::disconnectAll();
+            jackoutputs::disconnectFrom (setup.outputDeviceName);
     }
 
     void buttonClicked (juce::Button*) override
@@ -100,20 +116,24 @@ private:
         auto& devices = getDeviceManager();
         if (devices.getCurrentAudioDevice() != nullptr && devices.getCurrentAudioDeviceType() == "JACK")
         {
+            openedDevice = nullptr; // the same device and setup, opened again
             devices.closeAudioDevice();
             devices.restartLastAudioDevice();
         }
     }
 
     juce::PropertySet& settings;
+    juce::AudioIODevice* openedDevice = nullptr; // compared, never used
+    juce::StringArray openedSetup;
 };
 
 // SIGTERM quits as Ctrl+C does: the framework turns SIGINT into an orderly quit on the message
-// thread, and raising it is safe inside a signal handler.
+// thread. Sent to the whole process, not to whichever thread took SIGTERM (as raise would), and
+// safe inside a signal handler.
 void quitOnTerminate()
 {
     struct sigaction action {};
-    action.sa_handler = [] (int) { raise (SIGINT); };
+    action.sa_handler = [] (int) { kill (getpid(), SIGINT); };
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);
 }
@@ -139,7 +159,19 @@ public:
     void initialise (const juce::String&) override
     {
         quitOnTerminate();
-        auto* userSettings = settings.getUserSettings();
+        auto* shared = settings.getUserSettings();
+        instance = std::make_unique<InstanceLock> (shared->getFile().getSiblingFile ("Standalone.lock"));
+        juce::PropertySet* userSettings = shared;
+        auto title = getApplicationName();
+        if (! instance->owns())
+        {
+            // Starts from what the first instance keeps, and keeps nothing of its own.
+            ownSettings.addAllPropertiesFrom (*shared);
+            userSettings = &ownSettings;
+            title << " (settings not kept)";
+            std::cerr << "Orrinth: another Orrinth is running and keeps " << shared->getFile().getFullPathName()
+                      << "; this one's recipe and settings are not kept when it quits.\n";
+        }
 
         // A device the user had (its state is saved at every quit) always wins; at the first start
         // JACK is preferred when a server runs, else the framework's default (ALSA) as before.
@@ -148,7 +180,7 @@ public:
         if (userSettings->getXmlValue ("audioSetup") == nullptr)
             preferredDevice = jackClientToOpen();
 
-        window = std::make_unique<Window> (getApplicationName(), userSettings, preferredDevice);
+        window = std::make_unique<Window> (title, userSettings, preferredDevice);
         if (preferredDevice.isNotEmpty())
             dropJackInputs (window->getDeviceManager());
         window->setVisible (true);
@@ -157,13 +189,16 @@ public:
     void shutdown() override
     {
         // Saved here too, so that Ctrl+C in a terminal or a session manager's quit keeps the recipe
-        // just as the close button does.
+        // just as the close button does; and written at once, before the window and the audio
+        // device go: closing a device whose server is gone can hang, and the session with it.
         if (window != nullptr)
+        {
             window->pluginHolder->savePluginState();
+            writeSettings();
+        }
         window = nullptr;
-        settings.saveIfNeeded();
+        writeSettings(); // the window's place
     }
-
     void systemRequestedQuit() override
     {
         if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
@@ -176,7 +211,19 @@ public:
     }
 
 private:
+    void writeSettings()
+    {
+        if (instance == nullptr || ! instance->owns())
+            return;
+        auto* file = settings.getUserSettings();
+        if (! file->saveIfNeeded())
+            std::cerr << "Orrinth: could not write " << file->getFile().getFullPathName()
+                      << "; the recipe and settings of this session are lost.\n";
+    }
+
     juce::ApplicationProperties settings;
+    std::unique_ptr<InstanceLock> instance;
+    juce::PropertySet ownSettings;
     std::unique_ptr<Window> window;
 };
 } // namespace

@@ -21,11 +21,13 @@ extern char** environ;
 
 namespace
 {
-// A child process with HOME and the JACK server name of the test's own; its output is dropped.
+// A child process with HOME and the JACK server name of the test's own; its output is dropped,
+// or its standard error kept in a file.
 class Child
 {
 public:
-    Child (const juce::StringArray& args, const juce::File& home, const juce::String& jackServer)
+    Child (const juce::StringArray& args, const juce::File& home, const juce::String& jackServer,
+           const juce::File& errors = {})
     {
         juce::StringArray env;
         for (auto** e = environ; *e != nullptr; ++e)
@@ -48,7 +50,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init (&actions);
         posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+        const auto errorPath = errors == juce::File() ? juce::String ("/dev/null") : errors.getFullPathName();
+        posix_spawn_file_actions_addopen (&actions, 2, errorPath.toRawUTF8(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             pid = -1;
         posix_spawn_file_actions_destroy (&actions);
@@ -239,6 +242,15 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
         EXPECT_TRUE (Child::eventually ([&] { return connectedTo ("Orrinth:out_1") == c.connected
                                                      && connectedTo ("Orrinth:out_2") == c.connected; }, 10.0));
 
+        // A connection the user makes by hand stays, whatever the setting (the device hears of
+        // every connection change; only its own connections at opening are undone).
+        if (! c.connected)
+        {
+            run ({ "jack_connect", "Orrinth:out_1", "system:playback_1" }, home.dir, server);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1500));
+            EXPECT_TRUE (connectedTo ("Orrinth:out_1")) << "a connection made by hand was taken away";
+        }
+
         EXPECT_EQ (app.stop (SIGINT), 0);
     }
     jackd.stop (SIGTERM);
@@ -315,4 +327,64 @@ TEST (StandaloneApp, RestoresTheRecipeItHadWhenClosedWithMissingSamplesMissing)
     EXPECT_TRUE (proc.slots().isSlotMissing (1));
     auto* tune = dynamic_cast<juce::RangedAudioParameter*> (proc.parameterTree().getParameter ("tune0"));
     EXPECT_NEAR (tune->convertFrom0to1 (tune->getValue()), -3.5f, 1e-3f);
+}
+
+// Quitting writes the recipe before the audio device goes: closing a device whose JACK server
+// has stopped answering hangs (as at a logout that killed it), and the session must be on disk
+// by then.
+TEST (StandaloneApp, WritesItsRecipeBeforeItsDeviceCloses)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
+
+    testaudio::TempFolder serverHome, home;
+    const auto server = uniqueServerName();
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
+    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+
+    kill (jackd.pid, SIGSTOP);
+    kill (app.pid, SIGTERM);
+    const auto written = Child::eventually ([&] {
+        juce::PropertiesFile saved (settingsFile (home.dir), {});
+        return saved.containsKey ("filterState");
+    }, 5.0);
+    kill (jackd.pid, SIGCONT);
+    EXPECT_TRUE (written) << "the recipe was not on disk while the device was closing";
+    app.stop (SIGKILL);
+    jackd.stop (SIGTERM);
+}
+
+// The first instance keeps the settings file; a second one running beside it says so, keeps
+// nothing when it quits, and leaves the first one's recipe to be written by the first.
+TEST (StandaloneApp, ASecondInstanceKeepsNothingAndSaysSo)
+{
+    if (! haveDisplayAndBinary())
+        GTEST_SKIP() << "needs a display and the Standalone binary";
+
+    testaudio::TempFolder home;
+    Child first ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
+    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (first.pid).contains ("Orrinth"); }, 20.0));
+    // The settings the first start writes by itself (its device), a few seconds after a change.
+    std::this_thread::sleep_for (std::chrono::milliseconds (4000));
+    const auto file = settingsFile (home.dir);
+    const auto before = file.getLastModificationTime();
+    const auto contents = file.loadFileAsString();
+
+    const auto errors = home.file ("second.err");
+    Child second ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), errors);
+    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (second.pid).contains ("Orrinth (settings not kept)"); }, 20.0))
+        << windowsOf (second.pid).joinIntoString (", ");
+    EXPECT_TRUE (errors.loadFileAsString().contains ("another Orrinth is running")) << errors.loadFileAsString();
+    EXPECT_EQ (second.stop (SIGTERM), 0);
+    EXPECT_EQ (file.getLastModificationTime(), before);
+    EXPECT_EQ (file.loadFileAsString(), contents);
+
+    EXPECT_EQ (first.stop (SIGTERM), 0);
+    juce::PropertiesFile saved (file, {});
+    EXPECT_TRUE (saved.containsKey ("filterState"));
+    EXPECT_TRUE (saved.containsKey ("windowX"));
 }

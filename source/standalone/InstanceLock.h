@@ -1,0 +1,20 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Which running instance of the application keeps the shared settings file: the first one
+// holds an advisory lock on a file beside it for as long as it runs (the system lets go of it
+// when the process ends, however it ends); a later instance finds it taken. Message thread.
+class InstanceLock
+{
+public:
+    explicit InstanceLock (const juce::File& lockFile);
+    ~InstanceLock();
+
+    bool owns() const noexcept { return handle >= 0; }
+
+private:
+    int handle = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (InstanceLock)
+};

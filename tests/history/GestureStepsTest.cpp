@@ -9,6 +9,9 @@
 
 using striptest::mouseAt;
 
+using slottest::turn;
+using slottest::valueOf;
+
 namespace
 {
 // Every gesture the host sees on one parameter, begun and ended.
@@ -21,17 +24,6 @@ struct HostGestures : juce::AudioProcessorParameter::Listener
     juce::AudioProcessorParameter& parameter;
     int begun = 0, ended = 0;
 };
-
-// A knob turned by hand without the editor: a gesture through a few values.
-void turn (OrrinthProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameterTree().getParameter (id);
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-    param->endChangeGesture();
-}
-
-float valueOf (OrrinthProcessor& p, const juce::String& id) { return p.parameterTree().getRawParameterValue (id)->load(); }
 
 // Presses a knob and drags it up, leaving the button held.
 void pressAndDrag (Knob& knob, int up)
@@ -46,8 +38,8 @@ const juce::KeyPress ctrlZ { 'z', juce::ModifierKeys::ctrlModifier, 0 };
 // After whatever went before, two edits and one undo: only the last edit goes.
 void expectOnlyTheLastEditUndone (OrrinthProcessor& p)
 {
-    turn (p, "mix0", 0.4f);
-    turn (p, "gain0", -6.0f);
+    turn (p, "mix0", { 0.4f });
+    turn (p, "gain0", { -6.0f });
     EXPECT_EQ (p.history().undoName(), "BASE gain");
     ASSERT_TRUE (p.undo());
     EXPECT_FLOAT_EQ (valueOf (p, "gain0"), 0.0f);
@@ -109,7 +101,7 @@ TEST (GestureSteps, AWheelSpunNotchByNotchIsOneStep)
 {
     OrrinthProcessor p;
     OrrinthEditor editor (p);
-    turn (p, "mix0", 0.5f);
+    turn (p, "mix0", { 0.5f });
     auto& tune = editor.getContent().getCauldronPage().getStrip (0)->getKnob (1);
 
     juce::MouseWheelDetails notch {};

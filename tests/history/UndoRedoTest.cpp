@@ -12,6 +12,8 @@
 // one sequence, taken back to the start and done again to the end, compared by the recipe the
 // host would save, the slots' samples, and the elixir each state cooks.
 
+using slottest::turn;
+
 namespace
 {
 // The recipe as the host saves it, every value to the bit: the parameters, the locks, the slot
@@ -72,16 +74,6 @@ struct Picture
                                     sizeof (float) * (size_t) elixir.getNumSamples()), 0) << "channel " << c;
     }
 };
-
-// A knob turned by hand: a gesture passing through several values.
-void turn (OrrinthProcessor& p, const juce::String& id, std::initializer_list<float> values)
-{
-    auto* param = p.parameterTree().getParameter (id);
-    param->beginChangeGesture();
-    for (const auto v : values)
-        param->setValueNotifyingHost (param->convertTo0to1 (v));
-    param->endChangeGesture();
-}
 
 struct Kitchen
 {

@@ -5,23 +5,16 @@
 // Undo and redo restore what their step changed and nothing else: values a host automation
 // lane wrote since stay, and a formula's elixir count comes and goes with its load.
 
+using slottest::turn;
+using slottest::valueOf;
+
 namespace
 {
-void turn (OrrinthProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameterTree().getParameter (id);
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-    param->endChangeGesture();
-}
-
 void automate (OrrinthProcessor& p, const juce::String& id, float value)
 {
     auto* param = p.parameterTree().getParameter (id);
     param->setValueNotifyingHost (param->convertTo0to1 (value));
 }
-
-float valueOf (OrrinthProcessor& p, const juce::String& id) { return p.parameterTree().getRawParameterValue (id)->load(); }
 
 int elixirCountOf (OrrinthProcessor& p) { return (int) p.parameterTree().state.getProperty ("elixirCount", 0); }
 } // namespace
@@ -29,7 +22,7 @@ int elixirCountOf (OrrinthProcessor& p) { return (int) p.parameterTree().state.g
 TEST (UndoScope, UndoAndRedoLeaveWhatNoStepChanged)
 {
     OrrinthProcessor p;
-    turn (p, "tune0", 3.0f);
+    turn (p, "tune0", { 3.0f });
     p.setLocked ("gain", 1, true);
 
     // The host's lanes write after the steps were made, a value the steps touched among them.
@@ -73,7 +66,7 @@ TEST (UndoScope, AFormulasElixirCountIsPartOfItsLoad)
     EXPECT_EQ (elixirCountOf (p), 41);
 
     // A cook counts on without being a step; undoing a knob leaves the count it reached.
-    turn (p, "mix0", 0.4f);
+    turn (p, "mix0", { 0.4f });
     p.parameterTree().state.setProperty ("elixirCount", 42, nullptr);
     ASSERT_TRUE (p.undo());
     EXPECT_EQ (elixirCountOf (p), 42);

@@ -13,6 +13,8 @@
 // work half done (ThreadSanitizer says so in scripts/tsan.sh); every save writes the restore
 // that came before it on its thread.
 
+using slottest::turn;
+
 namespace
 {
 juce::MemoryBlock recipeWith (float master, bool tuneLocked, int activeSlots)
@@ -34,14 +36,6 @@ juce::ValueTree treeOf (const juce::MemoryBlock& blob)
 float savedMaster (const juce::ValueTree& recipe)
 {
     return (float) recipe.getChildWithProperty ("id", "master").getProperty ("value");
-}
-
-void turn (OrrinthProcessor& p, const juce::String& id, float value)
-{
-    auto* param = p.parameterTree().getParameter (id);
-    param->beginChangeGesture();
-    param->setValueNotifyingHost (param->convertTo0to1 (value));
-    param->endChangeGesture();
 }
 } // namespace
 
@@ -76,7 +70,7 @@ TEST (StateThreadsConcurrency, AWorkerSavesAndRestoresWhileTheEditorLoadsAndUndo
     for (int i = 0; ! done.load(); ++i)
     {
         p.loadSampleFromUser (1, kick);
-        turn (p, "mix1", 0.25f + 0.01f * (float) (i % 10));
+        turn (p, "mix1", { 0.25f + 0.01f * (float) (i % 10) });
         p.undo();
         p.redo();
         p.clearSlot (1);
@@ -105,7 +99,7 @@ TEST (StateThreadsConcurrency, ARestoreStartsAFreshHistoryEvenWithAnActionOpen)
     // From a host thread while the message thread waits for it and cannot pause: the restore
     // waits, saves write it meanwhile, and every reader of the history or the side takes it.
     OrrinthProcessor p;
-    turn (p, "tune0", 2.0f);
+    turn (p, "tune0", { 2.0f });
     p.switchComparison();
     ASSERT_EQ (p.getComparisonSide(), 1);
     auto* gain = p.parameterTree().getParameter ("gain0");

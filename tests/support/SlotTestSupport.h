@@ -89,4 +89,20 @@ inline juce::File writeKick (const juce::File& file, double seconds, double rate
     juce::ignoreUnused (ok);
     return file;
 }
+
+// A knob turned by hand: one gesture passing through the values, in the parameter's own units.
+inline void turn (OrrinthProcessor& p, const juce::String& id, std::initializer_list<float> values)
+{
+    auto* param = p.parameterTree().getParameter (id);
+    param->beginChangeGesture();
+    for (const auto v : values)
+        param->setValueNotifyingHost (param->convertTo0to1 (v));
+    param->endChangeGesture();
+}
+
+// A parameter's live value in its own units.
+inline float valueOf (OrrinthProcessor& p, const juce::String& id)
+{
+    return p.parameterTree().getRawParameterValue (id)->load();
+}
 } // namespace slottest

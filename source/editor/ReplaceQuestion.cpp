@@ -21,8 +21,10 @@ void ReplaceQuestion::ask (juce::Component& owner, const juce::File& target, std
             + ". Saving will replace it.",
         juce::MessageBoxIconType::NoIcon, &owner);
     window->setLookAndFeel (&owner.getLookAndFeel());
-    window->addButton ("REPLACE", replaceResult, juce::KeyPress (juce::KeyPress::returnKey));
-    window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::escapeKey));
+    // The safe answer is the default: Return keeps the file, as Escape does; replacing takes a
+    // click or its own key.
+    window->addButton ("REPLACE", replaceResult, juce::KeyPress ('r'));
+    window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
 
     // The owner holds this object, so while the owner lives, so does the window; once it is
     // gone the framework still calls back (with 0), and that call must do nothing.

@@ -10,21 +10,28 @@
 
 // SAVE FORMULA and SAVE WAV force their extension after the save dialog has judged the typed
 // name; when the forced name already exists they ask, in a real alert window, before replacing
-// it. Each dialog is answered all three ways: replace, keep, and the window closed meanwhile.
+// it. Each dialog is answered every way: replace by click or by its key, keep by click or by
+// Return (the safe default), and the window closed meanwhile.
 
 namespace
 {
 enum class Answer
 {
     replace,
+    replaceKey,
     keep,
+    returnKey,
     closeWindow
 };
+const Answer everyAnswer[] { Answer::replace, Answer::replaceKey, Answer::keep, Answer::returnKey, Answer::closeWindow };
 
 const char* describe (Answer a)
 {
-    return a == Answer::replace ? "replace" : a == Answer::keep ? "keep" : "window closed while asking";
+    const char* names[] { "replace", "R pressed", "keep", "Return pressed", "window closed while asking" };
+    return names[(int) a];
 }
+
+bool replaces (Answer a) { return a == Answer::replace || a == Answer::replaceKey; }
 
 const juce::String older ("an older file the user never chose");
 
@@ -33,10 +40,13 @@ template <typename CloseWindow>
 void answer (ReplaceQuestion& question, Answer a, CloseWindow&& closeWindow)
 {
     ASSERT_NE (question.getWindow(), nullptr);
+    auto& window = *question.getWindow();
     if (a == Answer::closeWindow)
         closeWindow();
+    else if (a == Answer::returnKey || a == Answer::replaceKey)
+        static_cast<juce::Component&> (window).keyPressed (a == Answer::returnKey ? juce::KeyPress (juce::KeyPress::returnKey) : juce::KeyPress ('r'));
     else
-        question.getWindow()->triggerButtonClick (a == Answer::replace ? "REPLACE" : "CANCEL");
+        window.triggerButtonClick (a == Answer::replace ? "REPLACE" : "CANCEL");
     pumpMessages (100);
 }
 } // namespace
@@ -46,7 +56,7 @@ TEST (ReplaceQuestion, SaveFormulaAsksBeforeItsForcedNameReplacesAFile)
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;
     const auto target = tmp.file ("Kick.kickformula");
-    for (const auto a : { Answer::replace, Answer::keep, Answer::closeWindow })
+    for (const auto a : everyAnswer)
     {
         SCOPED_TRACE (describe (a));
         ASSERT_TRUE (target.replaceWithText (older));
@@ -58,12 +68,12 @@ TEST (ReplaceQuestion, SaveFormulaAsksBeforeItsForcedNameReplacesAFile)
         EXPECT_EQ (target.loadFileAsString(), older) << "nothing is written before the answer";
         answer (content.getReplaceQuestion(), a, [&] { editor.reset(); });
 
-        EXPECT_EQ (target.loadFileAsString() == older, a != Answer::replace);
+        EXPECT_EQ (target.loadFileAsString() == older, ! replaces (a));
         EXPECT_FALSE (tmp.file ("Kick.v2").exists());
         if (editor != nullptr)
         {
             EXPECT_EQ (editor->getContent().getStatusLine().getText(),
-                       a == Answer::replace ? "formula sealed: Kick" : "nothing saved: Kick.kickformula is kept as it was");
+                       replaces (a) ? "formula sealed: Kick" : "nothing saved: Kick.kickformula is kept as it was");
         }
     }
 
@@ -86,7 +96,7 @@ TEST (ReplaceQuestion, SaveWavAsksBeforeItsForcedNameReplacesAFile)
     const auto elixir = juce::File (proc.cooked().elixirPath());
     const auto target = tmp.file ("mine.wav");
 
-    for (const auto a : { Answer::replace, Answer::keep, Answer::closeWindow })
+    for (const auto a : everyAnswer)
     {
         SCOPED_TRACE (describe (a));
         ASSERT_TRUE (target.replaceWithText (older));
@@ -101,9 +111,11 @@ TEST (ReplaceQuestion, SaveWavAsksBeforeItsForcedNameReplacesAFile)
         juce::MemoryBlock written, cooked;
         target.loadFileAsData (written);
         elixir.loadFileAsData (cooked);
-        EXPECT_EQ (written == cooked, a == Answer::replace);
-        EXPECT_EQ (target.loadFileAsString() == older, a != Answer::replace);
-        const juce::StringArray expected[] { { "kick saved: mine.wav" }, { "nothing saved: mine.wav is kept as it was" }, {} };
-        EXPECT_EQ (messages, expected[(int) a]);
+        EXPECT_EQ (written == cooked, replaces (a));
+        EXPECT_EQ (target.loadFileAsString() == older, ! replaces (a));
+        const auto expected = a == Answer::closeWindow ? juce::StringArray()
+                              : replaces (a)           ? juce::StringArray ("kick saved: mine.wav")
+                                                       : juce::StringArray ("nothing saved: mine.wav is kept as it was");
+        EXPECT_EQ (messages, expected);
     }
 }

@@ -55,16 +55,27 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
             tipped->setTooltip (n.tip);
     }
 
-    // The tools only change parameters; their broadcast brings the strips up to date.
-    matchTuneButton.onClick = [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); };
-    autoAlignButton.onClick = [this] { processor.autoAlign(); };
-    fixPhaseButton.onClick = [this] { processor.fixPhase(); };
-    carveButton.onClick = [this] { processor.carve(); };
-    transmuteButton.onClick = [this]
+    // The tools only change parameters; their broadcast brings the strips up to date. A tool
+    // that changed nothing says why.
+    const auto runTool = [this] (tools::Tool tool, std::function<void()> run)
+    {
+        return [this, tool, run]
+        {
+            const auto before = processor.history().newestStep();
+            run();
+            if (processor.history().newestStep() == before && onMessage != nullptr)
+                onMessage (processor.toolIdleReason (tool));
+        };
+    };
+    matchTuneButton.onClick = runTool (tools::Tool::matchTune, [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); });
+    autoAlignButton.onClick = runTool (tools::Tool::autoAlign, [this] { processor.autoAlign(); });
+    fixPhaseButton.onClick = runTool (tools::Tool::fixPhase, [this] { processor.fixPhase(); });
+    carveButton.onClick = runTool (tools::Tool::carve, [this] { processor.carve(); });
+    transmuteButton.onClick = runTool (tools::Tool::transmute, [this]
     {
         processor.transmute();
         cauldron.stir(); // the swirl answers the press, whether or not anything moved
-    };
+    });
     addSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() + 1); };
     removeSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() - 1); };
 

@@ -29,6 +29,9 @@ public:
 
     void resized() override;
 
+    // Told what a tool did not do and why ("FIX PHASE: needs two layers"), for the status line.
+    std::function<void (const juce::String&)> onMessage;
+
     // The parts, for the main window and for tests.
     CauldronComponent& getCauldron() noexcept { return cauldron; }
     juce::Viewport& getShelfViewport() noexcept { return shelfViewport; }

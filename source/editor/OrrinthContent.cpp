@@ -49,6 +49,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     addAndMakeVisible (cauldronPage);
     addChildComponent (resultPage);
     resultPage.onMessage = [this] (const juce::String& text) { flash (text); };
+    cauldronPage.onMessage = [this] (const juce::String& text) { flash (text); };
 
     styleKnob (masterKnob, theme::gold);
     styleKnob (punchKnob, theme::crimson);
@@ -92,6 +93,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
             {
                 Knob::finishDragsIn (*this);
                 processor.switchComparison();
+                flash (processor.getComparisonSide() == 1 ? "switched to B" : "switched to A");
             }
             refreshHistoryControls();
         };
@@ -99,6 +101,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     {
         Knob::finishDragsIn (*this);
         processor.copyAToB();
+        flash ("B is now a copy of A");
         refreshHistoryControls();
     };
     // A click anywhere in the window gives it the keyboard, so its shortcuts work at once.

@@ -6,7 +6,7 @@
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
 #include "persistence/Cook.h"
-#include "tools/Tools.h"
+#include "tools/ToolIdle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -112,6 +112,8 @@ public:
     void carve();
     void transmute();
     void transmuteWith (juce::Random&); // the same roll from a given generator, for reproducible tests
+    // Why the tool would change nothing now, for the status line ("FIX PHASE: needs two layers").
+    juce::String toolIdleReason (tools::Tool) const;
 
     //==============================================================================
     // Cooking and keeping recipes; message thread. The host blob and formula files end in one

@@ -52,3 +52,8 @@ void OrrinthProcessor::transmuteWith (juce::Random& random)
     applyEdits (tools::transmute (recipeView(), random));
     finishTool();
 }
+
+juce::String OrrinthProcessor::toolIdleReason (tools::Tool tool) const
+{
+    return tools::idleReason (tool, recipeView());
+}

@@ -1,6 +1,7 @@
 // The tools decide on their own: run on the core's owners, with no host and no parameter
 // tree, they return the writes they would make, in order, and touch nothing.
 #include "CoreRig.h"
+#include "tools/ToolIdle.h"
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
@@ -92,4 +93,44 @@ TEST (ToolEdits, TransmuteFromOneSeedRollsTheSameRecipeAndLeavesLocksAlone)
     EXPECT_FALSE (locked.contains ("mix1"));
     EXPECT_TRUE (locked.contains ("mix0"));
     EXPECT_FALSE (idsOf (rolled).contains ("dec0")); // the Base rules the length and keeps its decay
+}
+
+// A tool that would change nothing says why, in the words the status line shows.
+TEST (ToolEdits, AnIdleToolSaysWhy)
+{
+    using tools::Tool;
+    struct Case
+    {
+        const char* what;
+        int loaded;
+        std::function<void (LoadedRig&)> setUp;
+        Tool tool;
+        const char* reason;
+    };
+    const auto lockAll = [] (const char* key) { return [key] (LoadedRig& r) { for (int s = 0; s < 3; ++s) setLockedIn (r.recipe, key, s, true); }; };
+    const auto none = [] (LoadedRig&) {};
+    const std::vector<Case> cases {
+        { "empty", 0, none, Tool::carve, "CARVE: needs a layer" },
+        { "empty", 0, none, Tool::transmute, "TRANSMUTE: needs a layer" },
+        { "one layer", 1, none, Tool::autoAlign, "AUTO-ALIGN: needs two layers" },
+        { "one layer", 1, none, Tool::fixPhase, "FIX PHASE: needs two layers" },
+        { "two, one muted", 2, [] (LoadedRig& r) { r.store.set ("mute1", 1.0f); }, Tool::fixPhase,
+          "FIX PHASE: needs two layers you can hear" },
+        { "no pitch", 3, [] (LoadedRig& r) { for (int s = 0; s < 3; ++s) r.bank.setAnalysis (s, {}); }, Tool::matchTune,
+          "MATCH TUNE: no layer has a pitch" },
+        { "tunes locked", 3, lockAll ("tune"), Tool::matchTune, "MATCH TUNE: every setting it changes is locked" },
+        { "times locked but the reference's", 3, [] (LoadedRig& r) { for (int s = 1; s < 3; ++s) setLockedIn (r.recipe, "off", s, true); },
+          Tool::autoAlign, "AUTO-ALIGN: every setting it changes is locked" },
+        { "filters locked", 3, [] (LoadedRig& r) { setLockedIn (r.recipe, "hp", 0, true); for (int s = 1; s < 3; ++s) setLockedIn (r.recipe, "lp", s, true); },
+          Tool::carve, "CARVE: nothing to change" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.what) + ", " + tools::toolName (c.tool));
+        LoadedRig rig;
+        for (int slot = c.loaded; slot < 3; ++slot)
+            rig.bank.clearSample (slot);
+        c.setUp (rig);
+        EXPECT_EQ (tools::idleReason (c.tool, rig.view()), c.reason);
+    }
 }

@@ -1,5 +1,7 @@
 #include "editor/FormulaDialogs.h"
 
+#include "persistence/DialogFolders.h"
+
 #include "editor/OrrinthContent.h"
 #include "persistence/FormulaFlow.h"
 #include "plugin/PluginProcessor.h"
@@ -18,9 +20,10 @@ void launch (OrrinthContent& content, const juce::String& title, const juce::Fil
 }
 } // namespace
 
+// Both open where the last formula was loaded or saved, else in the formulas' own folder.
 void openSaveDialog (OrrinthContent& content)
 {
-    const auto folder = formula::defaultFolder();
+    const auto folder = dialogfolders::startFolder (dialogfolders::Kind::formulas, formula::defaultFolder());
     folder.createDirectory(); // a failure shows up as a failed write later
     launch (content, formula::saveTitle, folder.getChildFile (formula::suggestedName),
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
@@ -30,7 +33,7 @@ void openSaveDialog (OrrinthContent& content)
 
 void openLoadDialog (OrrinthContent& content)
 {
-    launch (content, formula::openTitle, formula::defaultFolder(),
+    launch (content, formula::openTitle, dialogfolders::startFolder (dialogfolders::Kind::formulas, formula::defaultFolder()),
             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles, loadChosen);
 }
 
@@ -38,6 +41,7 @@ void saveChosen (juce::Component::SafePointer<OrrinthContent> window, const juce
 {
     if (window == nullptr || chosen == juce::File())
         return;
+    dialogfolders::remember (dialogfolders::Kind::formulas, chosen);
 
     const auto target = formula::targetFor (chosen);
     const auto write = [window, chosen, target]
@@ -66,6 +70,7 @@ void loadChosen (juce::Component::SafePointer<OrrinthContent> window, const juce
 {
     if (window == nullptr || ! chosen.existsAsFile())
         return;
+    dialogfolders::remember (dialogfolders::Kind::formulas, chosen);
     auto& processor = window->getProcessor();
     if (! processor.loadFormula (chosen))
         window->flash (formula::rejectedMessage());

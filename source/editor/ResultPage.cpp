@@ -1,5 +1,6 @@
 #include "editor/ResultPage.h"
 #include "persistence/Folders.h"
+#include "persistence/DialogFolders.h"
 #include "persistence/SafeCopy.h"
 
 #include "editor/ThemePalette.h"
@@ -108,7 +109,9 @@ void ResultPage::saveWav()
 
 void ResultPage::launchSaveDialog (const juce::File& elixir)
 {
-    const auto start = juce::File::getSpecialLocation (juce::File::userMusicDirectory).getChildFile (elixir.getFileName());
+    const auto folder = dialogfolders::startFolder (dialogfolders::Kind::kicks,
+                                                    juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+    const auto start = folder.getChildFile (elixir.getFileName());
     saveChooser = std::make_unique<juce::FileChooser> ("Save your kick", start, "*.wav");
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
@@ -123,6 +126,7 @@ void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> pa
     // Closed meanwhile, or cancelled: nothing to report.
     if (page == nullptr || chosen == juce::File())
         return;
+    dialogfolders::remember (dialogfolders::Kind::kicks, chosen);
 
     const auto target = chosen.withFileExtension ("wav");
     if (! ReplaceQuestion::isNeeded (chosen, target) || target == page->elixirFile())

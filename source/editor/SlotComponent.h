@@ -64,8 +64,6 @@ public:
     };
     BrowseRequest browseRequest() const;
 
-    // The folder itself or its nearest existing ancestor, at most up to the root.
-    static juce::File nearestExistingFolder (const juce::File& folder);
 
     // What happens when the browser returns. It holds only a safe pointer, so a strip closed
     // while its browser was open is simply not called back.

@@ -1,5 +1,7 @@
 #include "editor/SlotComponent.h"
 
+#include "persistence/DialogFolders.h"
+
 #include "analysis/AudioFiles.h"
 #include "plugin/PluginProcessor.h"
 
@@ -50,7 +52,9 @@ SlotComponent::BrowseRequest SlotComponent::browseRequest() const
     const auto missingName = processor.slots().getSlotMissingName (slot);
     if (missingName.isEmpty())
     {
+        // Where the last sample came from: a kit folder is rarely used for one layer only.
         request.title = "Choose an ingredient for " + name;
+        request.startFolder = dialogfolders::startFolder (dialogfolders::Kind::samples, {});
         return request;
     }
 
@@ -58,16 +62,8 @@ SlotComponent::BrowseRequest SlotComponent::browseRequest() const
     request.title = "Find " + missingName + " for " + name;
     const auto path = processor.slots().getSlotPath (slot);
     if (juce::File::isAbsolutePath (path))
-        request.startFolder = nearestExistingFolder (juce::File (path).getParentDirectory());
+        request.startFolder = dialogfolders::nearestExistingFolder (juce::File (path).getParentDirectory());
     return request;
-}
-
-juce::File SlotComponent::nearestExistingFolder (const juce::File& folder)
-{
-    auto f = folder;
-    while (! f.isDirectory() && f.getParentDirectory() != f)
-        f = f.getParentDirectory();
-    return f;
 }
 
 void SlotComponent::launchBrowser (const BrowseRequest& request)
@@ -85,6 +81,7 @@ void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent>
     // Cancelled (no file), gone since it was chosen, or the strip closed meanwhile: nothing to do.
     if (strip == nullptr || ! chosen.existsAsFile())
         return;
+    dialogfolders::remember (dialogfolders::Kind::samples, chosen);
     strip->pourFile (chosen);
 }
 

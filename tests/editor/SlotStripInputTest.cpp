@@ -3,6 +3,8 @@
 #include "TestAudio.h"
 #include "editor/OrrinthContent.h"
 
+#include "persistence/DialogFolders.h"
+
 #include <gtest/gtest.h>
 
 // What the strip does with the user's hands: lock diamonds, file drags and drops, the clear
@@ -261,11 +263,12 @@ TEST (SlotStripBrowser, AMissingSampleIsLookedForWhereItUsedToBe)
         EXPECT_EQ (request.startFolder, juce::String (c.startsIn).isEmpty() ? tmp.dir : tmp.file (c.startsIn));
     }
 
-    // A fresh browse has no start folder of its own.
+    // A fresh browse, with no folder kept from an earlier one, has no start folder of its own.
+    dialogfolders::file().deleteFile();
     OrrinthProcessor proc;
     RecordingStrip strip (proc, 2);
     EXPECT_EQ (strip.browseRequest().startFolder, juce::File());
-    EXPECT_EQ (SlotComponent::nearestExistingFolder (juce::File ("/surely/not/here/at/all")), juce::File ("/"));
+    EXPECT_EQ (dialogfolders::nearestExistingFolder (juce::File ("/surely/not/here/at/all")), juce::File ("/"));
 }
 
 TEST (SlotStripBrowser, TheReturningBrowserLoadsOnlyIntoAStripThatStillExists)

@@ -11,7 +11,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     libsamplerate0-dev libsoxr-dev
     liblilv-dev lv2-dev lilv-utils
-    xvfb xauth
+    xvfb xauth openbox   # virtual displays, and a window manager where placement matters
     libjack-jackd2-dev jackd2 x11-utils   # the Standalone's JACK headers; the JACK server and window tools its tests use
     help2man librsvg2-bin lintian   # scripts/package.sh: the man page, the icons, the package check
     clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: libFuzzer with the address and undefined-behaviour sanitizers

@@ -2,12 +2,18 @@
 
 namespace editorscale
 {
+juce::Rectangle<int> roomInside (juce::Rectangle<int> area)
+{
+    return area.withTrimmedTop (titleBarAllowance).reduced (borderAllowance, 0).withTrimmedBottom (borderAllowance);
+}
+
 float openingScale (std::optional<juce::Rectangle<int>> area)
 {
     if (! area.has_value())
         return 1.0f;
-    const auto s = juce::jmin ((float) area->getWidth() / (float) designWidth,
-                               (float) area->getHeight() / (float) designHeight, 1.0f);
+    const auto room = roomInside (*area);
+    const auto s = juce::jmin ((float) room.getWidth() / (float) designWidth,
+                               (float) room.getHeight() / (float) designHeight, 1.0f);
     return juce::jmax (s, smallestOpeningScale);
 }
 

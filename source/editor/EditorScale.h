@@ -15,8 +15,14 @@ inline constexpr int maxWidth = 1640, maxHeight = 1560;
 inline constexpr double aspectRatio = (double) designWidth / (double) designHeight;
 inline constexpr float smallestOpeningScale = 0.8f;
 
-// The scale the editor opens at: as large as the display's user area allows, never above 1 and
-// never below 0.8 (a smaller window would be unreadable); 1 without a display.
+// What a window adds around the editor: a title bar above it (a host's, or the Standalone's
+// with its Options button) and a thin border. The editor opens with room left for them, so the
+// whole window fits the display's user area.
+inline constexpr int titleBarAllowance = 40, borderAllowance = 8;
+juce::Rectangle<int> roomInside (juce::Rectangle<int> displayUserArea);
+
+// The scale the editor opens at: as large as the room inside the display's user area allows,
+// never above 1 and never below 0.8 (a smaller window would be unreadable); 1 without a display.
 float openingScale (std::optional<juce::Rectangle<int>> displayUserArea);
 juce::Point<int> openingSize (std::optional<juce::Rectangle<int>> displayUserArea);
 

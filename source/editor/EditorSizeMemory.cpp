@@ -28,8 +28,9 @@ juce::Point<int> EditorSizeMemory::openingSize (std::optional<juce::Point<int>> 
     if (remembered.has_value() && area.has_value())
     {
         const auto [w, h] = *remembered;
+        const auto room = roomInside (*area);
         const bool withinLimits = w >= minWidth && h >= minHeight && w <= maxWidth && h <= maxHeight;
-        if (withinLimits && w <= area->getWidth() && h <= area->getHeight())
+        if (withinLimits && w <= room.getWidth() && h <= room.getHeight())
             return *remembered;
     }
     return editorscale::openingSize (area);

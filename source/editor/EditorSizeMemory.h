@@ -16,7 +16,8 @@ public:
     ~EditorSizeMemory();
 
     // The size to open at: the remembered one when it is within the editor's limits and fits the
-    // display's user area, else the designed opening size for that display. Any thread.
+    // room a window leaves inside the display's user area, else the designed opening size for
+    // that display. Any thread.
     static juce::Point<int> openingSize (std::optional<juce::Point<int>> remembered,
                                          std::optional<juce::Rectangle<int>> displayUserArea);
 

@@ -62,12 +62,33 @@ public:
     {
         getDeviceManager().addChangeListener (this);
         changeListenerCallback (nullptr);
+        keepOnScreen();
     }
 
     ~Window() override { getDeviceManager().removeChangeListener (this); }
 
 private:
     bool connects() const { return settings.getBoolValue (connectKey, true); }
+
+    // The editor opens with room for this window's title bar and border; should the window still
+    // not fit the display's user area (a tiny display), the editor shrinks until it does, and the
+    // window moves inside the area, title bar and resize corner on screen.
+    void keepOnScreen()
+    {
+        const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (getBounds());
+        if (display == nullptr)
+            return;
+        const auto area = display->userArea;
+        auto* editor = getAudioProcessor() != nullptr ? getAudioProcessor()->getActiveEditor() : nullptr;
+        if (editor != nullptr && (getWidth() > area.getWidth() || getHeight() > area.getHeight()))
+        {
+            const auto chromeWidth = getWidth() - editor->getWidth(), chromeHeight = getHeight() - editor->getHeight();
+            const auto s = juce::jmin ((float) (area.getWidth() - chromeWidth) / (float) editor->getWidth(),
+                                       (float) (area.getHeight() - chromeHeight) / (float) editor->getHeight());
+            editor->setSize (juce::roundToInt ((float) editor->getWidth() * s), juce::roundToInt ((float) editor->getHeight() * s));
+        }
+        setBounds (getBounds().constrainedWithin (area));
+    }
 
     // The framework's JACK device connects its outputs to the output client as it opens; that,
     // and only that, is undone when unwanted, once per open. Every connection change reaches

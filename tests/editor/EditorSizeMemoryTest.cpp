@@ -12,10 +12,11 @@ TEST (EditorSizeMemory, OpensAtTheRememberedSizeOnlyWhenItFitsTheDisplay)
     using R = juce::Rectangle<int>;
     const struct { const char* what; std::optional<P> remembered; std::optional<R> area; P expected; } cases[] {
         { "fits", P (1000, 951), R (0, 0, 1920, 1050), P (1000, 951) },
-        { "fits exactly", P (1100, 1046), R (0, 0, 1100, 1046), P (1100, 1046) },
+        { "fits exactly, with room for the window's title bar and border", P (1100, 1046), R (0, 0, 1116, 1094), P (1100, 1046) },
+        { "no room left for the title bar", P (1100, 1046), R (0, 0, 1116, 1093), P (820, 780) },
         { "too tall for the display", P (1200, 1141), R (0, 0, 1920, 1050), P (820, 780) },
         { "too wide for the display", P (1000, 951), R (0, 0, 900, 1200), P (820, 780) },
-        { "too tall on a small display", P (820, 780), R (0, 0, 1280, 700), P (736, 700) },
+        { "too tall on a small display", P (820, 780), R (0, 0, 1280, 700), P (685, 652) },
         { "below the limits", P (400, 380), R (0, 0, 1920, 1050), P (820, 780) },
         { "above the limits", P (2000, 1902), R (0, 0, 3840, 2100), P (820, 780) },
         { "nothing remembered", std::nullopt, R (0, 0, 1920, 1050), P (820, 780) },

@@ -42,7 +42,9 @@ juce::Rectangle<int> boundsOf (juce::Component& c) { return c.getBounds(); }
 TEST (EditorScale, OpensAsLargeAsTheDisplayAllowsWithinItsLimits)
 {
     const struct { std::optional<juce::Rectangle<int>> area; int w, h; } cases[] {
-        { juce::Rectangle<int> (0, 0, 1280, 700), 736, 700 }, // scale 700 / 780
+        { juce::Rectangle<int> (0, 0, 1280, 700), 685, 652 }, // scale 652 / 780: room for a title bar and border
+        { juce::Rectangle<int> (0, 0, 1366, 768), 757, 720 }, // a laptop's display
+        { juce::Rectangle<int> (0, 0, 1280, 720), 706, 672 },
         { juce::Rectangle<int> (0, 0, 900, 600), 656, 624 },  // the 0.8 floor
         { juce::Rectangle<int> (0, 0, 2560, 1400), 820, 780 }, // never above 1
         { std::nullopt, 820, 780 },                            // no display

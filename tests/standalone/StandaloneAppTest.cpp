@@ -13,6 +13,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -27,15 +28,18 @@ class Child
 {
 public:
     Child (const juce::StringArray& args, const juce::File& home, const juce::String& jackServer,
-           const juce::File& errors = {})
+           const juce::File& errors = {}, const juce::String& display = {})
     {
         juce::StringArray env;
         for (auto** e = environ; *e != nullptr; ++e)
             if (! juce::String (*e).startsWith ("HOME=") && ! juce::String (*e).startsWith ("JACK_DEFAULT_SERVER=")
-                && ! juce::String (*e).startsWith ("ASAN_OPTIONS="))
+                && ! juce::String (*e).startsWith ("ASAN_OPTIONS=")
+                && ! (display.isNotEmpty() && juce::String (*e).startsWith ("DISPLAY=")))
                 env.add (*e);
         env.add ("HOME=" + home.getFullPathName());
         env.add ("JACK_DEFAULT_SERVER=" + jackServer);
+        if (display.isNotEmpty())
+            env.add ("DISPLAY=" + display);
         // Under the address sanitizer the leak check is the in-process tests' job: at the exit of
         // a whole application it reports what the X and font libraries keep until the end.
         const juce::String asan (std::getenv ("ASAN_OPTIONS") != nullptr ? std::getenv ("ASAN_OPTIONS") : "");
@@ -387,4 +391,95 @@ TEST (StandaloneApp, ASecondInstanceKeepsNothingAndSaysSo)
     juce::PropertiesFile saved (file, {});
     EXPECT_TRUE (saved.containsKey ("filterState"));
     EXPECT_TRUE (saved.containsKey ("windowX"));
+}
+
+namespace
+{
+// The process's window as the window manager frames it, in the root window's coordinates: the
+// client window (found through the manager's client list) grown by the frame it reports.
+std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::String& displayName)
+{
+    auto* display = XOpenDisplay (displayName.toRawUTF8());
+    if (display == nullptr)
+        return std::nullopt;
+    const auto previousHandler = XSetErrorHandler (ignoreXErrors);
+    const auto root = DefaultRootWindow (display);
+
+    const auto property = [display] (::Window w, const char* name, Atom type, long count) {
+        std::vector<unsigned long> values;
+        Atom actual {};
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty (display, w, XInternAtom (display, name, False), 0, count, False, type, &actual, &format,
+                                &items, &after, &data) == Success && data != nullptr)
+        {
+            const auto* longs = reinterpret_cast<unsigned long*> (data);
+            values.assign (longs, longs + items);
+            XFree (data);
+        }
+        return values;
+    };
+
+    std::optional<juce::Rectangle<int>> found;
+    for (const auto client : property (root, "_NET_CLIENT_LIST", XA_WINDOW, 1024))
+    {
+        const auto pids = property ((::Window) client, "_NET_WM_PID", XA_CARDINAL, 1);
+        if (pids.size() != 1 || (pid_t) pids[0] != pid)
+            continue;
+        XWindowAttributes attributes {};
+        int x = 0, y = 0;
+        ::Window child {};
+        if (! XGetWindowAttributes (display, (::Window) client, &attributes)
+            || ! XTranslateCoordinates (display, (::Window) client, root, 0, 0, &x, &y, &child))
+            continue;
+        auto frame = property ((::Window) client, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom
+        frame.resize (4, 0);
+        found = juce::Rectangle<int> (x - (int) frame[0], y - (int) frame[2], attributes.width + (int) (frame[0] + frame[1]),
+                                      attributes.height + (int) (frame[2] + frame[3]));
+    }
+    XSync (display, False);
+    XSetErrorHandler (previousHandler);
+    XCloseDisplay (display);
+    return found;
+}
+} // namespace
+
+// On a laptop's display the whole window opens on screen, under a real window manager: its
+// title bar with the Options button, and its resize corner.
+TEST (StandaloneApp, OpensWhollyOnASmallDisplay)
+{
+    if (! juce::File (ORRINTH_STANDALONE_BINARY).existsAsFile() || ! juce::File ("/usr/bin/Xvfb").existsAsFile()
+        || ! juce::File ("/usr/bin/openbox").existsAsFile())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
+
+    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        testaudio::TempFolder home;
+        const auto display = ":" + juce::String (200 + (int) (getpid() % 500) + width % 7);
+        Child server ({ "Xvfb", display, "-screen", "0", juce::String (width) + "x" + juce::String (height) + "x24",
+                        "-nolisten", "tcp" }, home.dir, uniqueServerName(), {}, display);
+        ASSERT_TRUE (Child::eventually ([&] {
+            auto* d = XOpenDisplay (display.toRawUTF8());
+            if (d != nullptr)
+                XCloseDisplay (d);
+            return d != nullptr;
+        }, 10.0));
+        Child manager ({ "openbox" }, home.dir, uniqueServerName(), {}, display);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display);
+        std::optional<juce::Rectangle<int>> window;
+        ASSERT_TRUE (Child::eventually ([&] { window = framedWindowOf (app.pid, display); return window.has_value(); }, 20.0));
+        std::this_thread::sleep_for (std::chrono::milliseconds (1000)); // placed and framed by now
+        window = framedWindowOf (app.pid, display);
+        ASSERT_TRUE (window.has_value());
+        EXPECT_TRUE (juce::Rectangle<int> (0, 0, width, height).contains (*window)) << window->toString();
+        EXPECT_GT (window->getHeight(), 600) << "as large as fits: " << window->toString();
+
+        EXPECT_EQ (app.stop (SIGTERM), 0);
+        manager.stop (SIGTERM);
+        server.stop (SIGTERM);
+    }
 }

@@ -27,12 +27,21 @@ void Knob::nudge (int steps, bool fine)
     const auto k = (double) steps * (fine ? fineFactor : 1.0);
 
     const auto now = getValue();
-    auto target = step > 0.0 ? now + k * step
-                             : proportionOfLengthToValue (juce::jlimit (0.0, 1.0, valueToProportionOfLength (now) + 0.01 * k));
-    // Where a skewed range is steep, a hundredth of the travel can be less than the setting's
-    // resolution: it still moves by one unit of it, so no notch is lost.
-    if (const auto interval = getInterval(); interval > 0.0 && std::abs (target - now) < interval)
-        target = now + (k > 0.0 ? interval : -interval);
+    const auto moved = [this, now] (double by)
+    {
+        auto to = step > 0.0 ? now + by * step
+                             : proportionOfLengthToValue (juce::jlimit (0.0, 1.0, valueToProportionOfLength (now) + 0.01 * by));
+        // Where a skewed range is steep, a hundredth of the travel can be less than the setting's
+        // resolution: it still moves by one unit of it, so no notch is lost.
+        if (const auto interval = getInterval(); interval > 0.0 && std::abs (to - now) < interval)
+            to = now + (by > 0.0 ? interval : -interval);
+        return juce::jlimit (getMinimum(), getMaximum(), to);
+    };
+    auto target = moved (k);
+    // A fine step never hides below what the value box shows: it goes on, a tenth at a time,
+    // until the shown value changes, and at most a whole step.
+    for (int tenths = 2; fine && tenths <= 10 && getTextFromValue (target) == getTextFromValue (now); ++tenths)
+        target = moved (k * tenths);
 
     // The whole move is one host gesture.
     const ScopedDragNotification gesture (*this);

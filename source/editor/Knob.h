@@ -15,7 +15,8 @@ public:
 
     // One notch or arrow press, in the parameter's own units; 0 means a hundredth of the travel.
     void setStep (double stepInUnits);
-    // Moves by whole steps (tenths of a step when fine), as a notch or an arrow press does.
+    // Moves by whole steps (tenths of a step when fine, but never less than the value box shows),
+    // as a notch or an arrow press does.
     void nudge (int steps, bool fine);
 
     static constexpr double fineFactor = 0.1;

@@ -132,12 +132,22 @@ TEST (EditorControls, KnobsDragFinelyAndStepByWheelAndKeys)
     tune.mouseWheelMove (mouseAt (tune, centre), wheel (0.0f, notch));
     EXPECT_NEAR (tune.getValue(), 0.1, 1e-6);
     EXPECT_EQ (gestures.begun, before + 1) << "one notch, one host gesture";
-    tune.mouseWheelMove (mouseAt (tune, centre, centre, juce::ModifierKeys::ctrlModifier), wheel (0.0f, -notch));
-    EXPECT_NEAR (tune.getValue(), 0.09, 1e-6);
+    // A fine notch or key moves in hundredths of a semitone, but always far enough for the box,
+    // which shows tenths, to change by one.
+    const auto shownAfter = [&tune] (const std::function<void()>& act) {
+        const auto shown = tune.getTextFromValue (tune.getValue());
+        const auto was = tune.getValue();
+        act();
+        EXPECT_NE (tune.getTextFromValue (tune.getValue()), shown);
+        EXPECT_LE (std::abs (tune.getValue() - was), 0.1 + 1e-6);
+        return tune.getTextFromValue (tune.getValue());
+    };
+    EXPECT_EQ (shownAfter ([&] { tune.mouseWheelMove (mouseAt (tune, centre, centre, juce::ModifierKeys::ctrlModifier), wheel (0.0f, -notch)); }),
+               "0.0 st");
     EXPECT_TRUE (tune.keyPressed (juce::KeyPress (juce::KeyPress::upKey)));
-    EXPECT_NEAR (tune.getValue(), 0.19, 1e-6);
-    EXPECT_TRUE (tune.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)));
-    EXPECT_NEAR (tune.getValue(), 0.18, 1e-6);
+    EXPECT_EQ (tune.getTextFromValue (tune.getValue()), "0.1 st");
+    EXPECT_EQ (shownAfter ([&] { tune.keyPressed (juce::KeyPress (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier, 0)); }),
+               "0.0 st");
 
     // A knob without a step of its own moves a hundredth of its travel.
     auto& hp = strip.getKnob (6);

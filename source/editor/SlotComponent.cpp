@@ -91,6 +91,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
             if (juce::String (strip::knobTable[(size_t) i].key) == key)
                 knobs[(size_t) i].onValueChange = [this] { viewSettingChanged(); };
     reverseToggle.onClick = [this] { viewSettingChanged(); };
+    muteToggle.onClick = [this] { repaint(); }; // also when a host or an undo sets it
 
     applyFace();
 }

@@ -40,6 +40,9 @@ public:
     bool isDragOver() const noexcept { return dragOver; }
 
     void paint (juce::Graphics&) override;
+    // A muted layer's wave box and knobs are dimmed, so it reads as silent at a glance; its
+    // header and toggles stay as they are, MUTE among them.
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     void mouseUp (const juce::MouseEvent&) override;
     // A strip takes the look of wherever it is put: its knobs' value boxes are rebuilt from it.

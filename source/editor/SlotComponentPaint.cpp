@@ -39,6 +39,15 @@ void SlotComponent::paint (juce::Graphics& g)
     }
 }
 
+void SlotComponent::paintOverChildren (juce::Graphics& g)
+{
+    if (processor.param (SlotKey::mute, slot) < 0.5f)
+        return;
+    const auto dimmed = juce::Rectangle<int> (4, waveArea.getY(), getWidth() - 8, muteToggle.getY() - waveArea.getY());
+    g.setColour (theme::window.withAlpha (0.55f));
+    g.fillRect (dimmed);
+}
+
 void SlotComponent::paintHeader (juce::Graphics& g)
 {
     const auto width = getWidth();

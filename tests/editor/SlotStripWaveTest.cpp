@@ -151,3 +151,32 @@ TEST (SlotStripWave, TheNoteBadgeIsWhiteForANoteAndGreyWhenUnpitched)
         EXPECT_EQ (whiteInBadgeBand (paintStrip (proc)) > 0, c.white);
     }
 }
+
+// A muted layer reads as silent at a glance: its bars are dimmed, while MUTE stays as bright
+// as on a playing layer; un-muting (by click or by the host) brings them back.
+TEST (SlotStripWave, AMutedLayerIsDimmedButItsToggleIsNot)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.slots().loadSample (0, writeLateTone (tmp.file ("tone.wav"), 0.0, 300.0)));
+    const auto playing = paintStrip (proc);
+    proc.setParamValue ("mute0", 1.0f);
+    const auto muted = paintStrip (proc);
+
+    const auto bar = juce::Point<int> (plotLeft + 100, plotMiddle - 20);
+    ASSERT_TRUE (barAt (playing, 100, -20));
+    EXPECT_LT (muted.getPixelAt (bar.x, bar.y).getBrightness(), playing.getPixelAt (bar.x, bar.y).getBrightness() * 0.6f);
+
+    striptest::RecordingStrip strip (proc, 0);
+    strip.setSize (254, 436);
+    const auto toggle = strip.getMuteToggle().getBounds();
+    const auto toggleArea = snapshot (strip, 1.0f).getClippedImage (toggle);
+    proc.setParamValue ("mute0", 0.0f);
+    const auto brightAgain = paintStrip (proc);
+    EXPECT_TRUE (barAt (brightAgain, 100, -20));
+    int brighter = 0;
+    for (int y = 0; y < toggle.getHeight(); ++y)
+        for (int x = 0; x < toggle.getWidth(); ++x)
+            brighter += toggleArea.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (brighter, 10) << "the MUTE toggle stays readable while muted";
+}

@@ -43,6 +43,7 @@ void CauldronComponent::showingChanged (bool showing)
     if (showing)
     {
         lastTriggerCount = processor.engine().triggerCount();
+        lastFrameAt = juce::Time::getMillisecondCounterHiRes();
         startTimerHz (30);
     }
     else
@@ -79,9 +80,20 @@ void CauldronComponent::setAnimationState (float time, float pulseLevel, float s
 
 void CauldronComponent::timerCallback()
 {
-    animTime += tickSeconds;
-    pulse *= 0.9f;
-    stirAmount *= 0.95f;
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto seconds = juce::jlimit (0.0, 0.25, (now - lastFrameAt) * 0.001);
+    lastFrameAt = now;
+    advance ((float) seconds);
+}
+
+// The decays and speeds are set per 1/30 s frame; a frame of another length takes them to its
+// power (a whole frame gives exactly the per-frame figures).
+void CauldronComponent::advance (float seconds)
+{
+    const auto frames = seconds / tickSeconds;
+    animTime += seconds;
+    pulse *= std::pow (0.9f, frames);
+    stirAmount *= std::pow (0.95f, frames);
 
     // Any number of kicks since the last tick give one flash, never a brighter one.
     const auto count = processor.engine().triggerCount();
@@ -94,7 +106,7 @@ void CauldronComponent::timerCallback()
     const auto speedFactor = 1.0f + 2.0f * pulse + 3.0f * stirAmount;
     for (auto& b : bubbles)
     {
-        b.y -= b.speed * speedFactor / 60.0f;
+        b.y -= b.speed * speedFactor / 60.0f * frames;
         if (b.y < 0.0f)
         {
             b.y = 1.0f;
@@ -106,7 +118,7 @@ void CauldronComponent::timerCallback()
     for (auto& p : pours)
     {
         const auto before = p.age;
-        p.age += tickSeconds;
+        p.age += seconds;
         if (before < splashAge && p.age >= splashAge)
             pulse = juce::jmax (pulse, 0.6f);
     }

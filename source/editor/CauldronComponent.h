@@ -57,8 +57,12 @@ public:
     // The brew swirls, then settles.
     void stir();
 
-    // One animation step of 1/30 s; the timer calls it 30 times a second while showing.
+    // The timer asks for a frame 30 times a second while showing; each frame moves the
+    // animation on by the time that really passed since the last one (at most a quarter of a
+    // second), so a busy machine drops frames rather than slowing the animation down.
     void timerCallback() override;
+    // One frame that moves the animation on by `seconds`: the timer's, and tests' own steps.
+    void advance (float seconds);
     void paint (juce::Graphics&) override;
 
     // Everything a frame can change lies in here (the brew, rings, glyphs, glow, steam and
@@ -85,6 +89,7 @@ private:
     float pulse = 0.0f;
     float stirAmount = 0.0f;
     int lastTriggerCount = 0;
+    double lastFrameAt = 0.0; // the millisecond counter, when the last frame ran
     juce::Random rng;
     CauldronGlow glow;
     ShowingWatcher watcher { *this, [this] (bool showing) { showingChanged (showing); } };

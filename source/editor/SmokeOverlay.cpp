@@ -21,7 +21,7 @@ void SmokeOverlay::begin (std::function<void()> callback, juce::Random& r)
     onMid = std::move (callback);
     midFired = false;
     progress = 0.0f;
-    ticks = 0;
+    shown = 0.0;
 
     // One draw per field, in field order.
     for (auto& p : puffs)
@@ -38,14 +38,24 @@ void SmokeOverlay::begin (std::function<void()> callback, juce::Random& r)
 
     setVisible (true);
     toFront (false);
-    startTimerHz (30);
+    lastFrameAt = juce::Time::getMillisecondCounterHiRes();
+    startTimer (juce::roundToInt (frameSeconds * 1000.0));
 }
 
 void SmokeOverlay::timerCallback()
 {
-    // Progress is counted in whole frames so that the last frame lands exactly on 1.
-    ++ticks;
-    progress = juce::jmin (1.0f, (float) ticks / (float) ticksToClear);
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto elapsed = (now - lastFrameAt) * 0.001;
+    lastFrameAt = now;
+    advance (elapsed);
+}
+
+void SmokeOverlay::advance (double elapsed)
+{
+    // Within a microsecond of the end counts as the end, so frames that add up to 1.5 s in
+    // floating point still land exactly on 1.
+    shown += juce::jmax (0.0, elapsed);
+    progress = shown >= seconds - 1.0e-6 ? 1.0f : (float) (shown / seconds);
 
     if (! midFired && progress >= midProgress)
     {
@@ -65,7 +75,7 @@ void SmokeOverlay::timerCallback()
 void SmokeOverlay::setProgress (float p)
 {
     progress = juce::jlimit (0.0f, 1.0f, p);
-    ticks = juce::roundToInt (progress * (float) ticksToClear);
+    shown = progress * seconds;
     setVisible (progress < 1.0f);
     repaint();
 }

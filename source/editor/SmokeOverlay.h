@@ -6,8 +6,9 @@
 #include <functional>
 
 // The short smoke that covers the change from the cauldron page to the result page: a dark
-// veil with rising grey puffs and a few gold sparks, 1.5 s at 30 frames a second. While it
-// shows it takes every click, so nothing underneath can be pressed mid-change.
+// veil with rising grey puffs and a few gold sparks, for 1.5 s of real time whatever the frame
+// rate (a busy machine shows fewer frames, never a longer smoke). While it shows it takes every
+// click, so nothing underneath can be pressed mid-change.
 class SmokeOverlay : public juce::Component,
                      private juce::Timer
 {
@@ -25,7 +26,8 @@ public:
     };
 
     static constexpr int numPuffs = 42;
-    static constexpr int ticksToClear = 45; // 1.5 s at 30 Hz
+    static constexpr double seconds = 1.5;
+    static constexpr double frameSeconds = 1.0 / 30.0; // the timer's period
     static constexpr float midProgress = 0.45f;
 
     SmokeOverlay();
@@ -36,8 +38,10 @@ public:
     // The same with puffs from a given generator, so pictures and tests repeat exactly.
     void begin (std::function<void()> onMid, juce::Random&);
 
-    // One frame of 1/30 s.
+    // A frame, moved on by the time that really passed since the one before.
     void timerCallback() override;
+    // A frame that moves the smoke on by `elapsed` seconds: the timer's, and tests' own steps.
+    void advance (double elapsed);
     void paint (juce::Graphics&) override;
 
     // Shows the smoke at any moment of its run, for pictures; the callback is not involved.
@@ -51,7 +55,8 @@ public:
 private:
     std::array<Puff, numPuffs> puffs {};
     float progress = 0.0f;
-    int ticks = 0;
+    double shown = 0.0;       // seconds of smoke so far
+    double lastFrameAt = 0.0; // the millisecond counter, when the last frame ran
     bool midFired = false;
     std::function<void()> onMid;
 

@@ -32,10 +32,11 @@ struct Kitchen
     juce::File kick = slottest::writeKick (tmp.file ("kick.wav"), 0.2);
 };
 
+// Frames of exactly 1/30 s, as the timer gives them on an idle machine.
 void tick (CauldronComponent& c, int n = 1)
 {
     for (int i = 0; i < n; ++i)
-        c.timerCallback();
+        c.advance (CauldronComponent::tickSeconds);
 }
 } // namespace
 

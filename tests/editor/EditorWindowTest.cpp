@@ -30,10 +30,11 @@ struct Window
     OrrinthContent& content;
 };
 
+// Frames of exactly 1/30 s, as the timer gives them on an idle machine.
 void tickSmoke (SmokeOverlay& smoke, int n)
 {
     for (int i = 0; i < n; ++i)
-        smoke.timerCallback();
+        smoke.advance (SmokeOverlay::frameSeconds);
 }
 
 juce::Rectangle<int> boundsOf (juce::Component& c) { return c.getBounds(); }
@@ -246,6 +247,19 @@ TEST (EditorSmoke, SwapsThePagesAtTick21AndClearsAfterTick45)
     EXPECT_EQ (std::memcmp (first.data(), smoke.getPuffs().data(), sizeof (first)), 0);
     EXPECT_FALSE (smoke.hasMidFired());
     EXPECT_EQ (smoke.getProgress(), 0.0f);
+
+    // Frames that come late (a slow paint) cover more time each: the smoke still lasts 1.5 s,
+    // in fewer frames; one frame a whole 1.6 s late ends it at once.
+    smoke.begin ({});
+    int frames = 0;
+    for (; smoke.isRunning() && frames < 100; ++frames)
+        smoke.advance (0.1);
+    EXPECT_EQ (frames, 15);
+    smoke.begin ({});
+    juce::Thread::sleep (1600);
+    smoke.timerCallback();
+    EXPECT_FALSE (smoke.isRunning());
+    EXPECT_FALSE (smoke.isVisible());
 }
 
 TEST (EditorSmoke, SwallowsEveryClickWhileItRuns)

@@ -1,4 +1,5 @@
 #include "editor/LockButton.h"
+#include "editor/FocusMarks.h"
 #include "editor/ThemePainters.h"
 
 #include "params/ParameterSpecs.h"
@@ -53,6 +54,6 @@ void LockButton::paintButton (juce::Graphics& g, bool highlighted, bool)
         g.setColour (theme::ink40.withAlpha (highlighted ? 1.0f : 0.55f));
         g.strokePath (diamond, juce::PathStrokeType (1.1f));
     }
-    if (hasKeyboardFocus (false))
+    if (focusmarks::showFor (*this))
         theme::drawFocusMark (g, getLocalBounds().toFloat());
 }

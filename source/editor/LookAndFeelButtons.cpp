@@ -1,4 +1,5 @@
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/FocusMarks.h"
 #include "editor/ThemePainters.h"
 
 #include "editor/ThemeFonts.h"
@@ -35,8 +36,9 @@ void OrrinthLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     g.fillRect (area);
     g.setColour (outline.withMultipliedAlpha (fade));
     g.drawRect (area, 1.0f);
-    if (button.hasKeyboardFocus (false))
-        theme::drawFocusMark (g, area.reduced (1.0f));
+    // On the gold call to action, a gold mark would vanish: it is drawn in the window's ink.
+    if (focusmarks::showFor (button))
+        theme::drawFocusMark (g, area.reduced (1.0f), fill == theme::accent.brighter (lift) ? theme::window : theme::goldC);
 }
 
 void OrrinthLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
@@ -67,7 +69,7 @@ void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
         g.strokePath (diamond, juce::PathStrokeType (1.1f));
     }
 
-    if (button.hasKeyboardFocus (false))
+    if (focusmarks::showFor (button))
         theme::drawFocusMark (g, bounds);
 
     const auto captionArea = bounds.withTrimmedLeft (18.0f); // the width stops at 0

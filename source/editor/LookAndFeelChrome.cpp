@@ -1,4 +1,5 @@
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/FocusMarks.h"
 #include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
 
@@ -26,7 +27,7 @@ void OrrinthLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height,
     g.fillRect (body);
     g.setColour (theme::ink70);
     g.drawRect (body, 1.0f);
-    if (box.hasKeyboardFocus (true))
+    if (focusmarks::showFor (box, true))
         theme::drawFocusMark (g, body.reduced (1.0f));
 
     juce::Path arrow;

@@ -1,4 +1,5 @@
 #include "editor/KnobGeometry.h"
+#include "editor/FocusMarks.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemePalette.h"
 
@@ -38,7 +39,7 @@ void OrrinthLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int 
                                              theme::ink95, k.centre.x, k.centre.y + kr, true));
     g.fillEllipse (dome);
     // The dome's rim turns gold while the knob has the keyboard focus.
-    const auto focused = slider.hasKeyboardFocus (false);
+    const auto focused = focusmarks::showFor (slider);
     g.setColour (focused ? theme::goldC : theme::ink70);
     g.drawEllipse (dome, focused ? 1.5f : 1.0f);
 

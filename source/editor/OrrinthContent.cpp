@@ -1,5 +1,7 @@
 #include "editor/OrrinthContent.h"
 
+#include "editor/FocusMarks.h"
+
 #include "editor/KnobDefault.h"
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
@@ -196,6 +198,13 @@ void OrrinthContent::showStatus (const juce::String& text, juce::Colour colour)
 {
     statusLine.setColour (juce::Label::textColourId, colour);
     statusLine.setText (text, juce::dontSendNotification);
+}
+
+bool OrrinthContent::keyStateChanged (bool isKeyDown)
+{
+    if (isKeyDown)
+        focusmarks::keyboardUsed();
+    return false; // still the focused control's to act on
 }
 
 bool OrrinthContent::keyPressed (const juce::KeyPress& key)

@@ -42,6 +42,8 @@ public:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, wherever the focus is in the window.
     bool keyPressed (const juce::KeyPress&) override;
+    // Any key in the window, whichever control takes it, shows the focus marks.
+    bool keyStateChanged (bool isKeyDown) override;
     // Takes back or does again the last step and says which on the status line.
     void undo();
     void redo();

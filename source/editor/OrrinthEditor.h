@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/EditorSizeMemory.h"
+#include "editor/FocusMarks.h"
 #include "editor/OrrinthContent.h"
 #include "editor/OrrinthLookAndFeel.h"
 
@@ -24,6 +25,7 @@ public:
 
 private:
     OrrinthProcessor& processorRef;
+    focusmarks::Watch focusWatch; // a mouse press anywhere hides the focus marks
     OrrinthLookAndFeel lookAndFeel;
     OrrinthContent content;
     EditorSizeMemory sizeMemory;

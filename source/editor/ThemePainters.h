@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/ThemePalette.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 // The larger hand-drawn pictures every page shares.
@@ -24,7 +26,7 @@ juce::Path diamondIn (juce::Rectangle<float> square);
 void fillLitDiamond (juce::Graphics&, const juce::Path& diamond, juce::Rectangle<float> square, juce::Colour colour, float glowAlpha);
 
 // The keyboard focus mark: a thin gold frame just inside `area`.
-void drawFocusMark (juce::Graphics&, juce::Rectangle<float> area);
+void drawFocusMark (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour = goldC);
 
 // A new size x size ARGB image of blurred concentric wobbly rings, fading outwards. Expensive:
 // callers build it once and keep it.

@@ -11,9 +11,9 @@ void styleToolButton (juce::TextButton& button)
     button.setColour (juce::TextButton::textColourOffId, text);
 }
 
-void drawFocusMark (juce::Graphics& g, juce::Rectangle<float> area)
+void drawFocusMark (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
-    g.setColour (goldC);
+    g.setColour (colour);
     g.drawRoundedRectangle (area.reduced (1.0f), 2.0f, 1.5f);
 }
 } // namespace theme

@@ -1,4 +1,5 @@
 #include "editor/UndoArrowButton.h"
+#include "editor/FocusMarks.h"
 
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemePainters.h"
@@ -38,6 +39,6 @@ void UndoArrowButton::paintButton (juce::Graphics& g, bool highlighted, bool dow
     g.strokePath (arrow, juce::PathStrokeType (1.5f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     g.fillPath (head);
 
-    if (hasKeyboardFocus (false))
+    if (focusmarks::showFor (*this))
         theme::drawFocusMark (g, box);
 }

@@ -231,11 +231,44 @@ TEST (EditorControls, TabWalksTheControlsWithAGoldMarkAndKeysActOnTheFocusedOne)
     };
     const auto unfocused = goldPixels (picture (autoAlign));
 
-    matchTune.grabKeyboardFocus();
+    // Focus taken by a press of the mouse (through the window, as a real click comes) shows no
+    // mark: a gold frame there would read as a selected state.
+    auto* peer = w.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto press = [peer, &w] (juce::Component& c, bool down)
+    {
+        const auto at = w.editor.getLocalPoint (&c, c.getLocalBounds().getCentre()).toFloat();
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at,
+                                down ? juce::ModifierKeys::leftButtonModifier : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    };
+    press (matchTune, true);
+    press (matchTune, false);
     ASSERT_TRUE (matchTune.hasKeyboardFocus (false));
-    matchTune.moveKeyboardFocusToSibling (true); // what Tab does
+    EXPECT_LE (goldPixels (picture (matchTune)), goldPixels (picture (autoAlign)) + 5);
+
+    // Tab, a real key through the window, moves the focus on and shows where it went.
+    peer->handleKeyUpOrDown (true);
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+    peer->handleKeyUpOrDown (false);
     ASSERT_TRUE (autoAlign.hasKeyboardFocus (false));
     EXPECT_GT (goldPixels (picture (autoAlign)), unfocused + 20);
+
+    // COOK is gold itself: its mark is drawn dark, and still shows.
+    auto& cook = w.content.getCookButton();
+    const auto darkPixels = [] (const juce::Image& image)
+    {
+        int n = 0;
+        for (int y = 2; y < image.getHeight() - 2; ++y)
+            for (int x = 2; x < image.getWidth() - 2; ++x)
+                n += probe::channelDistance (image.getPixelAt (x, y), theme::window) < 40 ? 1 : 0;
+        return n;
+    };
+    const auto cookUnfocused = darkPixels (picture (cook));
+    cook.grabKeyboardFocus();
+    EXPECT_GT (darkPixels (picture (cook)), cookUnfocused + 20);
+    autoAlign.grabKeyboardFocus();
 
     int presses = 0;
     autoAlign.onClick = [&presses] { ++presses; };

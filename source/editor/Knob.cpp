@@ -118,6 +118,11 @@ bool Knob::keyPressed (const juce::KeyPress& key)
     const auto direction = code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey     ? 1
                            : code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey ? -1
                                                                                                  : 0;
+    if (code == juce::KeyPress::returnKey && getTextBoxPosition() != NoTextBox && isTextBoxEditable())
+    {
+        showTextBox();
+        return true;
+    }
     if (direction == 0)
         return false;
     nudge (direction, wantsFineAdjustment (key.getModifiers()));
@@ -133,4 +138,26 @@ void Knob::focusGained (FocusChangeType)
 void Knob::focusLost (FocusChangeType)
 {
     repaint();
+}
+
+namespace
+{
+void keepValueBoxOutOfTabOrder (juce::Slider& knob)
+{
+    for (auto* child : knob.getChildren())
+        if (auto* box = dynamic_cast<juce::Label*> (child))
+            box->setWantsKeyboardFocus (false);
+}
+} // namespace
+
+void Knob::lookAndFeelChanged()
+{
+    juce::Slider::lookAndFeelChanged();
+    keepValueBoxOutOfTabOrder (*this);
+}
+
+void Knob::enablementChanged()
+{
+    juce::Slider::enablementChanged();
+    keepValueBoxOutOfTabOrder (*this);
 }

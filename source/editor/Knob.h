@@ -6,7 +6,7 @@
 
 // A rotary knob as producers handle one: dragged up or right by the primary button (Ctrl or
 // Shift held for ten times finer), stepped by the mouse wheel and by the arrow keys when it has
-// the keyboard focus, each in the knob's own step. Shift+wheel and a sideways wheel are left to
+// the keyboard focus, each in the knob's own step; Return opens its value box for typing. Shift+wheel and a sideways wheel are left to
 // whatever holds the knob, so they scroll the shelf. Message thread, as every widget.
 class Knob : public juce::Slider
 {
@@ -34,6 +34,10 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
+    // Tab walks the knobs, not their value boxes: the framework makes an editable box a focus
+    // stop of its own each time it sets it up.
+    void lookAndFeelChanged() override;
+    void enablementChanged() override;
 
     static bool wantsFineAdjustment (const juce::ModifierKeys& mods) noexcept
     {

@@ -1,4 +1,5 @@
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/ValueBox.h"
 
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
@@ -82,7 +83,16 @@ void OrrinthLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label&
 
 juce::Label* OrrinthLookAndFeel::createSliderTextBox (juce::Slider& slider)
 {
-    auto* label = LookAndFeel_V4::createSliderTextBox (slider);
+    // The framework's box, as a ValueBox: same colours and layout, the editor's behaviour.
+    auto* label = new ValueBox();
+    label->setJustificationType (juce::Justification::centred);
+    label->setKeyboardType (juce::TextInputTarget::decimalKeyboard);
+    label->setColour (juce::TextEditor::textColourId, theme::paper);
+    label->setColour (juce::TextEditor::highlightColourId, theme::goldC.withAlpha (0.35f));
+    label->setColour (juce::TextEditor::backgroundColourId, theme::ink95);
+    label->setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    label->setColour (juce::TextEditor::focusedOutlineColourId, theme::goldC);
+    juce::ignoreUnused (slider);
     label->setFont (theme::mono (theme::typesize::valueBox));
     label->setColour (juce::Label::textColourId, theme::paper);
     label->setColour (juce::Label::backgroundColourId, theme::ink95);

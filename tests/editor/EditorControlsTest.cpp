@@ -347,3 +347,54 @@ TEST (EditorUndo, ShortcutsTakeATransmuteBackAndDoItAgainOnScreen)
     EXPECT_EQ (shown(), transmuted);
     EXPECT_TRUE (w.content.getSideButton (0).getToggleState());
 }
+
+// A value box turns its knob when dragged, edits on a double-click or Return in a field centred
+// and whole inside it, and is no Tab stop of its own.
+TEST (EditorControls, ValueBoxesDragLikeTheirKnobAndEditOnDoubleClickOrReturn)
+{
+    TenLayerWindow w;
+    w.editor.addToDesktop (0);
+    w.editor.setVisible (true);
+    auto& strip = *w.page.getStrip (0);
+    auto& tune = strip.getKnob (1);
+    auto& time = strip.getKnob (2);
+    juce::Label* box = nullptr;
+    for (auto* child : tune.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    auto& mouse = static_cast<juce::Component&> (*box); // as the window delivers the events
+
+    const auto centre = box->getLocalBounds().getCentre();
+    mouse.mouseDown (mouseAt (*box, centre));
+    mouse.mouseDrag (mouseAt (*box, centre.translated (0, -25), centre));
+    mouse.mouseUp (mouseAt (*box, centre.translated (0, -25), centre));
+    EXPECT_NEAR (tune.getValue(), 2.4, 0.011) << "dragged as far as the knob itself would go";
+    EXPECT_EQ (box->getCurrentTextEditor(), nullptr) << "a drag or a click edits nothing";
+
+    mouse.mouseDoubleClick (mouseAt (*box, centre));
+    auto* field = box->getCurrentTextEditor();
+    ASSERT_NE (field, nullptr);
+    EXPECT_EQ (field->getBounds(), box->getLocalBounds());
+    EXPECT_EQ (field->getJustificationType(), juce::Justification (juce::Justification::centred));
+    EXPECT_LE (field->getFont().getStringWidthFloat (field->getText()), (float) field->getWidth());
+    box->hideEditor (true);
+
+    tune.grabKeyboardFocus();
+    EXPECT_TRUE (tune.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_NE (box->getCurrentTextEditor(), nullptr);
+    box->hideEditor (true);
+
+    // Tab walks the controls (knobs, their locks, toggles), never a value box.
+    tune.grabKeyboardFocus();
+    bool reachedTime = false;
+    for (int step = 0; step < 8 && ! reachedTime; ++step)
+    {
+        juce::Component::getCurrentlyFocusedComponent()->moveKeyboardFocusToSibling (true); // what Tab does
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        EXPECT_EQ (dynamic_cast<juce::Label*> (focused), nullptr) << "a value box took the focus";
+        reachedTime = focused == &time;
+    }
+    EXPECT_TRUE (reachedTime);
+}

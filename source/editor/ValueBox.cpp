@@ -1,0 +1,49 @@
+#include "editor/ValueBox.h"
+
+ValueBox::ValueBox() : juce::Label ({}, {}) {}
+
+juce::TextEditor* ValueBox::createEditorComponent()
+{
+    auto* field = juce::Label::createEditorComponent();
+    // The box is narrow: without indents and border the whole value fits, centred as it was shown.
+    field->setJustification (juce::Justification::centred);
+    field->setIndents (0, 0);
+    field->setBorder ({});
+    return field;
+}
+
+void ValueBox::mouseDown (const juce::MouseEvent& e)
+{
+    if (auto* k = knob())
+        k->mouseDown (e.getEventRelativeTo (k));
+}
+
+void ValueBox::mouseDrag (const juce::MouseEvent& e)
+{
+    if (auto* k = knob())
+        k->mouseDrag (e.getEventRelativeTo (k));
+}
+
+// The knob's own mouse-up, which ends its gesture; never the label's, which would start editing.
+void ValueBox::mouseUp (const juce::MouseEvent& e)
+{
+    if (auto* k = knob())
+        k->mouseUp (e.getEventRelativeTo (k));
+}
+
+void ValueBox::mouseDoubleClick (const juce::MouseEvent&)
+{
+    if (isEnabled() && isEditable())
+        showEditor();
+}
+
+void ValueBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    if (auto* k = knob())
+        k->mouseWheelMove (e.getEventRelativeTo (k), wheel);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> ValueBox::createAccessibilityHandler()
+{
+    return createIgnoredAccessibilityHandler (*this);
+}

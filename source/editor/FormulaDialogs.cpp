@@ -16,7 +16,12 @@ void launch (OrrinthContent& content, const juce::String& title, const juce::Fil
 {
     auto& chooser = content.holdFormulaChooser (std::make_unique<juce::FileChooser> (title, start, formula::filePattern));
     chooser.launchAsync (flags, [window = juce::Component::SafePointer<OrrinthContent> (&content), done] (const juce::FileChooser& fc)
-                         { done (window, fc.getResult()); });
+                         {
+                             // Chosen or cancelled, what the dialog covered is drawn again at once.
+                             if (window != nullptr)
+                                 window->getTopLevelComponent()->repaint();
+                             done (window, fc.getResult());
+                         });
 }
 } // namespace
 

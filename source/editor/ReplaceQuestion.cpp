@@ -37,6 +37,9 @@ void ReplaceQuestion::ask (juce::Component& owner, const juce::File& target, std
                                            if (guard == nullptr || window.get() != asked)
                                                return;
                                            window.reset();
+                                           // What the question covered is drawn again at once,
+                                           // compositor or not.
+                                           guard->getTopLevelComponent()->repaint();
                                            done (result == replaceResult);
                                        }),
                              false);

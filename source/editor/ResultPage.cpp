@@ -123,7 +123,10 @@ void ResultPage::launchSaveDialog (const juce::File& elixir)
 
 void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> page, const juce::File& chosen)
 {
-    // Closed meanwhile, or cancelled: nothing to report.
+    // Closed meanwhile, or cancelled: nothing to report; but what the dialog covered is drawn
+    // again at once, compositor or not.
+    if (page != nullptr)
+        page->getTopLevelComponent()->repaint();
     if (page == nullptr || chosen == juce::File())
         return;
     dialogfolders::remember (dialogfolders::Kind::kicks, chosen);

@@ -78,6 +78,9 @@ void SlotComponent::launchBrowser (const BrowseRequest& request)
 
 void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent> strip, const juce::File& chosen)
 {
+    // Whatever the answer, what the dialog covered is drawn again at once.
+    if (strip != nullptr)
+        strip->getTopLevelComponent()->repaint();
     // Cancelled (no file), gone since it was chosen, or the strip closed meanwhile: nothing to do.
     if (strip == nullptr || ! chosen.existsAsFile())
         return;

@@ -1,5 +1,6 @@
 // The result page: its layout, the waveform columns, dragging the elixir out and SAVE WAV,
 // all on a real cooked elixir file.
+#include "HeadlessWindow.h"
 #include "ImageProbe.h"
 #include "persistence/Folders.h"
 #include "SlotTestSupport.h"
@@ -340,4 +341,26 @@ TEST (ResultPage, ASaveThatFailsKeepsTheFileItWasToReplace)
 
     ResultPage::saveDialogReturned (&page, older);
     EXPECT_TRUE (sameBytes (older, elixir));
+}
+
+// A dialog that closes, answered or cancelled, has the whole window drawn again at once, so no
+// picture of it stays behind (without a compositor nothing else would redraw it).
+TEST (ResultPage, AClosedDialogHasTheWindowDrawnAgain)
+{
+    Cooked cooked;
+    HeadlessWindow window;
+    window.setBounds (0, 0, 820, 780);
+    RecordingResultPage page (cooked.proc);
+    page.setBounds (0, 0, 820, 700);
+    window.addAndMakeVisible (page);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    for (const auto& chosen : { juce::File(), cooked.tmp.file ("kept.wav") })
+    {
+        SCOPED_TRACE (chosen.getFileName());
+        window.takeRepainted();
+        ResultPage::saveDialogReturned (&page, chosen);
+        EXPECT_EQ (window.takeRepainted(), window.getLocalBounds());
+    }
 }

@@ -2,13 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <utility>
+
 // A top-level component that can be "on screen" without a display server: its window peer
-// keeps its bounds and visibility and draws nothing. Tests use it for behaviour that depends
-// on whether a component is showing.
+// keeps its bounds and visibility, draws nothing and counts the area asked to be drawn again.
+// Tests use it for behaviour that depends on whether a component is showing or repaints.
 class HeadlessWindow : public juce::Component
 {
 public:
     juce::ComponentPeer* createNewPeer (int styleFlags, void*) override { return new Peer (*this, styleFlags); }
+
+    // What has been asked to be drawn again since the last call, merged into one rectangle.
+    juce::Rectangle<int> takeRepainted()
+    {
+        auto* peer = dynamic_cast<Peer*> (getPeer());
+        return peer != nullptr ? std::exchange (peer->repainted, {}) : juce::Rectangle<int>();
+    }
 
 private:
     struct Peer : juce::ComponentPeer
@@ -39,12 +48,12 @@ private:
         bool isFocused() const override { return false; }
         void grabFocus() override {}
         void textInputRequired (juce::Point<int>, juce::TextInputTarget&) override {}
-        void repaint (const juce::Rectangle<int>&) override {}
+        void repaint (const juce::Rectangle<int>& area) override { repainted = repainted.getUnion (area); }
         void performAnyPendingRepaintsNow() override {}
         void setAlpha (float) override {}
         juce::StringArray getAvailableRenderingEngines() override { return { "Software" }; }
 
-        juce::Rectangle<int> bounds;
+        juce::Rectangle<int> bounds, repainted;
         bool minimised = false;
     };
 };

@@ -17,10 +17,10 @@ BoundedMessageLock::BoundedMessageLock (int mostMilliseconds)
     {
         std::unique_lock<std::mutex> hold (m);
         if (! woken.wait_for (hold, std::chrono::milliseconds (mostMilliseconds), [&] { return answered; }))
-            lock.abort();
+            lock->abort();
     });
 
-    locked = lock.tryEnter();
+    locked = lock->tryEnter();
     {
         const std::lock_guard<std::mutex> hold (m);
         answered = true;
@@ -32,5 +32,8 @@ BoundedMessageLock::BoundedMessageLock (int mostMilliseconds)
 BoundedMessageLock::~BoundedMessageLock()
 {
     if (locked)
-        lock.exit();
+        lock->exit();
+    // Goes with a message queued behind the one the message thread is still finishing (or at
+    // once, when none can be queued).
+    juce::MessageManager::callAsync ([held = std::shared_ptr<juce::MessageManager::Lock> (std::move (lock))] {});
 }

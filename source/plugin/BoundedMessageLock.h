@@ -16,7 +16,9 @@ public:
     bool isLocked() const noexcept { return locked; }
 
 private:
-    juce::MessageManager::Lock lock;
+    // The message thread still touches the lock for a moment after letting this thread in: the
+    // lock is handed back to it to be destroyed there, once that moment has passed.
+    std::unique_ptr<juce::MessageManager::Lock> lock = std::make_unique<juce::MessageManager::Lock>();
     bool locked = false;
 
     JUCE_DECLARE_NON_COPYABLE (BoundedMessageLock)

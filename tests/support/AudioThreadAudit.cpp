@@ -126,7 +126,13 @@ int pthread_mutex_lock (pthread_mutex_t* m)
 
 int pthread_cond_wait (pthread_cond_t* c, pthread_mutex_t* m)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer's own wait, which it exports without a version: bypassed, it would take
+    // the mutex for still held during the wait, and report the next thread to lock it.
+    static auto real = realFunction<int (*) (pthread_cond_t*, pthread_mutex_t*)> ("pthread_cond_wait");
+#else
     static auto real = reinterpret_cast<int (*) (pthread_cond_t*, pthread_mutex_t*)> (dlvsym (RTLD_NEXT, "pthread_cond_wait", "GLIBC_2.3.2"));
+#endif
     noteLock();
     return real (c, m);
 }

@@ -169,11 +169,13 @@ private:
     struct PublishHold
     {
         explicit PublishHold (OrrinthProcessor& p) : owner (p) { ++owner.publishHolds; }
-        ~PublishHold() { if (--owner.publishHolds == 0 && owner.publishStale) owner.publishRecipe(); }
+        ~PublishHold() { owner.releasePublishHold(); }
         OrrinthProcessor& owner;
     };
     juce::ValueTree liveRecipe(); // copyRecipe without taking a waiting restore first
     void publishRecipe();
+    // Lets go of one hold; the last publishes what changed meanwhile. Never throws.
+    void releasePublishHold() noexcept;
     void recipeChanged();
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeRedirected (juce::ValueTree&) override;

@@ -94,6 +94,20 @@ void OrrinthProcessor::publishRecipe()
     publishStale = false;
 }
 
+void OrrinthProcessor::releasePublishHold() noexcept
+{
+    if (--publishHolds > 0 || ! publishStale)
+        return;
+    try
+    {
+        publishRecipe();
+    }
+    catch (...)
+    {
+        // Out of memory: saves keep the last recipe published, and the next change tries again.
+    }
+}
+
 void OrrinthProcessor::recipeChanged()
 {
     if (publishHolds > 0)

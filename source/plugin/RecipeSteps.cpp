@@ -52,17 +52,7 @@ void OrrinthProcessor::beginAction (const juce::String& name)
 void OrrinthProcessor::endAction() noexcept
 {
     recorder.endScope();
-    if (--publishHolds == 0 && publishStale)
-    {
-        try
-        {
-            publishRecipe();
-        }
-        catch (...)
-        {
-            // Out of memory: saves keep the last recipe published, and the next change tries again.
-        }
-    }
+    releasePublishHold();
 }
 
 void OrrinthProcessor::finishOpenGestures()
@@ -185,8 +175,7 @@ bool OrrinthProcessor::redo() { return moveThroughHistory (true); }
 
 void OrrinthProcessor::switchComparison()
 {
-    takePendingRestore();
-    finishOpenGestures();
+    takePendingRestore(); // the step's name reads the side a waiting restore may reset
     const Action action (*this, side == 0 ? "switch to B" : "switch to A");
     auto target = captureMoment();
     auto leaving = std::make_shared<const RecipeState> (target.recipe);
@@ -199,8 +188,6 @@ void OrrinthProcessor::switchComparison()
 
 void OrrinthProcessor::copyAToB()
 {
-    takePendingRestore();
-    finishOpenGestures();
     const Action action (*this, "copy A to B");
     auto target = captureMoment();
     if (side == 0)

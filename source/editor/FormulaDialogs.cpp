@@ -1,4 +1,5 @@
 #include "editor/FormulaDialogs.h"
+#include "editor/TypedPathReturn.h"
 
 #include "persistence/DialogFolders.h"
 
@@ -22,6 +23,7 @@ void launch (OrrinthContent& content, const juce::String& title, const juce::Fil
                                  window->getTopLevelComponent()->repaint();
                              done (window, fc.getResult());
                          });
+    typedpath::acceptOnFirstReturn();
 }
 } // namespace
 

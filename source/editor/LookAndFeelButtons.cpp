@@ -46,8 +46,8 @@ void OrrinthLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     g.setFont (getTextButtonFont (button, button.getHeight()));
     g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : disabledFade));
-    g.drawText (button.getButtonText().toUpperCase(), button.getLocalBounds().reduced (2),
-                juce::Justification::centred, false);
+    g.drawFittedText (button.getButtonText().toUpperCase(), button.getLocalBounds().reduced (2),
+                      juce::Justification::centred, 1, leastFittedWidth);
 }
 
 void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
@@ -73,7 +73,8 @@ void OrrinthLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
         theme::drawFocusMark (g, bounds);
 
     const auto captionArea = bounds.withTrimmedLeft (18.0f); // the width stops at 0
-    g.setFont (toggleCaptionFont());
+    g.setFont (keptLegible (toggleCaptionFont(), button));
     g.setColour ((on ? theme::paper : theme::ink20).withMultipliedAlpha (button.isEnabled() ? 1.0f : disabledCaptionFade));
-    g.drawText (button.getButtonText().toUpperCase(), captionArea, juce::Justification::centredLeft, true);
+    g.drawFittedText (button.getButtonText().toUpperCase(), captionArea.toNearestInt(), juce::Justification::centredLeft, 1,
+                      leastFittedWidth);
 }

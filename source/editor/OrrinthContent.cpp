@@ -46,7 +46,8 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
       cauldronPage (p),
       resultPage (p, [this] { showResult (false); }),
       masterAttachment (p.parameterTree(), "master", masterKnob),
-      punchAttachment (p.parameterTree(), "punch", punchKnob)
+      punchAttachment (p.parameterTree(), "punch", punchKnob),
+      outputMeter (p.outputMeter())
 {
     addAndMakeVisible (cauldronPage);
     addChildComponent (resultPage);
@@ -75,7 +76,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
                                                              &versionLabel, &auditionButton, &cookButton,
                                                              &saveFormulaButton, &loadButton, &statusLine,
                                                              &undoButton, &redoButton, &sideAButton, &sideBButton,
-                                                             &copyAToBButton })
+                                                             &copyAToBButton, &outputMeter })
         addAndMakeVisible (c);
 
     for (auto* b : { &sideAButton, &sideBButton, &copyAToBButton })
@@ -112,7 +113,6 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     addChildComponent (smoke);
 
     const struct { juce::SettableTooltipClient& control; const char* tip; } tips[] {
-        { masterKnob, "Master level of the whole kick" },
         { punchKnob, "Punch of the BASE layer" },
         { auditionButton, "Plays the kick as it stands" },
         { cookButton, "Renders the stack into a new elixir WAV" },
@@ -121,6 +121,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     };
     for (const auto& t : tips)
         t.control.setTooltip (t.tip);
+    refreshMasterTooltip();
     masterKnob.setTitle ("master");
     punchKnob.setTitle ("punch");
 
@@ -184,6 +185,7 @@ void OrrinthContent::timerCallback()
 {
     processor.refreshAnalysis();
     refreshHistoryControls(); // a knob gesture adds a step without a broadcast
+    refreshMasterTooltip();
 
     if (flashText.isNotEmpty() && ! hasReached (clock(), flashUntil))
         return;
@@ -192,6 +194,13 @@ void OrrinthContent::timerCallback()
     flashText.clear();
     const auto& report = processor.phase().status();
     showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
+}
+
+void OrrinthContent::refreshMasterTooltip()
+{
+    const auto over = OutputMeterBar::overshootText (processor.outputMeter().highestPeak());
+    masterKnob.setTooltip (over.isEmpty() ? juce::String ("Master level of the whole kick")
+                                          : "Master level of the whole kick. " + over);
 }
 
 void OrrinthContent::showStatus (const juce::String& text, juce::Colour colour)
@@ -286,6 +295,9 @@ void OrrinthContent::resized()
     controls.removeFromLeft (6);
     placeKnob (controls.removeFromLeft (92), punchLabel, punchKnob);
     controls.removeFromLeft (6);
+    // The output meter stands at the column's right edge, as tall as MASTER's caption and knob.
+    outputMeter.setBounds (controls.removeFromRight (7).withTrimmedTop (2).withTrimmedBottom (4));
+    controls.removeFromRight (3);
     placeKnob (controls, masterLabel, masterKnob);
 
     auto bottom = inner.removeFromBottom (22);

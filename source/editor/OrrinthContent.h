@@ -6,6 +6,7 @@
 #include "editor/ReplaceQuestion.h"
 #include "editor/UndoArrowButton.h"
 #include "editor/OrrinthLookAndFeel.h"
+#include "editor/OutputMeterBar.h"
 #include "editor/ResultPage.h"
 #include "editor/SmokeOverlay.h"
 
@@ -49,7 +50,8 @@ public:
     void redo();
     // The undo and redo buttons and the A/B switch follow the processor's history.
     void refreshHistoryControls();
-    // Every 400 ms: rerun the analysis if the stack changed, and end a flash that has expired.
+    // Every 400 ms: rerun the analysis if the stack changed, end a flash that has expired and
+    // let MASTER's tooltip say how far the output went over full scale.
     void timerCallback() override;
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -73,6 +75,7 @@ public:
     SmokeOverlay& getSmoke() noexcept { return smoke; }
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Slider& getPunchKnob() noexcept { return punchKnob; }
+    OutputMeterBar& getOutputMeter() noexcept { return outputMeter; }
     juce::TextButton& getAuditionButton() noexcept { return auditionButton; }
     juce::TextButton& getCookButton() noexcept { return cookButton; }
     juce::TextButton& getSaveFormulaButton() noexcept { return saveFormulaButton; }
@@ -89,6 +92,7 @@ public:
 private:
     void cookClicked();
     void showStatus (const juce::String&, juce::Colour);
+    void refreshMasterTooltip();
 
     // Painting, in OrrinthContentPaint.cpp.
     void buildTitle();
@@ -106,6 +110,7 @@ private:
     Knob masterKnob, punchKnob;
     juce::AudioProcessorValueTreeState::SliderAttachment masterAttachment, punchAttachment;
     juce::Label masterLabel { {}, "MASTER" };
+    OutputMeterBar outputMeter;
     juce::Label punchLabel { {}, "PUNCH" };
     juce::Label versionLabel { {}, juce::String ("v") + JucePlugin_VersionString };
     controls::TextButton auditionButton { "AUDITION" };

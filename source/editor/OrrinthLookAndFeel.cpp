@@ -40,10 +40,16 @@ OrrinthLookAndFeel::OrrinthLookAndFeel()
 
 OrrinthLookAndFeel::~OrrinthLookAndFeel() = default;
 
-juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton&, int)
+juce::Font OrrinthLookAndFeel::keptLegible (const juce::Font& font, const juce::Component& drawnIn)
+{
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (&drawnIn);
+    return scale > 0.0f && scale < 1.0f ? font.withHeight (font.getHeight() / scale) : font;
+}
+
+juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton& button, int)
 {
     // One size for every button, whatever its height, so the rows read as one set of captions.
-    return theme::monoSemi (theme::typesize::button).withExtraKerningFactor (0.14f);
+    return keptLegible (theme::monoSemi (theme::typesize::button).withExtraKerningFactor (0.14f), button);
 }
 
 juce::Font OrrinthLookAndFeel::toggleCaptionFont()
@@ -60,9 +66,9 @@ juce::Font OrrinthLookAndFeel::getAlertWindowTitleFont() { return theme::monoSem
 juce::Font OrrinthLookAndFeel::getAlertWindowMessageFont() { return theme::serifItalic (14.0f); }
 juce::Font OrrinthLookAndFeel::getAlertWindowFont() { return theme::serifItalic (13.0f); }
 
-juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox&)
+juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    return theme::monoSemi (theme::typesize::comboBox).withExtraKerningFactor (0.08f);
+    return keptLegible (theme::monoSemi (theme::typesize::comboBox).withExtraKerningFactor (0.08f), box);
 }
 
 juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
@@ -71,8 +77,9 @@ juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
     // serif, everything else gets the bold mono, capped so labels never outshout the headlines.
     const auto own = label.getFont();
     if (own.isItalic())
-        return theme::serifItalic (own.getHeight());
-    return theme::monoSemi (std::min (own.getHeight(), 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor());
+        return keptLegible (theme::serifItalic (own.getHeight()), label);
+    return keptLegible (theme::monoSemi (std::min (own.getHeight(), 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor()),
+                        label);
 }
 
 void OrrinthLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

@@ -51,6 +51,12 @@ public:
     // The caption of a toggle, for drawing it and for sizing the toggle around it.
     static juce::Font toggleCaptionFont();
 
+    // Text is set in design pixels; in a window scaled below the design it would draw smaller
+    // than the glyphs can bear (0 merging with 8, S with 6). There it keeps its design pixel
+    // size instead, and the text is squeezed sideways where its box is too narrow.
+    static juce::Font keptLegible (const juce::Font&, const juce::Component& drawnIn);
+    static constexpr float leastFittedWidth = 0.7f; // the narrowest squeeze, of the font's width
+
     // The tooltip text as it is measured and drawn: one layout, so size and picture agree.
     juce::TextLayout tooltipLayout (const juce::String& text) const;
 

@@ -1,4 +1,5 @@
 #include "editor/ResultPage.h"
+#include "editor/TypedPathReturn.h"
 #include "persistence/Folders.h"
 #include "persistence/DialogFolders.h"
 #include "persistence/SafeCopy.h"
@@ -119,6 +120,7 @@ void ResultPage::launchSaveDialog (const juce::File& elixir)
                               {
                                   saveDialogReturned (safeThis, fc.getResult());
                               });
+    typedpath::acceptOnFirstReturn();
 }
 
 void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> page, const juce::File& chosen)

@@ -1,5 +1,6 @@
 #include "editor/ResultPage.h"
 
+#include "editor/OrrinthLookAndFeel.h"
 #include "editor/Theme.h"
 #include "plugin/PluginProcessor.h"
 
@@ -58,8 +59,9 @@ void ResultPage::paint (juce::Graphics& g)
     }
 
     g.setColour (theme::ink20);
-    g.setFont (theme::mono (theme::typesize::valueBox));
-    g.drawText (footerText(), waveArea.reduced (10).removeFromBottom (14), juce::Justification::centred, true);
+    g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::valueBox), *this));
+    g.drawFittedText (footerText(), waveArea.reduced (10).removeFromBottom (14), juce::Justification::centred, 1,
+                      OrrinthLookAndFeel::leastFittedWidth);
 }
 
 // Neighbouring columns share their boundary peak, so a short transient never falls between two.

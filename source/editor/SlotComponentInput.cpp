@@ -1,4 +1,5 @@
 #include "editor/SlotComponent.h"
+#include "editor/TypedPathReturn.h"
 
 #include "persistence/DialogFolders.h"
 
@@ -74,6 +75,7 @@ void SlotComponent::launchBrowser (const BrowseRequest& request)
                           {
                               browserReturned (safeThis, fc.getResult());
                           });
+    typedpath::acceptOnFirstReturn();
 }
 
 void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent> strip, const juce::File& chosen)

@@ -1,5 +1,6 @@
 #include "editor/SlotComponent.h"
 
+#include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
@@ -137,7 +138,7 @@ void SlotComponent::paintNoteBadge (juce::Graphics& g)
     if (note.isEmpty())
         return;
 
-    const auto font = theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f);
+    const auto font = OrrinthLookAndFeel::keptLegible (theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f), *this);
     const auto text = note.toUpperCase();
     const auto inner = waveArea.getWidth() - 16 < 19 ? 18 : waveArea.getWidth() - 16;
     const auto width = juce::jmin (inner - 18, juce::roundToInt (font.getStringWidthFloat (text)) + 14);
@@ -148,7 +149,7 @@ void SlotComponent::paintNoteBadge (juce::Graphics& g)
     g.fillRect (badge);
     g.setColour (note == "unpitched" ? theme::ink20 : theme::paper);
     g.setFont (font);
-    g.drawText (text, badge, juce::Justification::centred, false);
+    g.drawFittedText (text, badge, juce::Justification::centred, 1, OrrinthLookAndFeel::leastFittedWidth);
 }
 
 void SlotComponent::paintMissing (juce::Graphics& g)
@@ -169,8 +170,9 @@ void SlotComponent::paintMissing (juce::Graphics& g)
     const auto titleY = waveArea.getY() + 10;
 
     g.setColour (theme::paper);
-    g.setFont (theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f));
-    g.drawText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, true);
+    g.setFont (OrrinthLookAndFeel::keptLegible (theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.1f), *this));
+    g.drawFittedText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, 1,
+                      OrrinthLookAndFeel::leastFittedWidth);
 
     g.setFont (theme::serifItalic (11.5f));
     g.drawText (processor.slots().getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,

@@ -8,8 +8,8 @@ namespace theme
 {
 // Each typeface is parsed from its embedded file once per process, on first use.
 juce::Typeface::Ptr tfDisplay();     // Anton Regular
-juce::Typeface::Ptr tfMono();        // Space Mono Regular
-juce::Typeface::Ptr tfMonoSemi();    // Space Mono Bold
+juce::Typeface::Ptr tfMono();        // Space Mono Regular, with an open zero
+juce::Typeface::Ptr tfMonoSemi();    // Space Mono Bold, with an open zero
 juce::Typeface::Ptr tfSerifItalic(); // Barlow Condensed Italic
 
 juce::Font display (float size);     // headlines

@@ -40,6 +40,7 @@ void OrrinthProcessor::releaseResources() {}
 void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     player.process (buffer, midi);
+    meter.measure (buffer);
 }
 
 double OrrinthProcessor::getTailLengthSeconds() const { return 4.0; }

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
 #include "history/ActionRecorder.h"
+#include "metering/OutputMeter.h"
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
 #include "persistence/Cook.h"
@@ -73,6 +74,8 @@ public:
     const PhaseWatch& phase() const noexcept { return phaseWatch; }
     const Cook& cooked() const noexcept { return kitchen; }
     Cook& cooked() noexcept { return kitchen; }
+    // Any thread, by the meter's own rules: the level of what left the last blocks.
+    OutputMeter& outputMeter() noexcept { return meter; }
 
     // Any thread: a parameter's live value in its own units (ms, Hz, dB, percent; toggles 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return live.get (key, slot); }
@@ -214,6 +217,7 @@ private:
     Engine player { bank, renderer };
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
+    OutputMeter meter;
 
     ToggleReports toggleReports { *this };
     RecipeHistory steps;

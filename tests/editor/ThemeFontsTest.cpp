@@ -63,10 +63,11 @@ TEST (ThemeFonts, TypefacesAreMadeOnceAndDrawTheEmbeddedGlyphs)
         EXPECT_EQ (c.face().get(), c.face().get());
 
         // A face parsed straight from the same bytes draws the very same outlines, so the font
-        // functions cannot have fallen back to a system font of a similar name.
+        // functions cannot have fallen back to a system font of a similar name. (The mono faces'
+        // zero is their own; GlyphLegibility looks at it.)
         const auto direct = juce::Typeface::createSystemTypefaceFor (c.resource, (size_t) c.resourceSize);
-        const auto ours = outline (c.make (24.0f), "Orrinth 808");
-        const auto theirs = outline (juce::Font (direct).withHeight (24.0f * c.heightFactor), "Orrinth 808");
+        const auto ours = outline (c.make (24.0f), "Orrinth 868 Hz");
+        const auto theirs = outline (juce::Font (direct).withHeight (24.0f * c.heightFactor), "Orrinth 868 Hz");
         EXPECT_FALSE (ours.isEmpty());
         EXPECT_EQ (ours.toString(), theirs.toString());
     }

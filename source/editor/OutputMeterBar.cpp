@@ -1,0 +1,136 @@
+#include "editor/OutputMeterBar.h"
+
+#include "editor/ThemePalette.h"
+#include "metering/OutputMeter.h"
+
+#include <cmath>
+
+OutputMeterBar::OutputMeterBar (OutputMeter& m) : meter (m)
+{
+    setTitle ("output meter");
+    setTooltip ("Output level: peak with hold. The mark on top lights when the kick goes over 0 dBFS; click to clear it");
+    setRepaintsOnMouseActivity (false);
+}
+
+OutputMeterBar::~OutputMeterBar()
+{
+    stopTimer();
+}
+
+void OutputMeterBar::setClock (Clock c)
+{
+    clock = std::move (c);
+    motion = {};
+    motion.lastUpdate = clock();
+}
+
+// A hidden meter forgets what played meanwhile: coming back, it starts from silence rather
+// than showing the fall of a hit long gone.
+void OutputMeterBar::showingChanged (bool isShowing)
+{
+    if (isShowing)
+    {
+        meter.takePeak();
+        motion = {};
+        motion.lastUpdate = clock();
+        update();
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
+void OutputMeterBar::update()
+{
+    const auto before = motion;
+    const auto wasLit = clipLit;
+    motion.update (meter.takePeak(), clock());
+    clipLit = meter.hasClipped();
+
+    // Repaint only when a line would move by a pixel or the clip mark changed.
+    const auto bar = barArea();
+    const auto moved = [&] (float a, float b) { return std::abs (levelToY (a, bar) - levelToY (b, bar)) >= 0.5f; };
+    if (clipLit != wasLit || moved (before.barDb, motion.barDb) || moved (before.holdDb, motion.holdDb))
+        repaint();
+
+    if (isShowing())
+    {
+        const auto hz = motion.isMoving() ? movingHz : restingHz;
+        if (! isTimerRunning() || getTimerInterval() != 1000 / hz)
+            startTimer (1000 / hz);
+    }
+}
+
+juce::String OutputMeterBar::overshootText (float highestPeak)
+{
+    if (! (highestPeak > 1.0f))
+        return {};
+    const auto over = juce::String (20.0f * std::log10 (highestPeak), 1);
+    return "The last hits peaked at +" + over + " dBFS, " + over
+           + " dB over full scale: lower MASTER by that much to play them clean";
+}
+
+juce::Rectangle<float> OutputMeterBar::clipMarkArea() const noexcept
+{
+    return getLocalBounds().toFloat().removeFromTop (6.0f);
+}
+
+juce::Rectangle<float> OutputMeterBar::barArea() const noexcept
+{
+    return getLocalBounds().toFloat().withTrimmedTop (8.0f);
+}
+
+float OutputMeterBar::levelToY (float db, juce::Rectangle<float> bar) const noexcept
+{
+    const auto inner = bar.reduced (1.0f);
+    const auto proportion = juce::jlimit (0.0f, 1.0f, (db - MeterBallistics::floorDb) / (topDb - MeterBallistics::floorDb));
+    return inner.getBottom() - proportion * inner.getHeight();
+}
+
+void OutputMeterBar::paint (juce::Graphics& g)
+{
+    const auto bar = barArea();
+    g.setColour (theme::ink95);
+    g.fillRoundedRectangle (bar, 1.5f);
+    g.setColour (theme::ink70);
+    g.drawRoundedRectangle (bar.reduced (0.5f), 1.5f, 1.0f);
+
+    // The bar: gold up to full scale, pink for what goes over it.
+    const auto inner = bar.reduced (1.0f);
+    const auto zeroY = levelToY (0.0f, bar);
+    const auto topY = levelToY (motion.barDb, bar);
+    if (topY < inner.getBottom())
+    {
+        g.setColour (theme::goldC);
+        g.fillRect (inner.withTop (juce::jmax (topY, zeroY)));
+        if (topY < zeroY)
+        {
+            g.setColour (theme::pink);
+            g.fillRect (inner.withTop (topY).withBottom (zeroY));
+        }
+    }
+    if (motion.holdDb > MeterBallistics::floorDb)
+    {
+        g.setColour (motion.holdDb > 0.0f ? theme::pinkLite : theme::goldLite);
+        g.fillRect (inner.withTop (levelToY (motion.holdDb, bar) - 0.5f).withHeight (1.0f));
+    }
+
+    // The 0 dBFS tick, across the trough so it reads over the bar as well.
+    g.setColour (theme::ink20.withAlpha (0.8f));
+    g.fillRect (bar.getX(), zeroY - 0.5f, bar.getWidth(), 1.0f);
+
+    const auto mark = clipMarkArea();
+    g.setColour (clipLit ? theme::pink : theme::ink95);
+    g.fillRoundedRectangle (mark, 1.5f);
+    g.setColour (clipLit ? theme::pinkLite : theme::ink70);
+    g.drawRoundedRectangle (mark.reduced (0.5f), 1.5f, 1.0f);
+}
+
+void OutputMeterBar::mouseDown (const juce::MouseEvent&)
+{
+    meter.clearClip();
+    motion.holdDb = motion.barDb;
+    update();
+    repaint();
+}

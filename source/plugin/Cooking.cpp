@@ -5,6 +5,7 @@
 bool OrrinthProcessor::cook()
 {
     takePendingRestore();
+    endCandidate(); // a candidate on trial is never cooked
     const auto counted = kitchen.cook (renderer, getActiveSlots(), player.sampleRate(), [this]
     {
         const auto n = persistence::elixirCountOf (parameters.state) + 1;

@@ -49,22 +49,34 @@ bool OrrinthProcessor::loadSampleFromUser (int slot, const juce::File& file)
     const Action action (*this, "load " + slotNameOf (slot));
     if (! bank.loadSample (slot, file))
         return false;
+    untrim (slot);
+    return true;
+}
 
+void OrrinthProcessor::untrim (int slot)
+{
     if (! isLocked (slotKeyName (SlotKey::strt), slot))
         setParamValue (slotParamId (SlotKey::strt, slot), 0.0f);
     if (! isLocked (slotKeyName (SlotKey::end), slot))
         setParamValue (slotParamId (SlotKey::end, slot), 100.0f);
-    return true;
 }
 
 // A missing sample found again under its own name (letter case aside) comes back as the
 // recipe had it, trims included; any other file is a new sample.
 bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 {
-    if (! bank.isRelinkOf (slot, file))
-        return loadSampleFromUser (slot, file);
-    const Action action (*this, "relink " + slotNameOf (slot));
-    return bank.loadSample (slot, file);
+    const Action action (*this, (bank.isRelinkOf (slot, file) ? "relink " : "load ") + slotNameOf (slot));
+    return placeSample (slot, file);
+}
+
+bool OrrinthProcessor::placeSample (int slot, const juce::File& file)
+{
+    const auto relink = bank.isRelinkOf (slot, file);
+    if (! bank.loadSample (slot, file))
+        return false;
+    if (! relink)
+        untrim (slot);
+    return true;
 }
 
 void OrrinthProcessor::clearSlot (int slot)

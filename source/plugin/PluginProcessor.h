@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audition/CandidatePreview.h"
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
 #include "history/ActionRecorder.h"
@@ -101,6 +102,20 @@ public:
     // The X of a waveform box: the slot is emptied.
     void clearSlot (int slot);
 
+    //==============================================================================
+    // A candidate on trial, for the sample browser; message thread. It sounds in its slot with
+    // the slot's settings (a new sample's trims, then aligned and phase-fixed against the stack
+    // for that slot alone when asked), but it is never part of the recipe: undo steps and host
+    // saves read the slot as it was, and a cook, a formula save or load, an undo or an A/B
+    // switch puts the slot back first. False, with the slot as it was, when the file is unreadable.
+    bool previewCandidate (int slot, const juce::File&, bool align, bool phase);
+    // Puts the slot back exactly as it was (the same audio, the same settings); no undo step.
+    void endCandidate();
+    // The candidate becomes the slot's sample as one undo step ("load CORE"): what loading the
+    // file and then running the tools on that slot alone gives.
+    bool keepCandidate();
+    const CandidatePreview& candidate() const noexcept { return trial; }
+
     // The phase line; message thread. updatePhaseStatus does not broadcast; refreshAnalysis
     // reruns the check, and broadcasts, only when its change fingerprint moved.
     void updatePhaseStatus();
@@ -193,6 +208,15 @@ private:
 
     void slotsChanged (bool audioChanged) override;
     void applyEdits (const ToolEdits&);
+    // A file into a slot as the producer loads it (a relink keeps the trims, a new sample
+    // starts untrimmed), without an action of its own.
+    bool placeSample (int slot, const juce::File&);
+    void untrim (int slot); // unless the trims are locked
+    // AUTO-ALIGN and FIX PHASE, each for one slot alone, their edits applied in turn.
+    void fitSlot (int slot, bool align, bool phase);
+    // The recipe as it stands without a candidate on trial, for the history and the saves.
+    void withoutCandidate (RecipeMoment&) const;
+    void withoutCandidate (juce::ValueTree& recipe) const;
     void finishTool();
 
     juce::AudioProcessorValueTreeState parameters;
@@ -218,6 +242,9 @@ private:
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
     OutputMeter meter;
+    CandidatePreview trial;
+    // The settings the trial changed, by ID in their own units, for saves on any thread.
+    std::vector<std::pair<juce::String, float>> trialSettings; // guarded by recipeLock
 
     ToggleReports toggleReports { *this };
     RecipeHistory steps;

@@ -6,6 +6,7 @@
 // A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
 bool OrrinthProcessor::saveFormula (const juce::File& file)
 {
+    endCandidate(); // a candidate on trial is never saved
     auto tree = copyRecipe();
     auto embed = persistence::embedSlotAudio (bank, persistence::formulaEmbedBudget);
     if (embed.getNumProperties() > 0)

@@ -80,7 +80,24 @@ juce::ValueTree OrrinthProcessor::liveRecipe()
     auto samples = tree.getOrCreateChildWithName (samplesType, nullptr);
     for (int slot = 0; slot < numSlots; ++slot)
         samples.setProperty (slotProperty (slot), bank.getSlotPath (slot), nullptr);
+    withoutCandidate (tree);
     return tree;
+}
+
+void OrrinthProcessor::withoutCandidate (juce::ValueTree& recipe) const
+{
+    const auto* t = trial.current();
+    if (t == nullptr)
+        return;
+    auto samples = recipe.getChildWithName (samplesType);
+    if (samples.isValid())
+        samples.setProperty (slotProperty (t->slot), t->slotBefore.path, nullptr);
+    for (const auto& s : t->settingsBefore)
+    {
+        auto param = recipe.getChildWithProperty ("id", s.id);
+        if (param.isValid())
+            param.setProperty ("value", s.plain, nullptr);
+    }
 }
 
 //==============================================================================
@@ -140,10 +157,12 @@ void OrrinthProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree recipe;
     bool waiting = false;
+    std::vector<std::pair<juce::String, float>> beforeTrial;
     {
         const juce::ScopedLock lock (recipeLock);
         waiting = pendingRestore.has_value();
         recipe = (waiting ? pendingRestore->tree : published).createCopy();
+        beforeTrial = trialSettings;
     }
 
     // A restore still waiting is saved as the host gave it; otherwise the values are the live
@@ -156,6 +175,11 @@ void OrrinthProcessor::getStateInformation (juce::MemoryBlock& destData)
             if (param.isValid() && (float) param.getProperty ("value") != now)
                 param.setProperty ("value", now, nullptr);
         }
+    // A candidate on trial in the browser is no part of the recipe: its settings save as they were.
+    if (! waiting)
+        for (const auto& [id, value] : beforeTrial)
+            if (auto param = recipe.getChildWithProperty ("id", id); param.isValid())
+                param.setProperty ("value", value, nullptr);
     writeRecipe (recipe, destData);
 }
 
@@ -198,6 +222,7 @@ void OrrinthProcessor::setStateInformation (const void* data, int sizeInBytes)
 // producer's to take back.
 void OrrinthProcessor::applyRestore (const persistence::CleanRecipe& recipe)
 {
+    endCandidate();
     applyCleanRecipe (recipe);
     resetHistory();
 }

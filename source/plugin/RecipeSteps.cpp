@@ -43,6 +43,9 @@ int OrrinthProcessor::getComparisonSide()
 void OrrinthProcessor::beginAction (const juce::String& name)
 {
     takePendingRestore();
+    // Whatever the producer does next acts on the recipe, so a candidate on trial goes first.
+    if (! recorder.inScope())
+        endCandidate();
     if (! recorder.inScope())
         finishOpenGestures();
     recorder.beginScope (name);
@@ -96,6 +99,7 @@ RecipeMoment OrrinthProcessor::captureMoment() const
         m.recipe.slots[(size_t) slot] = bank.snapshot (slot);
     m.side = side;
     m.other = otherSide;
+    withoutCandidate (m);
     return m;
 }
 
@@ -160,6 +164,7 @@ void OrrinthProcessor::applyMoment (const RecipeMoment& m, const RecipeMoment* f
 bool OrrinthProcessor::moveThroughHistory (bool forward)
 {
     takePendingRestore();
+    endCandidate();
     finishOpenGestures();
     const auto* step = forward ? steps.redo() : steps.undo();
     if (step == nullptr)

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "slots/SlotSnapshot.h"
+#include "tools/Tools.h"
+
+#include <optional>
+#include <vector>
+
+// A candidate sounding in one slot while the producer browses: the file on trial, and the slot
+// and its settings exactly as they stood before, so the slot can be put back as it was and
+// everything that keeps the recipe (undo steps, host saves) can read the recipe without the
+// candidate. Message thread, except where a method says otherwise.
+class CandidatePreview
+{
+public:
+    // One setting the candidate changed, as it stood before: its index in host order, its ID,
+    // and its value both normalised (for the history) and in its own units (for a save).
+    struct Setting
+    {
+        int index = -1;
+        juce::String id;
+        float normalised = 0.0f;
+        float plain = 0.0f;
+    };
+
+    struct Trial
+    {
+        int slot = -1;
+        juce::File file;
+        bool align = true, phase = true; // fitted to the stack as AUTO-ALIGN and FIX PHASE would
+
+        SlotSnapshot slotBefore;
+        std::vector<Setting> settingsBefore;
+    };
+
+    bool isActive() const noexcept { return trial.has_value(); }
+    const Trial* current() const noexcept { return trial ? &*trial : nullptr; }
+    void begin (Trial t) { trial = std::move (t); }
+    // Hands back what must be put back, and forgets the trial.
+    std::optional<Trial> end() noexcept;
+
+    // What a setting stood at before the trial, if the trial holds it.
+    const Setting* settingBefore (int index) const noexcept;
+    const Setting* settingBefore (const juce::String& id) const noexcept;
+
+private:
+    std::optional<Trial> trial;
+};
+
+namespace audition
+{
+// The tools' view of the recipe with every setting of every other slot locked: AUTO-ALIGN and
+// FIX PHASE then fit this one slot to the stack and leave the rest as it stands. Any thread.
+RecipeView onlySlot (RecipeView, int slot);
+} // namespace audition

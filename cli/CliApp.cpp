@@ -66,6 +66,11 @@ Commands:
   tool (match-tune KEY | auto-align | fix-phase | carve | transmute) [--json]
                      run a one-shot tool on the recipe; prints every parameter it changed (ID,
                      old value, new value) and the new phase status. KEY: C, C#, D, ... B
+  audition --slot N [--align] [--phase] --candidates DIR|FILE... -o OUTDIR [--rate R] [--json]
+                     try each candidate in slot N as the sample browser does (fitted to the
+                     stack for that slot alone with --align and --phase) and write one hit of
+                     the whole stack per candidate into OUTDIR as a 32-bit float WAV; prints
+                     each one's detected note, the offset and polarity applied and the phase line
   cook [--rate R] [-o OUT.wav] [--json]
                      cook the elixir as the COOK button does: a 24-bit stereo WAV written into
                      the elixir folder (~/Music/Orrinth/Elixirs), copied to OUT.wav with -o;
@@ -96,6 +101,7 @@ const std::map<juce::String, Command> commands {
     { "screenshot", runScreenshot },
     { "analyze", runAnalyze },
     { "tool", runTool },
+    { "audition", runAudition },
     { "cook", runCook },
     { "formula", runFormula },
     { "state", runState },

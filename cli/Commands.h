@@ -14,6 +14,7 @@ int runLayer (juce::StringArray& args, std::ostream& out);
 int runScreenshot (juce::StringArray& args, std::ostream& out);
 int runAnalyze (juce::StringArray& args, std::ostream& out);
 int runTool (juce::StringArray& args, std::ostream& out);
+int runAudition (juce::StringArray& args, std::ostream& out);
 int runCook (juce::StringArray& args, std::ostream& out);
 int runFormula (juce::StringArray& args, std::ostream& out);
 int runState (juce::StringArray& args, std::ostream& out);

@@ -1,6 +1,7 @@
 #include "AudioOutput.h"
 #include "CliError.h"
 #include "Commands.h"
+#include "HostPlayback.h"
 #include "RecipeOptions.h"
 #include "plugin/PluginProcessor.h"
 
@@ -12,12 +13,6 @@ namespace cli
 {
 namespace
 {
-struct Note
-{
-    juce::int64 sample;
-    juce::MidiMessage message;
-};
-
 // "--notes 0:127,22050:90": output sample position and MIDI velocity of each note-on.
 juce::Array<Note> parseNotes (const juce::String& text)
 {
@@ -91,30 +86,8 @@ int runRender (juce::StringArray& args, std::ostream& out)
 
     applyRecipe (proc, recipe);
     const auto channels = mono ? 1 : 2;
-    juce::AudioProcessor::BusesLayout layout;
-    layout.outputBuses.add (mono ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
-    proc.setBusesLayout (layout);
-    proc.setRateAndBufferSizeDetails (rate, (int) block);
-    proc.prepareToPlay (rate, (int) block);
-
-    // Block by block, as a host plays it: each note lands at its position inside its block.
     const auto total = (int) std::ceil (seconds * rate);
-    juce::AudioBuffer<float> result (channels, total);
-    juce::AudioBuffer<float> buffer (channels, (int) block);
-    juce::MidiBuffer midi;
-    int next = 0;
-    for (int pos = 0; pos < total; pos += (int) block)
-    {
-        const auto n = std::min ((int) block, total - pos);
-        buffer.setSize (channels, n, false, false, true);
-        midi.clear();
-        for (; next < notes.size() && notes[next].sample < pos + n; ++next)
-            midi.addEvent (notes[next].message, (int) (notes[next].sample - pos));
-        proc.processBlock (buffer, midi);
-        for (int c = 0; c < channels; ++c)
-            result.copyFrom (c, pos, buffer, c, 0, n);
-    }
-    proc.releaseResources();
+    const auto result = playThrough (proc, notes, total, (int) block, channels, rate);
 
     writeFloatWav (output, result, rate);
     out << output.getFullPathName() << "  " << total << " samples, " << channels << " ch, " << rate << " Hz, "

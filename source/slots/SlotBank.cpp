@@ -1,9 +1,7 @@
 #include "slots/SlotBank.h"
 
-#include "analysis/Mpg123AudioFormat.h"
-#include "analysis/OnsetDetection.h"
-#include "analysis/PitchDetection.h"
 #include "analysis/PitchText.h"
+#include "slots/SampleDecoding.h"
 
 #include <cmath>
 #include <memory>
@@ -12,37 +10,12 @@ namespace
 {
 bool isSlotIndex (int slot) noexcept { return slot >= 0 && slot < numSlots; }
 
-// A slot keeps at most ten seconds of a file; the rate counted for that is capped so that
-// a file claiming an absurd rate cannot ask for an absurd buffer.
-constexpr double longestSeconds = 10.0;
-constexpr double highestCountedRate = 768000.0;
-
-// The framework's WAV and AIFF readers copy through a 5760-byte buffer and never advance when
-// one frame of the file is larger than that, so a damaged header claiming thousands of channels
-// or huge sample words would hang the load. With these bounds a frame stays below 4.2 kB;
-// no real sample comes near them.
-constexpr unsigned int mostReaderChannels = 1024;
-constexpr unsigned int mostBitsPerSample = 32;
-
 // The file name part of a stored path. Both separators count, so that a recipe saved on
 // another system still names its missing file correctly.
 juce::String fileNameOfPath (const juce::String& path)
 {
     const auto cut = juce::jmax (path.lastIndexOfChar ('/'), path.lastIndexOfChar ('\\'));
     return path.substring (cut + 1);
-}
-
-// A float file may carry NaN or infinite values; played, they would poison the whole output
-// and every filter memory after them. They become silence.
-void replaceNonFinite (juce::AudioBuffer<float>& buffer) noexcept
-{
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
-    {
-        auto* x = buffer.getWritePointer (c);
-        for (int i = 0; i < buffer.getNumSamples(); ++i)
-            if (! std::isfinite (x[i]))
-                x[i] = 0.0f;
-    }
 }
 
 const juce::Array<float>& emptyPeaks()
@@ -60,9 +33,7 @@ const SlotAnalysis& noAnalysis()
 
 SlotBank::SlotBank (const LiveParams& liveParams) : params (liveParams)
 {
-    formatManager.registerBasicFormats();
-    // MP3 through libmpg123 for exact lengths and gapless starts (see Mpg123AudioFormat.h).
-    formatManager.registerFormat (new Mpg123AudioFormat(), false);
+    sampledecoding::registerFormats (formatManager);
 }
 
 void SlotBank::addObserver (Observer* observer)
@@ -97,26 +68,16 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
     if (! isSlotIndex (slot))
         return false;
 
+    // Decoding and analysis happen here, on a buffer no other thread sees yet; a decoder that
+    // gives up leaves the slot exactly as it was.
+    auto decoded = sampledecoding::decode (reader);
+    if (! decoded)
+        return false;
+    auto fresh = std::move (*decoded);
     const auto rate = reader.sampleRate;
-    if (reader.lengthInSamples <= 0 || ! (rate > 0.0) || ! std::isfinite (rate))
-        return false;
-    if (reader.numChannels < 1 || reader.numChannels > mostReaderChannels || reader.bitsPerSample > mostBitsPerSample)
-        return false;
-
-    const auto limit = rate < 1.0 ? (juce::int64) 10 : (juce::int64) (juce::jmin (rate, highestCountedRate) * longestSeconds);
-    const auto numSamples = (int) juce::jmin (reader.lengthInSamples, limit);
-    const auto channels = reader.numChannels >= 2 ? 2 : 1;
-
-    // Decoding and analysis happen here, on a buffer no other thread sees yet.
-    juce::AudioBuffer<float> fresh (channels, numSamples);
-    if (! reader.read (&fresh, 0, numSamples, 0, true, channels > 1))
-        return false; // a decoder that gives up leaves the slot exactly as it was
-    replaceNonFinite (fresh);
 
     computePeaks (fresh, peaks[(size_t) slot]);
-    auto& found = analyses[(size_t) slot];
-    found.onsetSample = detectOnset (fresh);
-    detectPitch (fresh, rate, found.onsetSample, found);
+    analyses[(size_t) slot] = sampledecoding::analyse (fresh, rate);
 
     auto made = std::make_shared<SlotAudio>();
     made->sample = std::move (fresh);

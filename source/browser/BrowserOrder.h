@@ -1,0 +1,28 @@
+#pragma once
+
+#include "browser/FileFacts.h"
+
+#include <optional>
+#include <vector>
+
+// Which of a folder's files the browser shows, and in what order: a text filter on the name
+// (any case) and a sort by name, detected note or length. Files whose facts are not known yet
+// follow those that are known, by name. Any thread.
+namespace browserorder
+{
+enum class SortBy
+{
+    name,
+    note,
+    length
+};
+
+struct Row
+{
+    juce::File file;
+    std::optional<FileFacts> facts;
+};
+
+// Indices into rows.
+std::vector<int> arrange (const std::vector<Row>&, const juce::String& filter, SortBy);
+} // namespace browserorder

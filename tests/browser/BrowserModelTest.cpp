@@ -1,0 +1,186 @@
+#include "TestAudio.h"
+#include "browser/AnalysisCache.h"
+#include "browser/BrowserOrder.h"
+#include "browser/FileAnalyser.h"
+#include "browser/FolderListing.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The sample browser's model on real files: what a folder lists, the order rows show in, what
+// the background analysis finds, and the cache that answers for unchanged files only.
+
+namespace
+{
+juce::File kick (const juce::File& file, double seconds, double hz, double rate = 44100.0)
+{
+    EXPECT_TRUE (testaudio::writeAudioFile (file, testaudio::decayingSine (1, (int) (seconds * rate), rate, hz), rate));
+    return file;
+}
+
+// Waits for the analyser's background threads, as the browser's timer would poll them.
+std::vector<std::pair<juce::File, FileFacts>> collect (FileAnalyser& analyser, size_t expected)
+{
+    std::vector<std::pair<juce::File, FileFacts>> all;
+    for (int tries = 0; tries < 2000 && all.size() < expected; ++tries)
+    {
+        for (auto& f : analyser.takeFinished())
+            all.push_back (std::move (f));
+        juce::Thread::sleep (5);
+    }
+    return all;
+}
+} // namespace
+
+TEST (FolderListing, ListsSubfoldersAndAudioByNameAndSaysWhyItCannot)
+{
+    testaudio::TempFolder tmp;
+    const auto root = tmp.dir;
+    for (const auto* name : { "kick 10.wav", "kick 2.flac", "Kick 1.MP3", "read me.txt", ".hidden.wav" })
+        ASSERT_TRUE (root.getChildFile (name).replaceWithText ("x"));
+    ASSERT_TRUE (root.getChildFile ("Snares").createDirectory());
+    ASSERT_TRUE (root.getChildFile ("Kits").createDirectory());
+    // A link back to the folder itself: listed as a folder, never walked into.
+    std::filesystem::create_directory_symlink (root.getFullPathName().toStdString(),
+                                               root.getChildFile ("loop").getFullPathName().toStdString());
+    // A name that is not valid UTF-8.
+    const auto odd = root.getFullPathName().toStdString() + "/odd \xff\xfe.wav";
+    const auto fd = ::open (odd.c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE (fd, 0);
+    ::close (fd);
+
+    const auto listing = FolderListing::of (root);
+    EXPECT_TRUE (listing.readable);
+    juce::StringArray files, folders;
+    for (const auto& f : listing.files)
+        files.add (f.getFileName());
+    for (const auto& f : listing.folders)
+        folders.add (f.getFileName());
+    EXPECT_EQ (folders.joinIntoString ("|"), "Kits|loop|Snares");
+    EXPECT_EQ (files.size(), 4) << files.joinIntoString ("|");
+    EXPECT_EQ (files.joinIntoString ("|").upToFirstOccurrenceOf ("|odd", false, false), "Kick 1.MP3|kick 2.flac|kick 10.wav");
+
+    // The odd name is shown, and reading it fails with a reason, not a crash.
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (const auto& f : listing.files)
+        if (f.getFileName().startsWith ("odd"))
+            EXPECT_EQ (FileAnalyser::analyse (f, formats).state, FileFacts::State::unreadable);
+
+    // A folder without permission, and one deleted while browsing.
+    const auto locked = root.getChildFile ("Snares");
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0);
+    if (! locked.hasReadAccess()) // not as root
+    {
+        const auto denied = FolderListing::of (locked);
+        EXPECT_FALSE (denied.readable);
+        EXPECT_EQ (denied.problem, "no permission to read this folder");
+    }
+    ::chmod (locked.getFullPathName().toRawUTF8(), 0755);
+    ASSERT_TRUE (root.getChildFile ("Kits").deleteRecursively());
+    EXPECT_EQ (FolderListing::of (root.getChildFile ("Kits")).problem, "this folder is gone");
+}
+
+TEST (FolderListing, TenThousandFilesListWhole)
+{
+    testaudio::TempFolder tmp;
+    for (int i = 0; i < 10000; ++i)
+    {
+        const auto path = tmp.dir.getChildFile ("kick " + juce::String (i) + ".wav").getFullPathName().toStdString();
+        ::close (::open (path.c_str(), O_CREAT | O_WRONLY, 0644));
+    }
+    const auto listing = FolderListing::of (tmp.dir);
+    EXPECT_EQ (listing.files.size(), 10000);
+    EXPECT_FALSE (listing.cut);
+    EXPECT_EQ (listing.files[9999].getFileName(), "kick 9999.wav");
+}
+
+TEST (BrowserOrder, FiltersByEveryWordAndSortsUnknownsLast)
+{
+    const auto facts = [] (double ms, double hz)
+    {
+        FileFacts f;
+        f.state = FileFacts::State::ready;
+        f.lengthMs = ms;
+        f.pitchHz = hz;
+        return std::optional<FileFacts> (f);
+    };
+    const std::vector<browserorder::Row> rows {
+        { juce::File ("/k/Sub 808 long.wav"), facts (900, 45) },
+        { juce::File ("/k/punchy 909.wav"), facts (300, 0) }, // unpitched
+        { juce::File ("/k/sub 808 short.wav"), facts (250, 55) },
+        { juce::File ("/k/sub 808 new.wav"), std::nullopt }, // not analysed yet
+    };
+    using browserorder::SortBy;
+    const struct { const char* filter; SortBy by; std::vector<int> shown; } cases[] {
+        { "", SortBy::name, { 1, 0, 3, 2 } },
+        { "808 SUB", SortBy::name, { 0, 3, 2 } },
+        { "", SortBy::note, { 0, 2, 1, 3 } },
+        { "", SortBy::length, { 2, 1, 0, 3 } },
+        { "snare", SortBy::name, {} },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (browserorder::arrange (rows, c.filter, c.by), c.shown) << c.filter << " " << (int) c.by;
+}
+
+TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedFiles)
+{
+    testaudio::TempFolder tmp;
+    const auto low = kick (tmp.file ("low.wav"), 0.5, 55.0);
+    const auto flac = tmp.file ("high.flac");
+    ASSERT_TRUE (testaudio::writeAudioFile (flac, testaudio::decayingSine (2, 24000, 48000.0, 82.41), 48000.0));
+    const auto broken = tmp.file ("broken.wav");
+    ASSERT_TRUE (broken.replaceWithText ("RIFF....WAVE but nothing after"));
+    const auto huge = tmp.file ("huge.wav");
+    ASSERT_TRUE (huge.replaceWithText ("x"));
+    std::filesystem::resize_file (huge.getFullPathName().toStdString(), (std::uintmax_t) FileAnalyser::largestFile + 1);
+    const auto cacheFile = tmp.file ("cache/Browser.cache");
+
+    {
+        AnalysisCache cache (cacheFile);
+        FileAnalyser analyser (cache);
+        for (const auto& f : { low, flac, broken, huge })
+            EXPECT_FALSE (analyser.request (f).has_value());
+        const auto found = collect (analyser, 4);
+        ASSERT_EQ (found.size(), 4u);
+        for (const auto& [file, facts] : found)
+        {
+            SCOPED_TRACE (file.getFileName());
+            if (file == low)
+            {
+                EXPECT_EQ (facts.state, FileFacts::State::ready);
+                EXPECT_NEAR (facts.lengthMs, 500.0, 0.1);
+                EXPECT_TRUE (facts.note.startsWith ("A1")) << facts.note;
+                EXPECT_GT (facts.peaks[0], 0.3f);
+                EXPECT_LT (facts.peaks[47], facts.peaks[0]);
+            }
+            else if (file == flac)
+                EXPECT_TRUE (facts.note.startsWith ("E2")) << facts.note;
+            else if (file == broken)
+                EXPECT_EQ (facts.state, FileFacts::State::unreadable);
+            else
+                EXPECT_EQ (facts.state, FileFacts::State::tooLarge);
+        }
+        EXPECT_TRUE (cache.save());
+    }
+
+    // The next session: known files answer at once, a changed one is analysed again, and a
+    // damaged cache file is simply ignored.
+    kick (low, 0.8, 55.0);
+    AnalysisCache cache (cacheFile);
+    EXPECT_EQ (cache.size(), 4);
+    FileAnalyser analyser (cache);
+    ASSERT_TRUE (analyser.request (flac).has_value());
+    EXPECT_EQ (analyser.request (flac)->lengthMs, 500.0);
+    EXPECT_FALSE (analyser.request (low).has_value()) << "changed since it was cached";
+    const auto again = collect (analyser, 1);
+    ASSERT_EQ (again.size(), 1u);
+    EXPECT_NEAR (again[0].second.lengthMs, 800.0, 0.1);
+
+    ASSERT_TRUE (cacheFile.replaceWithText ("garbage"));
+    EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}

@@ -1,6 +1,7 @@
 #include "TestAudio.h"
 #include "browser/AnalysisCache.h"
 #include "browser/BrowserOrder.h"
+#include "browser/BrowserPlaces.h"
 #include "browser/FileAnalyser.h"
 #include "browser/FolderListing.h"
 
@@ -183,4 +184,50 @@ TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedF
 
     ASSERT_TRUE (cacheFile.replaceWithText ("garbage"));
     EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}
+
+TEST (BrowserPlaces, KeepsAddedRecentAndFavouritesAcrossSessions)
+{
+    testaudio::TempFolder tmp;
+    const auto settings = tmp.file ("config/Browser.settings");
+    const auto kits = tmp.file ("Kits"), more = tmp.file ("More kits");
+    ASSERT_TRUE (kits.createDirectory());
+    ASSERT_TRUE (more.createDirectory());
+    const auto fav = kick (kits.getChildFile ("fav.wav"), 0.2, 50.0);
+    {
+        BrowserPlaces places (settings);
+        places.addFolder (more);
+        for (int i = 0; i < BrowserPlaces::mostRecent + 2; ++i)
+        {
+            const auto f = tmp.file ("recent " + juce::String (i));
+            ASSERT_TRUE (f.createDirectory());
+            places.noteUsed (f);
+        }
+        places.noteUsed (kits);
+        places.setFavourite (fav, true);
+    }
+
+    BrowserPlaces places (settings); // the next session
+    EXPECT_TRUE (places.isFavourite (fav));
+    EXPECT_EQ (places.favourites(), juce::Array<juce::File> { fav });
+    juce::StringArray recent;
+    bool added = false, favourites = false;
+    for (const auto& p : places.places())
+    {
+        if (p.kind == BrowserPlaces::Place::Kind::recent)
+            recent.add (p.name);
+        added |= p.kind == BrowserPlaces::Place::Kind::added && p.folder == more;
+        favourites |= p.kind == BrowserPlaces::Place::Kind::favourites;
+    }
+    EXPECT_EQ (recent.size(), BrowserPlaces::mostRecent);
+    EXPECT_EQ (recent[0], "Kits") << "newest first";
+    EXPECT_TRUE (added);
+    EXPECT_TRUE (favourites);
+
+    // A favourite deleted since, and one unstarred, are gone from the list.
+    places.setFavourite (fav, false);
+    EXPECT_FALSE (places.isFavourite (fav));
+    places.setFavourite (fav, true);
+    ASSERT_TRUE (fav.deleteFile());
+    EXPECT_TRUE (places.favourites().isEmpty());
 }

@@ -52,9 +52,11 @@ Commands:
                      pours of slot N's colour, KIND vapour, rings, droplets or sparkles (or
                      0..3), AGE seconds into the pour (0..1.6); P: kick flash level, S: swirl
                      level after a transmute (each 0..1, default 0)
-    --what editor [--page cauldron|result] [--flash TEXT] [--smoke PROGRESS]
-                     the editor window for the recipe on the cauldron page (default) or the
-                     result page (the recipe is cooked first; exit 1 if the cook fails);
+    --what editor [--page cauldron|result|browser [--slot N] [--folder DIR]] [--flash TEXT]
+                  [--smoke PROGRESS]
+                     the editor window for the recipe on the cauldron page (default), the
+                     result page (the recipe is cooked first; exit 1 if the cook fails) or the
+                     sample browser aimed at slot N (default 1) on DIR, its analysis finished;
                      --flash shows TEXT on the status line; --smoke covers it with the smoke
                      at PROGRESS 0..1 (the pages change at 0.45). A --size other than 820x780
                      scales and centres the design as a host window does

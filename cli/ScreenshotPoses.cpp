@@ -78,9 +78,18 @@ ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase& showc
     else if (what == "editor")
     {
         const auto page = takeOption (args, "--page", "cauldron");
-        if (page != "cauldron" && page != "result")
-            fail ("--page " + page, "page must be cauldron or result");
+        if (page != "cauldron" && page != "result" && page != "browser")
+            fail ("--page " + page, "page must be cauldron, result or browser");
         pose.resultPage = page == "result";
+        if (page == "browser")
+        {
+            const auto slotText = takeOption (args, "--slot", "1");
+            pose.browseSlot = parseSlot (slotText, "--slot " + slotText);
+            const auto folderText = takeOption (args, "--folder", ".");
+            pose.browseFolder = juce::File::getCurrentWorkingDirectory().getChildFile (folderText);
+            if (! pose.browseFolder.isDirectory())
+                fail ("--folder " + folderText, "no such folder");
+        }
         pose.flash = takeOption (args, "--flash");
         if (args.contains ("--smoke"))
             pose.smoke = takeLevel (args, "--smoke", 0.0f, 1.0f);

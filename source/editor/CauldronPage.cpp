@@ -100,6 +100,7 @@ void CauldronPage::syncSlots()
         const auto& row = slotSpecs[(size_t) slot];
         auto* strip = strips.add (new SlotComponent (processor, slot, row.name, row.subtitle, juce::Colour (row.colour)));
         strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
+        strip->onBrowse = [this] (int browsed) { if (onBrowse != nullptr) onBrowse (browsed); };
         shelf.addAndMakeVisible (strip);
     }
 

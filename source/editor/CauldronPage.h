@@ -31,6 +31,8 @@ public:
 
     // Told what a tool did not do and why ("FIX PHASE: needs two layers"), for the status line.
     std::function<void (const juce::String&)> onMessage;
+    // A strip's BROWSE: open the sample browser for that slot.
+    std::function<void (int)> onBrowse;
 
     // The parts, for the main window and for tests.
     CauldronComponent& getCauldron() noexcept { return cauldron; }

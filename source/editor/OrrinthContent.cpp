@@ -6,6 +6,7 @@
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/Theme.h"
+#include "persistence/DialogFolders.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -45,6 +46,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     : processor (p),
       cauldronPage (p),
       resultPage (p, [this] { showResult (false); }),
+      browser (p),
       masterAttachment (p.parameterTree(), "master", masterKnob),
       punchAttachment (p.parameterTree(), "punch", punchKnob),
       outputMeter (p.outputMeter())
@@ -53,6 +55,10 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     addChildComponent (resultPage);
     resultPage.onMessage = [this] (const juce::String& text) { flash (text); };
     cauldronPage.onMessage = [this] (const juce::String& text) { flash (text); };
+    cauldronPage.onBrowse = [this] (int slot) { openBrowser (slot); };
+    addChildComponent (browser);
+    browser.onClose = [this] { closeBrowser(); };
+    browser.onMessage = [this] (const juce::String& text) { flash (text); };
 
     styleKnob (masterKnob, theme::gold);
     styleKnob (punchKnob, theme::crimson);
@@ -151,9 +157,34 @@ OrrinthContent::~OrrinthContent()
 
 void OrrinthContent::showResult (bool show)
 {
+    browser.setVisible (false); // a cook has already put any candidate back
     cauldronPage.setVisible (! show);
     resultPage.setVisible (show);
     resultPage.repaint();
+    repaint();
+}
+
+// It opens where the slot's sample came from, else where the last sample was chosen.
+void OrrinthContent::openBrowser (int slot)
+{
+    const auto path = processor.slots().getSlotPath (slot);
+    const auto start = juce::File::isAbsolutePath (path) ? dialogfolders::nearestExistingFolder (juce::File (path).getParentDirectory())
+                                                         : dialogfolders::startFolder (dialogfolders::Kind::samples, {});
+    Knob::finishDragsIn (*this);
+    browser.open (slot, start);
+    resultPage.setVisible (false);
+    cauldronPage.setVisible (false);
+    browser.setVisible (true);
+    browser.getFileList().grabKeyboardFocus();
+    repaint();
+}
+
+void OrrinthContent::closeBrowser()
+{
+    browser.setVisible (false);
+    cauldronPage.setVisible (true);
+    cauldronPage.syncSlots();
+    cauldronPage.refreshSlots();
     repaint();
 }
 
@@ -312,6 +343,7 @@ void OrrinthContent::resized()
     inner.removeFromBottom (4);
     cauldronPage.setBounds (inner);
     resultPage.setBounds (inner);
+    browser.setBounds (inner);
 
     smoke.setBounds (getLocalBounds());
 }

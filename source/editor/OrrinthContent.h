@@ -8,6 +8,7 @@
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/OutputMeterBar.h"
 #include "editor/ResultPage.h"
+#include "editor/SampleBrowser.h"
 #include "editor/SmokeOverlay.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,6 +37,9 @@ public:
 
     // The cauldron page shows exactly when show is false, the result page exactly when it is true.
     void showResult (bool show);
+    // The sample browser in place of the cauldron page, aimed at a slot; and back.
+    void openBrowser (int slot);
+    void closeBrowser();
     // A message on the status line, in the warning colour, for 2.5 s (until the first timer
     // tick after that).
     void flash (const juce::String&);
@@ -72,6 +76,7 @@ public:
     OrrinthProcessor& getProcessor() noexcept { return processor; }
     CauldronPage& getCauldronPage() noexcept { return cauldronPage; }
     ResultPage& getResultPage() noexcept { return resultPage; }
+    SampleBrowser& getBrowser() noexcept { return browser; }
     SmokeOverlay& getSmoke() noexcept { return smoke; }
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Slider& getPunchKnob() noexcept { return punchKnob; }
@@ -106,6 +111,7 @@ private:
     OrrinthProcessor& processor;
     CauldronPage cauldronPage;
     ResultPage resultPage;
+    SampleBrowser browser;
     SmokeOverlay smoke;
     Knob masterKnob, punchKnob;
     juce::AudioProcessorValueTreeState::SliderAttachment masterAttachment, punchAttachment;

@@ -80,6 +80,13 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     editButton.onClick = [this] { toggleFace(); };
     addAndMakeVisible (editButton);
 
+    browseButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
+    browseButton.setColour (juce::TextButton::textColourOffId, theme::text);
+    browseButton.setTooltip ("Browse samples: hear each one in the stack, in this slot");
+    browseButton.setTitle ("browse samples for " + name);
+    browseButton.onClick = [this] { if (onBrowse != nullptr) onBrowse (slot); };
+    addAndMakeVisible (browseButton);
+
     // The lock diamonds sit over the knobs' corners, so they must be in front of them.
     for (auto* lock : locks)
         lock->toFront (false);
@@ -192,6 +199,7 @@ void SlotComponent::resized()
 
     area.removeFromTop (headerHeight);
     editButton.setBounds (getWidth() - 70, 13, 46, 16);
+    browseButton.setBounds (getWidth() - 140, 13, 64, 16);
 
     waveArea = area.removeFromTop (waveHeight);
     clearBox = { inner.getRight() - 18, waveArea.getY() + 2, 16, 16 };

@@ -29,6 +29,8 @@ public:
 
     // Called with the slot index after a dropped or browsed file loaded into this slot.
     std::function<void (int)> onPoured;
+    // BROWSE in the header: the sample browser, aimed at this slot.
+    std::function<void (int)> onBrowse;
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();
@@ -83,6 +85,7 @@ public:
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
     juce::TextButton& getEditButton() noexcept { return editButton; }
+    juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     const juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
     int getSlot() const noexcept { return slot; }
 
@@ -118,6 +121,7 @@ private:
     std::array<juce::Label, strip::numKnobs> labels;
     controls::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
     controls::TextButton editButton { "EDIT" };
+    controls::TextButton browseButton { "BROWSE" };
     juce::OwnedArray<LockButton> locks;
 
     // Declared after the controls they bind, so they are destroyed first.

@@ -16,6 +16,7 @@ struct TempHome
         setenv ("HOME", dir.getFullPathName().toRawUTF8(), 1);
         unsetenv ("XDG_MUSIC_DIR");
         unsetenv ("XDG_DOCUMENTS_DIR");
+        unsetenv ("XDG_CACHE_HOME");
     }
 
     ~TempHome() { dir.deleteRecursively(); }

@@ -38,6 +38,18 @@ std::unique_ptr<juce::Component> makeEditor (OrrinthProcessor& proc, const Showc
     content.getCauldronPage().getCauldron().reseed (pictureSeed);
     content.timerCallback(); // the status line as after the first tick: the phase report
     content.showResult (o.resultPage);
+    if (o.browseSlot >= 0)
+    {
+        content.openBrowser (o.browseSlot);
+        auto& browser = content.getBrowser();
+        browser.showFolder (o.browseFolder);
+        // The picture shows every row's facts: the background analysis is waited for.
+        for (int tries = 0; tries < 2000 && browser.isTimerRunningForPicture(); ++tries)
+        {
+            juce::Thread::sleep (5);
+            browser.collectAnalysis();
+        }
+    }
     if (o.flash.isNotEmpty())
         content.flash (o.flash);
     if (o.smoke >= 0.0f)

@@ -29,6 +29,9 @@ struct ShowcaseOptions
     // The whole editor: which page, a message on the status line, the smoke at some moment
     // (negative: no smoke). The result page shows the processor's last elixir.
     bool resultPage = false;
+    // The sample browser aimed at a slot (-1: closed), on a folder, its analysis finished.
+    int browseSlot = -1;
+    juce::File browseFolder;
     juce::String flash;
     float smoke = -1.0f;
 };

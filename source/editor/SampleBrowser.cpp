@@ -1,0 +1,434 @@
+#include "editor/SampleBrowser.h"
+
+#include "editor/OrrinthLookAndFeel.h"
+#include "editor/Theme.h"
+#include "params/SlotTable.h"
+#include "plugin/PluginProcessor.h"
+
+namespace
+{
+constexpr int rowHeight = 26;
+constexpr int starWidth = 22;
+
+juce::Path starPath (juce::Rectangle<float> box)
+{
+    juce::Path star;
+    star.addStar (box.getCentre(), 5, box.getWidth() * 0.2f, box.getWidth() * 0.48f, 0.0f);
+    return star;
+}
+} // namespace
+
+//==============================================================================
+// The left column: the places, then the folder's parent and sub-folders.
+struct SampleBrowser::PlaceModel : juce::ListBoxModel
+{
+    explicit PlaceModel (SampleBrowser& b) : owner (b) {}
+    int getNumRows() override { return (int) owner.placeRows.size(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
+            return;
+        const auto& place = owner.placeRows[(size_t) row];
+        if (selected)
+            g.fillAll (theme::gold.withAlpha (0.15f));
+        g.setColour (place.kind == BrowserPlaces::Place::Kind::favourites ? theme::gold : theme::paper);
+        g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), owner));
+        g.drawFittedText (place.name, 8, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
+    }
+    void selectedRowsChanged (int row) override
+    {
+        if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
+            return;
+        const auto& place = owner.placeRows[(size_t) row];
+        if (place.kind == BrowserPlaces::Place::Kind::favourites)
+            owner.showFavourites();
+        else
+            owner.showFolder (place.folder);
+    }
+    SampleBrowser& owner;
+};
+
+struct SampleBrowser::FolderModel : juce::ListBoxModel
+{
+    explicit FolderModel (SampleBrowser& b) : owner (b) {}
+    int getNumRows() override { return owner.folderRows.size(); }
+    void paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected) override
+    {
+        if (! juce::isPositiveAndBelow (row, owner.folderRows.size()))
+            return;
+        if (selected)
+            g.fillAll (theme::gold.withAlpha (0.15f));
+        g.setColour (theme::ink20);
+        g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), owner));
+        const auto text = row == 0 && owner.folderRows[0] == owner.folder.getParentDirectory() ? juce::String (".. up")
+                                                                                               : owner.folderRows[row].getFileName() + "/";
+        g.drawFittedText (text, 8, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
+    }
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override { go (row); }
+    void returnKeyPressed (int row) override { go (row); }
+    void go (int row)
+    {
+        if (juce::isPositiveAndBelow (row, owner.folderRows.size()))
+            owner.showFolder (owner.folderRows[row]);
+    }
+    SampleBrowser& owner;
+};
+
+//==============================================================================
+SampleBrowser::SampleBrowser (OrrinthProcessor& p)
+    : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this))
+{
+    placeList.setModel (placeModel.get());
+    folderList.setModel (folderModel.get());
+    fileList.setModel (this);
+    for (auto* list : { &placeList, &folderList, &fileList })
+    {
+        list->setRowHeight (list == &fileList ? rowHeight : 20);
+        list->setColour (juce::ListBox::backgroundColourId, theme::ink95.withAlpha (0.6f));
+        list->setColour (juce::ListBox::outlineColourId, theme::ink70);
+        list->setOutlineThickness (1);
+        addAndMakeVisible (list);
+    }
+    placeList.setTitle ("places");
+    folderList.setTitle ("folders");
+    fileList.setTitle ("samples");
+    fileList.setWantsKeyboardFocus (true);
+
+    filter.setTextToShowWhenEmpty ("filter by name", theme::ink40);
+    filter.setFont (theme::mono (theme::typesize::small));
+    filter.setColour (juce::TextEditor::backgroundColourId, theme::ink95);
+    filter.setColour (juce::TextEditor::textColourId, theme::paper);
+    filter.setColour (juce::TextEditor::outlineColourId, theme::ink70);
+    filter.setTitle ("filter");
+    filter.onTextChange = [this] { rearrange(); };
+    filter.onReturnKey = [this] { fileList.grabKeyboardFocus(); };
+    addAndMakeVisible (filter);
+
+    sortBox.addItemList ({ "by name", "by note", "by length" }, 1);
+    sortBox.setSelectedId (1, juce::dontSendNotification);
+    sortBox.setTitle ("sort");
+    sortBox.setTooltip ("Sorts the files by name, by detected note (unpitched last) or by length");
+    filter.setTooltip ("Shows only the files whose names hold every word typed here");
+    placeList.setTooltip ("Places: home, music, ingredients, desktop, favourites, drives, recent and added folders");
+    folderList.setTooltip ("The folders inside this one; \".. up\" goes to the folder above");
+    fileList.setTooltip ("Up and Down try each file in the slot; Return keeps it, Escape puts the slot back; the star marks a favourite");
+    sortBox.onChange = [this] { rearrange(); };
+    addAndMakeVisible (sortBox);
+
+    for (auto* t : { &alignToggle, &phaseToggle })
+    {
+        t->setToggleState (true, juce::dontSendNotification);
+        t->setColour (juce::ToggleButton::textColourId, theme::text);
+        t->setColour (juce::ToggleButton::tickColourId, theme::gold);
+        t->onClick = [this] { trial (fileList.getSelectedRow()); };
+        addAndMakeVisible (t);
+    }
+    alignToggle.setTooltip ("Candidates start with the stack, as AUTO-ALIGN would place them");
+    phaseToggle.setTooltip ("Candidates get the polarity and offset FIX PHASE would give them");
+    keepButton.setTooltip ("Keeps the candidate in this slot (Return)");
+    closeButton.setTooltip ("Puts the slot back as it was and closes the browser (Escape)");
+    keepButton.onClick = [this] { keep(); };
+    closeButton.onClick = [this] { close(); };
+    addAndMakeVisible (keepButton);
+    addAndMakeVisible (closeButton);
+
+    pathLine.setFont (theme::serifItalic (12.0f));
+    pathLine.setColour (juce::Label::textColourId, theme::ink20);
+    addAndMakeVisible (pathLine);
+    setWantsKeyboardFocus (true);
+}
+
+// A window closing with a candidate on trial puts the slot back, as CLOSE does.
+SampleBrowser::~SampleBrowser()
+{
+    stopTimer();
+    if (processor.candidate().isActive())
+        processor.endCandidate();
+    analyser.cancelQueued();
+    cache.save();
+}
+
+void SampleBrowser::open (int targetSlot, const juce::File& startFolder)
+{
+    if (processor.candidate().isActive())
+        processor.endCandidate();
+    slot = juce::jlimit (0, numSlots - 1, targetSlot);
+    repaint();
+    placeRows = places.places();
+    placeList.updateContent();
+    showFolder (startFolder.isDirectory() ? startFolder : juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+}
+
+void SampleBrowser::close()
+{
+    if (processor.candidate().isActive())
+        processor.endCandidate();
+    onTrial = juce::File();
+    analyser.cancelQueued();
+    cache.save();
+    if (onClose != nullptr)
+        onClose();
+}
+
+void SampleBrowser::keep()
+{
+    if (! processor.candidate().isActive())
+        return;
+    const auto kept = processor.candidate().current()->file;
+    if (processor.keepCandidate())
+    {
+        places.noteUsed (kept.getParentDirectory());
+        if (onMessage != nullptr)
+            onMessage (kept.getFileNameWithoutExtension() + " is now " + slotSpecs[(size_t) slot].name);
+    }
+    onTrial = juce::File();
+    close();
+}
+
+void SampleBrowser::showFolder (const juce::File& f)
+{
+    folder = f;
+    const auto listing = FolderListing::of (f);
+    folderProblem = listing.readable ? (listing.cut ? juce::String ("only the first 20000 entries are listed") : juce::String())
+                                     : listing.problem;
+    folderRows.clearQuick();
+    if (f.getParentDirectory() != f)
+        folderRows.add (f.getParentDirectory());
+    folderRows.addArray (listing.folders);
+    folderList.updateContent();
+    folderList.deselectAllRows();
+    pathLine.setText (folderProblem.isNotEmpty() ? f.getFullPathName() + ": " + folderProblem : f.getFullPathName(),
+                      juce::dontSendNotification);
+    showFiles (listing.files);
+}
+
+void SampleBrowser::showFavourites()
+{
+    folder = juce::File();
+    folderRows.clearQuick();
+    folderList.updateContent();
+    pathLine.setText ("favourites", juce::dontSendNotification);
+    showFiles (places.favourites());
+}
+
+void SampleBrowser::showFiles (const juce::Array<juce::File>& files)
+{
+    analyser.cancelQueued();
+    rows.clear();
+    rows.reserve ((size_t) files.size());
+    for (const auto& f : files)
+        rows.push_back ({ f, analyser.request (f) });
+    rearrange();
+    fileList.deselectAllRows();
+    if (analyser.pending() > 0)
+        startTimerHz (10);
+}
+
+void SampleBrowser::rearrange()
+{
+    const auto selected = getShownFile (fileList.getSelectedRow());
+    const auto sortBy = (browserorder::SortBy) juce::jmax (0, sortBox.getSelectedId() - 1);
+    shown = browserorder::arrange (rows, filter.getText(), sortBy);
+    fileList.updateContent();
+    // The selection stays on its file, wherever the new order puts it, without a new trial.
+    for (int row = 0; row < (int) shown.size(); ++row)
+        if (selected != juce::File() && rows[(size_t) shown[(size_t) row]].file == selected)
+        {
+            fileList.selectRow (row, false, true);
+            onTrial = selected;
+        }
+    fileList.repaint();
+}
+
+void SampleBrowser::collectAnalysis()
+{
+    bool changed = false;
+    for (auto& [file, facts] : analyser.takeFinished())
+        for (auto& row : rows)
+            if (row.file == file)
+            {
+                row.facts = facts;
+                changed = true;
+            }
+    if (changed)
+    {
+        if (sortBox.getSelectedId() > 1)
+            rearrange();
+        fileList.repaint();
+    }
+    if (analyser.pending() == 0)
+    {
+        stopTimer();
+        cache.save();
+    }
+}
+
+juce::File SampleBrowser::getShownFile (int row) const
+{
+    return juce::isPositiveAndBelow (row, (int) shown.size()) ? rows[(size_t) shown[(size_t) row]].file : juce::File();
+}
+
+const std::optional<FileFacts>& SampleBrowser::getShownFacts (int row) const
+{
+    static const std::optional<FileFacts> none;
+    return juce::isPositiveAndBelow (row, (int) shown.size()) ? rows[(size_t) shown[(size_t) row]].facts : none;
+}
+
+// One hit of the stack with the candidate in it, as soon as it is in place.
+void SampleBrowser::trial (int row)
+{
+    const auto file = getShownFile (row);
+    if (file == juce::File())
+        return;
+    onTrial = file;
+    if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState()))
+        processor.engine().requestAudition();
+    else if (onMessage != nullptr)
+        onMessage (file.getFileName() + " cannot be read");
+}
+
+void SampleBrowser::selectedRowsChanged (int row)
+{
+    if (getShownFile (row) != onTrial)
+        trial (row);
+}
+
+void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
+{
+    // The star at the row's left end marks a favourite; anywhere else plays the row again.
+    if (e.x < starWidth)
+    {
+        const auto file = getShownFile (row);
+        places.setFavourite (file, ! places.isFavourite (file));
+        fileList.repaintRow (row);
+    }
+    else if (getShownFile (row) == onTrial)
+        processor.engine().requestAudition();
+}
+
+void SampleBrowser::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { keep(); }
+void SampleBrowser::returnKeyPressed (int) { keep(); }
+
+juce::String SampleBrowser::getTooltipForRow (int row)
+{
+    const auto& facts = getShownFacts (row);
+    if (facts && facts->state != FileFacts::State::ready)
+        return getShownFile (row).getFileName() + ": " + facts->problem;
+    return getShownFile (row).getFullPathName();
+}
+
+bool SampleBrowser::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        close();
+        return true;
+    }
+    return false;
+}
+
+void SampleBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
+{
+    if (! juce::isPositiveAndBelow (row, (int) shown.size()))
+        return;
+    const auto& entry = rows[(size_t) shown[(size_t) row]];
+    const auto colour = juce::Colour (slotSpecs[(size_t) slot].colour);
+    const auto usable = ! entry.facts || entry.facts->state == FileFacts::State::ready;
+    if (selected)
+        g.fillAll (colour.withAlpha (0.18f));
+
+    const auto favourite = places.isFavourite (entry.file);
+    const auto star = starPath (juce::Rectangle<float> (4.0f, (float) height * 0.5f - 7.0f, 14.0f, 14.0f));
+    g.setColour (favourite ? theme::gold : theme::ink40);
+    if (favourite)
+        g.fillPath (star);
+    else
+        g.strokePath (star, juce::PathStrokeType (1.0f));
+
+    auto area = juce::Rectangle<int> (starWidth + 4, 0, width - starWidth - 8, height);
+    const auto noteArea = area.removeFromRight (86);
+    const auto lengthArea = area.removeFromRight (66);
+    const auto waveArea = area.removeFromRight (juce::jmin (150, area.getWidth() / 2)).reduced (4, 4);
+
+    const auto font = OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), *this);
+    g.setFont (font);
+    g.setColour (usable ? theme::paper : theme::ink40);
+    g.drawFittedText (entry.file.getFileNameWithoutExtension(), area.reduced (2, 0), juce::Justification::centredLeft, 1, 0.8f);
+
+    if (! entry.facts)
+    {
+        g.setColour (theme::ink40);
+        g.drawFittedText ("...", lengthArea, juce::Justification::centredRight, 1, 0.8f);
+        return;
+    }
+    const auto& facts = *entry.facts;
+    if (facts.state != FileFacts::State::ready)
+    {
+        g.setColour (theme::ink40);
+        g.drawFittedText (facts.state == FileFacts::State::tooLarge ? "too large" : "unreadable",
+                          lengthArea.getUnion (noteArea), juce::Justification::centredRight, 1, 0.8f);
+        return;
+    }
+
+    // The wave as mirrored peak columns, in the target slot's colour.
+    g.setColour (colour.withAlpha (selected ? 1.0f : 0.75f));
+    const auto columnWidth = (float) waveArea.getWidth() / (float) FileFacts::peakCount;
+    for (int i = 0; i < FileFacts::peakCount; ++i)
+    {
+        const auto h = juce::jmax (1.0f, facts.peaks[(size_t) i] * (float) waveArea.getHeight());
+        g.fillRect (juce::Rectangle<float> ((float) waveArea.getX() + (float) i * columnWidth, (float) waveArea.getCentreY() - h * 0.5f,
+                                            juce::jmax (1.0f, columnWidth - 1.0f), h));
+    }
+
+    g.setColour (theme::ink20);
+    g.drawFittedText (juce::String (juce::roundToInt (facts.lengthMs)) + " ms", lengthArea, juce::Justification::centredRight, 1, 0.8f);
+    g.setColour (facts.pitchHz > 0.0 ? theme::paper : theme::ink40);
+    g.drawFittedText (facts.note.toUpperCase(), noteArea.withTrimmedLeft (8), juce::Justification::centredRight, 1, 0.8f);
+}
+
+void SampleBrowser::paint (juce::Graphics& g)
+{
+    g.setColour (theme::ink90.withAlpha (0.92f));
+    g.fillRoundedRectangle (getLocalBounds().toFloat(), 4.0f);
+    g.setColour (theme::gold.withAlpha (0.45f));
+    g.drawRoundedRectangle (getLocalBounds().toFloat().reduced (0.5f), 4.0f, 1.0f);
+
+    // The headline names the slot on trial in its own colour.
+    const auto& spec = slotSpecs[(size_t) slot];
+    g.setFont (theme::display (22.0f));
+    g.setColour (theme::gold);
+    const auto area = titleArea.toFloat();
+    const juce::String browse ("BROWSE ");
+    g.drawText (browse, area, juce::Justification::centredLeft, false);
+    g.setColour (juce::Colour (spec.colour));
+    g.drawText (spec.name, area.withTrimmedLeft (theme::display (22.0f).getStringWidthFloat (browse)),
+                juce::Justification::centredLeft, false);
+}
+
+void SampleBrowser::resized()
+{
+    auto area = getLocalBounds().reduced (12);
+    auto top = area.removeFromTop (30);
+    closeButton.setBounds (top.removeFromRight (80).withSizeKeepingCentre (80, 24));
+    top.removeFromRight (8);
+    keepButton.setBounds (top.removeFromRight (80).withSizeKeepingCentre (80, 24));
+    top.removeFromRight (16);
+    phaseToggle.setBounds (top.removeFromRight (84));
+    alignToggle.setBounds (top.removeFromRight (84));
+    titleArea = top;
+
+    pathLine.setBounds (area.removeFromBottom (20));
+    area.removeFromTop (8);
+    auto left = area.removeFromLeft (190);
+    placeList.setBounds (left.removeFromTop (left.getHeight() / 2));
+    left.removeFromTop (6);
+    folderList.setBounds (left);
+    area.removeFromLeft (10);
+
+    auto tools = area.removeFromTop (26);
+    sortBox.setBounds (tools.removeFromRight (130));
+    tools.removeFromRight (8);
+    filter.setBounds (tools);
+    area.removeFromTop (6);
+    fileList.setBounds (area);
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "browser/AnalysisCache.h"
+#include "browser/BrowserOrder.h"
+#include "browser/BrowserPlaces.h"
+#include "browser/FileAnalyser.h"
+#include "browser/FolderListing.h"
+#include "editor/PrimaryButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class OrrinthProcessor;
+
+// The sample browser page, aimed at one slot: places and folders on the left, the folder's
+// audio files on the right with their wave, length and note (found in the background and
+// cached on disk), a filter and a sort. Selecting a file (a click, Up or Down) puts it in the
+// slot on trial, fitted to the stack when ALIGN and PHASE are on, and plays one hit of the
+// stack; KEEP (Return, a double-click) makes it the slot's sample as one undo step; CLOSE
+// (Escape) puts the slot back as it was. Message thread.
+class SampleBrowser : public juce::Component,
+                      private juce::ListBoxModel,
+                      private juce::Timer
+{
+public:
+    explicit SampleBrowser (OrrinthProcessor&);
+    ~SampleBrowser() override;
+
+    // Aims the page at a slot and shows the folder the last sample came from (or Home).
+    void open (int slot, const juce::File& folder);
+    // Puts any candidate back and tells the owner to close the page.
+    void close();
+    // Keeps the candidate on trial; nothing when there is none.
+    void keep();
+    // Shows a folder's files (a place or a folder row chosen).
+    void showFolder (const juce::File&);
+    void showFavourites();
+
+    // The owner closes the page (and says what happened on the status line).
+    std::function<void()> onClose;
+    std::function<void (const juce::String&)> onMessage;
+
+    // For tests and the window: the parts and the state.
+    int getSlot() const noexcept { return slot; }
+    const juce::File& getFolder() const noexcept { return folder; }
+    juce::ListBox& getFileList() noexcept { return fileList; }
+    juce::ListBox& getPlaceList() noexcept { return placeList; }
+    juce::TextEditor& getFilter() noexcept { return filter; }
+    juce::ComboBox& getSortBox() noexcept { return sortBox; }
+    juce::ToggleButton& getAlignToggle() noexcept { return alignToggle; }
+    juce::ToggleButton& getPhaseToggle() noexcept { return phaseToggle; }
+    juce::TextButton& getKeepButton() noexcept { return keepButton; }
+    juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    int getNumShown() const noexcept { return (int) shown.size(); }
+    juce::File getShownFile (int row) const;
+    const std::optional<FileFacts>& getShownFacts (int row) const;
+    // Collects what the background threads finished (the timer does it ten times a second).
+    void collectAnalysis();
+    // Whether background analysis is still to be collected.
+    bool isTimerRunningForPicture() const noexcept { return isTimerRunning(); }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+
+private:
+    // The file list.
+    int getNumRows() override { return (int) shown.size(); }
+    void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool selected) override;
+    void selectedRowsChanged (int lastRowSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+    void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    void returnKeyPressed (int row) override;
+    juce::String getTooltipForRow (int row) override;
+
+    void timerCallback() override { collectAnalysis(); }
+    void showFiles (const juce::Array<juce::File>&);
+    void rearrange();
+    void trial (int row);
+
+    // The places and the current folder's sub-folders, on the left.
+    struct PlaceModel;
+    struct FolderModel;
+
+    OrrinthProcessor& processor;
+    int slot = 0;
+    juce::File folder;
+    juce::String folderProblem;
+    std::vector<browserorder::Row> rows;
+    std::vector<int> shown;
+    juce::File onTrial;
+
+    AnalysisCache cache { AnalysisCache::defaultFile() };
+    FileAnalyser analyser { cache };
+    BrowserPlaces places;
+    std::vector<BrowserPlaces::Place> placeRows;
+    juce::Array<juce::File> folderRows; // the parent first, then the sub-folders
+
+    std::unique_ptr<PlaceModel> placeModel;
+    std::unique_ptr<FolderModel> folderModel;
+    juce::ListBox placeList, folderList, fileList;
+    juce::TextEditor filter;
+    juce::ComboBox sortBox;
+    controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" };
+    controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" };
+    juce::Label pathLine;
+    juce::Rectangle<int> titleArea;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleBrowser)
+};

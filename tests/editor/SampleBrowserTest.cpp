@@ -1,0 +1,99 @@
+#include "EngineFixtures.h"
+#include "MessagePump.h"
+#include "SlotTestSupport.h"
+#include "StripTestSupport.h"
+#include "editor/OrrinthEditor.h"
+
+#include <gtest/gtest.h>
+
+// The sample browser in a real window: step through a folder of kicks with the keyboard,
+// hear each one in the stack, keep one, and take it back.
+
+namespace
+{
+bool hitSounds (OrrinthProcessor& p)
+{
+    const auto out = enginetest::play (p, {}, 4096, 512);
+    return out.getMagnitude (0, 0, out.getNumSamples()) > 0.01f;
+}
+
+void press (juce::Component& c, int key, juce::ModifierKeys mods = {})
+{
+    c.keyPressed (juce::KeyPress (key, mods, 0));
+    pumpMessages (20);
+}
+} // namespace
+
+TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor p;
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"),
+                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
+    const auto kit = tmp.file ("Kit");
+    ASSERT_TRUE (kit.createDirectory());
+    for (const auto* name : { "kick a.wav", "kick b.flac", "kick c.wav" })
+        slottest::writeKick (kit.getChildFile (name), 0.3, 44100.0, 1, 45.0 + name[5] * 0.2);
+    ASSERT_TRUE (kit.getChildFile ("kick d.wav").replaceWithText ("broken"));
+
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    const auto oldAudio = p.slots().snapshot (1).audio;
+    const auto steps = p.history().size();
+
+    striptest::click (content.getCauldronPage().getStrip (1)->getBrowseButton());
+    ASSERT_TRUE (browser.isVisible());
+    EXPECT_FALSE (content.getCauldronPage().isVisible());
+    EXPECT_EQ (browser.getSlot(), 1);
+    EXPECT_EQ (browser.getFolder(), tmp.dir) << "where the slot's sample came from";
+
+    browser.showFolder (kit);
+    ASSERT_EQ (browser.getNumShown(), 4);
+    for (int tries = 0; tries < 400 && ! browser.getShownFacts (3).has_value(); ++tries)
+    {
+        browser.collectAnalysis();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (browser.getShownFacts (0).has_value());
+    EXPECT_EQ (browser.getShownFacts (0)->state, FileFacts::State::ready);
+    EXPECT_EQ (browser.getShownFacts (3)->state, FileFacts::State::unreadable);
+
+    // Down steps from candidate to candidate; each is heard in the stack at once.
+    auto& list = browser.getFileList();
+    for (int row = 0; row < 3; ++row)
+    {
+        press (list, juce::KeyPress::downKey);
+        ASSERT_EQ (list.getSelectedRow(), row);
+        ASSERT_TRUE (p.candidate().isActive());
+        EXPECT_EQ (p.slots().getSlotSampleName (1), browser.getShownFile (row).getFileNameWithoutExtension());
+        EXPECT_TRUE (p.engine().isAuditionPending());
+        EXPECT_TRUE (hitSounds (p));
+    }
+    EXPECT_EQ (p.history().size(), steps) << "trying is no step";
+
+    // Return keeps the one on trial and goes back to the cauldron.
+    press (list, juce::KeyPress::returnKey);
+    EXPECT_FALSE (browser.isVisible());
+    EXPECT_TRUE (content.getCauldronPage().isVisible());
+    EXPECT_EQ (p.slots().getSlotSampleName (1), "kick c");
+    EXPECT_EQ (p.history().undoName(), "load CORE");
+
+    press (content, 'z', juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (p.slots().snapshot (1).audio, oldAudio);
+
+    // Escape after a trial leaves the slot exactly as it was.
+    striptest::click (content.getCauldronPage().getStrip (1)->getBrowseButton());
+    browser.showFolder (kit);
+    browser.getFileList().grabKeyboardFocus();
+    press (browser.getFileList(), juce::KeyPress::downKey);
+    ASSERT_TRUE (p.candidate().isActive());
+    press (browser, juce::KeyPress::escapeKey);
+    EXPECT_FALSE (p.candidate().isActive());
+    EXPECT_EQ (p.slots().snapshot (1).audio, oldAudio);
+    EXPECT_FALSE (browser.isVisible());
+    editor.removeFromDesktop();
+}

@@ -1,10 +1,19 @@
 #include "audition/CandidatePreview.h"
 
+#include <algorithm>
+
 std::optional<CandidatePreview::Trial> CandidatePreview::end() noexcept
 {
     auto finished = std::move (trial);
     trial.reset();
     return finished;
+}
+
+void CandidatePreview::forgetSettingsWhere (const std::function<bool (const Setting&)>& unchanged)
+{
+    if (trial)
+        trial->settingsBefore.erase (std::remove_if (trial->settingsBefore.begin(), trial->settingsBefore.end(), unchanged),
+                                     trial->settingsBefore.end());
 }
 
 const CandidatePreview::Setting* CandidatePreview::settingBefore (int index) const noexcept

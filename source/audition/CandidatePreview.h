@@ -3,6 +3,7 @@
 #include "slots/SlotSnapshot.h"
 #include "tools/Tools.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     bool isActive() const noexcept { return trial.has_value(); }
     const Trial* current() const noexcept { return trial ? &*trial : nullptr; }
     void begin (Trial t) { trial = std::move (t); }
+    // Drops the settings the trial turned out not to change (so putting back leaves them be).
+    void forgetSettingsWhere (const std::function<bool (const Setting&)>& unchanged);
     // Hands back what must be put back, and forgets the trial.
     std::optional<Trial> end() noexcept;
 

@@ -4,7 +4,8 @@
 
 bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool align, bool phase)
 {
-    endCandidate();
+    // Stepping from one candidate to the next: the phase line is worked out once, at the end.
+    putBackCandidate();
     takePendingRestore();
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
@@ -27,22 +28,22 @@ bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool 
     };
     trial.begin (std::move (t));
     shareSettings();
+    bool loaded = false;
     {
         // The trial's own writes are no producer's step.
         const juce::ScopedValueSetter<bool> quiet (applyingMoment, true);
-        if (! placeSample (slot, file))
-        {
-            endCandidate();
-            return false;
-        }
-        fitSlot (slot, align, phase);
+        loaded = placeSample (slot, file);
+        if (loaded)
+            fitSlot (slot, align, phase);
+    }
+    if (! loaded)
+    {
+        endCandidate();
+        return false;
     }
 
-    auto& settings = const_cast<CandidatePreview::Trial&> (*trial.current()).settingsBefore;
     const auto& all = getParameters();
-    settings.erase (std::remove_if (settings.begin(), settings.end(),
-                                    [&all] (const CandidatePreview::Setting& s) { return all[s.index]->getValue() == s.normalised; }),
-                    settings.end());
+    trial.forgetSettingsWhere ([&all] (const CandidatePreview::Setting& s) { return all[s.index]->getValue() == s.normalised; });
     shareSettings();
     updatePhaseStatus();
     sendChangeMessage();
@@ -51,13 +52,22 @@ bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool 
 
 void OrrinthProcessor::endCandidate()
 {
+    if (putBackCandidate())
+    {
+        updatePhaseStatus();
+        sendChangeMessage();
+    }
+}
+
+bool OrrinthProcessor::putBackCandidate()
+{
     const auto ended = trial.end();
     {
         const juce::ScopedLock lock (recipeLock);
         trialSettings.clear();
     }
     if (! ended)
-        return;
+        return false;
 
     {
         const juce::ScopedValueSetter<bool> quiet (applyingMoment, true);
@@ -73,8 +83,7 @@ void OrrinthProcessor::endCandidate()
             }
         recipeChanged();
     }
-    updatePhaseStatus();
-    sendChangeMessage();
+    return true;
 }
 
 bool OrrinthProcessor::keepCandidate()

@@ -212,6 +212,9 @@ private:
     // starts untrimmed), without an action of its own.
     bool placeSample (int slot, const juce::File&);
     void untrim (int slot); // unless the trims are locked
+    // Puts a candidate's slot and settings back, without the phase line or a broadcast; false
+    // when none was on trial.
+    bool putBackCandidate();
     // AUTO-ALIGN and FIX PHASE, each for one slot alone, their edits applied in turn.
     void fitSlot (int slot, bool align, bool phase);
     // The recipe as it stands without a candidate on trial, for the history and the saves.

@@ -1,0 +1,105 @@
+#include "BenchAudio.h"
+#include "browser/AnalysisCache.h"
+#include "browser/FileAnalyser.h"
+#include "browser/FolderListing.h"
+#include "plugin/PluginProcessor.h"
+
+#include <benchmark/benchmark.h>
+
+// The sample browser's costs: a key press to the candidate's hit (decode, analysis, alignment
+// and phase search for one slot against ten), listing a large folder, and analysing it on two
+// threads, fresh and from the cache.
+
+namespace
+{
+juce::File kickFile (const juce::File& folder, int index)
+{
+    const auto file = folder.getChildFile ("kick " + juce::String (index) + ".wav");
+    if (! file.existsAsFile())
+    {
+        const auto audio = benchaudio::kickLayer (44100.0, 1.0, 40.0 + index % 40, 0.2f, (unsigned) index);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (file.createOutputStream().release(), 44100.0, 2, 24, {}, 0));
+        writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+    return file;
+}
+
+juce::File benchFolder (const juce::String& name)
+{
+    auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orrinth-bench-" + name);
+    folder.createDirectory();
+    return folder;
+}
+} // namespace
+
+// From the key press to the hit: the candidate is decoded, analysed, put in slot 9 of ten
+// active ones, aligned and phase-fitted, and the audition asked for (goal: 30 ms).
+static void BM_AuditionStep (benchmark::State& state)
+{
+    const auto folder = benchFolder ("audition");
+    OrrinthProcessor proc;
+    proc.setActiveSlots (10);
+    for (int slot = 0; slot < 10; ++slot)
+        proc.slots().placeAudio (slot, benchaudio::kickLayer (44100.0, 1.0, 45.0 + 5 * slot, 0.2f, (unsigned) slot), 44100.0);
+    const juce::File candidates[] { kickFile (folder, 1), kickFile (folder, 2) };
+
+    int step = 0;
+    for (auto _ : state)
+    {
+        proc.previewCandidate (9, candidates[step++ % 2], true, true);
+        proc.engine().requestAudition();
+    }
+    proc.endCandidate();
+}
+BENCHMARK (BM_AuditionStep)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Listing a folder of 2,000 audio files: names only, nothing opened (goal: 200 ms).
+static void BM_ListFolder2000 (benchmark::State& state)
+{
+    const auto folder = benchFolder ("listing");
+    for (int i = 0; i < 2000; ++i)
+        if (! folder.getChildFile ("kick " + juce::String (i) + ".wav").existsAsFile())
+            folder.getChildFile ("kick " + juce::String (i) + ".wav").create();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (FolderListing::of (folder).files.size());
+}
+BENCHMARK (BM_ListFolder2000)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Analysing N one-second stereo kicks on two threads, fresh (Arg 0) and answered by the cache
+// (Arg 1); the figure per 2,000 files is the goal's (30 s fresh, 1 s cached).
+static void BM_AnalyseFolder (benchmark::State& state)
+{
+    constexpr int files = 200;
+    const auto folder = benchFolder ("analysis");
+    juce::Array<juce::File> kicks;
+    for (int i = 0; i < files; ++i)
+        kicks.add (kickFile (folder, i));
+    const auto cached = state.range (0) == 1;
+    AnalysisCache warm (juce::File {});
+    const auto analyseAll = [&kicks] (AnalysisCache& cache)
+    {
+        FileAnalyser analyser (cache, 2);
+        int answered = 0;
+        for (const auto& f : kicks)
+            answered += analyser.request (f).has_value() ? 1 : 0;
+        while (analyser.pending() > 0)
+            juce::Thread::sleep (1);
+        analyser.takeFinished();
+        return answered;
+    };
+    if (cached)
+        analyseAll (warm);
+
+    double seconds = 0.0;
+    for (auto _ : state)
+    {
+        AnalysisCache fresh (juce::File {});
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        benchmark::DoNotOptimize (analyseAll (cached ? warm : fresh));
+        seconds += (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
+    }
+    state.counters["seconds_per_2000"] = seconds / (double) state.iterations() * 2000.0 / files;
+}
+BENCHMARK (BM_AnalyseFolder)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);

@@ -123,6 +123,11 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
         t->onClick = [this] { trial (fileList.getSelectedRow()); };
         addAndMakeVisible (t);
     }
+    soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    soloToggle.setTooltip ("Plays the candidate alone instead of the whole stack");
+    soloToggle.onClick = [this] { if (onTrial != juce::File()) playHit(); };
+    addAndMakeVisible (soloToggle);
     alignToggle.setTooltip ("Candidates start with the stack, as AUTO-ALIGN would place them");
     phaseToggle.setTooltip ("Candidates get the polarity and offset FIX PHASE would give them");
     keepButton.setTooltip ("Keeps the candidate in this slot (Return)");
@@ -282,7 +287,7 @@ void SampleBrowser::trial (int row)
         return;
     onTrial = file;
     if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState()))
-        processor.engine().requestAudition();
+        playHit();
     else if (onMessage != nullptr)
         onMessage (file.getFileName() + " cannot be read");
 }
@@ -303,7 +308,12 @@ void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
         fileList.repaintRow (row);
     }
     else if (getShownFile (row) == onTrial)
-        processor.engine().requestAudition();
+        playHit();
+}
+
+void SampleBrowser::playHit()
+{
+    processor.engine().requestAudition (soloToggle.getToggleState() ? slot : -1);
 }
 
 void SampleBrowser::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { keep(); }
@@ -413,8 +423,9 @@ void SampleBrowser::resized()
     top.removeFromRight (8);
     keepButton.setBounds (top.removeFromRight (80).withSizeKeepingCentre (80, 24));
     top.removeFromRight (16);
-    phaseToggle.setBounds (top.removeFromRight (84));
-    alignToggle.setBounds (top.removeFromRight (84));
+    soloToggle.setBounds (top.removeFromRight (74));
+    phaseToggle.setBounds (top.removeFromRight (80));
+    alignToggle.setBounds (top.removeFromRight (80));
     titleArea = top;
 
     pathLine.setBounds (area.removeFromBottom (20));

@@ -19,7 +19,7 @@ class OrrinthProcessor;
 // cached on disk), a filter and a sort. Selecting a file (a click, Up or Down) puts it in the
 // slot on trial, fitted to the stack when ALIGN and PHASE are on, and plays one hit of the
 // stack; KEEP (Return, a double-click) makes it the slot's sample as one undo step; CLOSE
-// (Escape) puts the slot back as it was. Message thread.
+// (Escape) puts the slot back as it was. SOLO plays the candidate alone. Message thread.
 class SampleBrowser : public juce::Component,
                       private juce::ListBoxModel,
                       private juce::Timer
@@ -51,6 +51,7 @@ public:
     juce::ComboBox& getSortBox() noexcept { return sortBox; }
     juce::ToggleButton& getAlignToggle() noexcept { return alignToggle; }
     juce::ToggleButton& getPhaseToggle() noexcept { return phaseToggle; }
+    juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
     juce::TextButton& getKeepButton() noexcept { return keepButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     int getNumShown() const noexcept { return (int) shown.size(); }
@@ -79,6 +80,7 @@ private:
     void showFiles (const juce::Array<juce::File>&);
     void rearrange();
     void trial (int row);
+    void playHit(); // one hit of the stack, or of the candidate alone with SOLO
 
     // The places and the current folder's sub-folders, on the left.
     struct PlaceModel;
@@ -103,7 +105,7 @@ private:
     juce::ListBox placeList, folderList, fileList;
     juce::TextEditor filter;
     juce::ComboBox sortBox;
-    controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" };
+    controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" };
     controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" };
     juce::Label pathLine;
     juce::Rectangle<int> titleArea;

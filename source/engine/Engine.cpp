@@ -187,7 +187,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
 
     endRemovedHits();
     if (auditionPending.exchange (false))
-        trigger (1.0f);
+        trigger (1.0f, auditionSolo.load());
 
     const auto numSamples = buffer.getNumSamples();
     int done = 0;
@@ -205,7 +205,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     renderSegment (buffer, done, numSamples - done);
 }
 
-void Engine::trigger (float velocity)
+void Engine::trigger (float velocity, int soloSlot)
 {
     hits.fetch_add (1);
 
@@ -225,6 +225,11 @@ void Engine::trigger (float velocity)
 
         v.releasing = false;
         startRelease (v, oldCutoff, oldFadeStart);
+        if (soloSlot >= 0 && i != soloSlot)
+        {
+            v.position = -1.0; // its old hit fades as a tail; no new one starts
+            continue;
+        }
 
         v.geom = layers.computeLayerGeom (i);
         const auto off = params.get (SlotKey::off, i);

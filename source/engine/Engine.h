@@ -21,13 +21,19 @@ public:
     // Audio thread: clears the buffer and plays the block's note-ons (and a pending audition).
     void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
 
-    // Audio thread, with the sample lock held (process holds it).
-    void trigger (float velocity);
+    // Audio thread, with the sample lock held (process holds it). With a solo slot, only that
+    // slot's layer starts; the others' hits end as on a retrigger.
+    void trigger (float velocity, int soloSlot = -1);
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
-    // Any thread: ask for one hit at velocity 1.0 at the start of the next block.
-    void requestAudition() noexcept { auditionPending.store (true); }
+    // Any thread: ask for one hit at velocity 1.0 at the start of the next block; with a solo
+    // slot (the sample browser's SOLO), that slot's layer alone.
+    void requestAudition (int soloSlot = -1) noexcept
+    {
+        auditionSolo.store (soloSlot);
+        auditionPending.store (true);
+    }
     bool isAuditionPending() const noexcept { return auditionPending.load(); }
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
@@ -54,6 +60,7 @@ private:
     std::array<Voice, numSlots> voices;
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };
+    std::atomic<int> auditionSolo { -1 };
     std::atomic<int> hits { 0 };
     double hostSampleRate = 44100.0;
     double cutoffSamples = 0.0;

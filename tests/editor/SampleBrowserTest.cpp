@@ -75,6 +75,27 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     }
     EXPECT_EQ (p.history().size(), steps) << "trying is no step";
 
+    // SOLO plays the candidate alone: the very hit the stack gives with the other layers'
+    // mix at zero (each heard after the last hit has died away).
+    const auto quiet = [&p] { enginetest::play (p, {}, 88200, 512); };
+    quiet();
+    striptest::click (browser.getSoloToggle());
+    ASSERT_TRUE (p.engine().isAuditionPending());
+    const auto alone = enginetest::play (p, {}, 8192, 512);
+    striptest::click (browser.getSoloToggle());
+    quiet();
+    const auto mixes = std::make_pair (slottest::valueOf (p, "mix0"), slottest::valueOf (p, "mix2"));
+    p.setParamValue ("mix0", 0.0f);
+    p.setParamValue ("mix2", 0.0f);
+    p.engine().requestAudition();
+    const auto muted = enginetest::play (p, {}, 8192, 512);
+    p.setParamValue ("mix0", mixes.first);
+    p.setParamValue ("mix2", mixes.second);
+    EXPECT_GT (alone.getMagnitude (0, 0, alone.getNumSamples()), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < alone.getNumSamples(); ++i)
+            ASSERT_EQ (alone.getSample (c, i), muted.getSample (c, i)) << c << " " << i;
+
     // Return keeps the one on trial and goes back to the cauldron.
     press (list, juce::KeyPress::returnKey);
     EXPECT_FALSE (browser.isVisible());

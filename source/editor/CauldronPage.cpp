@@ -28,7 +28,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
     addAndMakeVisible (keyBox);
 
     for (auto* button : std::initializer_list<juce::TextButton*> { &matchTuneButton, &autoAlignButton, &fixPhaseButton,
-                                                                   &carveButton, &transmuteButton, &addSlotButton,
+                                                                   &carveButton, &transmuteButton, &browseButton, &addSlotButton,
                                                                    &removeSlotButton })
     {
         theme::styleToolButton (*button);
@@ -44,6 +44,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
         { fixPhaseButton, nullptr, "Shifts and flips layers for the strongest combined low end; locked settings stay" },
         { carveButton, nullptr, "Gives each layer its own band with its high- and low-pass filters; locked settings stay" },
         { transmuteButton, nullptr, "Rolls new random settings for every loaded layer; locked settings stay" },
+        { browseButton, "browse samples", "Browses samples for the layer last loaded or browsed, hearing each in the stack" },
         { addSlotButton, "add a layer", "Adds a layer to the shelf" },
         { removeSlotButton, "remove the last layer", "Removes the last layer from the shelf" },
     };
@@ -76,6 +77,11 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
         processor.transmute();
         cauldron.stir(); // the swirl answers the press, whether or not anything moved
     });
+    browseButton.onClick = [this]
+    {
+        if (onBrowse != nullptr)
+            onBrowse (juce::jmin (lastUsedSlot, processor.getActiveSlots() - 1));
+    };
     addSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() + 1); };
     removeSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() - 1); };
 
@@ -99,8 +105,17 @@ void CauldronPage::syncSlots()
         const auto slot = strips.size();
         const auto& row = slotSpecs[(size_t) slot];
         auto* strip = strips.add (new SlotComponent (processor, slot, row.name, row.subtitle, juce::Colour (row.colour)));
-        strip->onPoured = [this] (int pouredSlot) { ingredientPoured (pouredSlot); };
-        strip->onBrowse = [this] (int browsed) { if (onBrowse != nullptr) onBrowse (browsed); };
+        strip->onPoured = [this] (int pouredSlot)
+        {
+            lastUsedSlot = pouredSlot;
+            ingredientPoured (pouredSlot);
+        };
+        strip->onBrowse = [this] (int browsed)
+        {
+            lastUsedSlot = browsed;
+            if (onBrowse != nullptr)
+                onBrowse (browsed);
+        };
         shelf.addAndMakeVisible (strip);
     }
 
@@ -166,7 +181,8 @@ void CauldronPage::resized()
     place (autoAlignButton, 100, 12);
     place (fixPhaseButton, 90, 12);
     place (carveButton, 70, 12);
-    place (transmuteButton, 104, 0);
+    place (transmuteButton, 104, 12);
+    place (browseButton, 80, 0);
     removeSlotButton.setBounds (row.removeFromRight (30));
     row.removeFromRight (6);
     addSlotButton.setBounds (row.removeFromRight (30));

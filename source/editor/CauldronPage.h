@@ -46,6 +46,9 @@ public:
     juce::TextButton& getFixPhaseButton() noexcept { return fixPhaseButton; }
     juce::TextButton& getCarveButton() noexcept { return carveButton; }
     juce::TextButton& getTransmuteButton() noexcept { return transmuteButton; }
+    juce::TextButton& getBrowseButton() noexcept { return browseButton; }
+    // The slot last loaded or browsed, which the tool row's BROWSE aims at.
+    int getLastUsedSlot() const noexcept { return lastUsedSlot; }
     SignButton& getAddSlotButton() noexcept { return addSlotButton; }
     SignButton& getRemoveSlotButton() noexcept { return removeSlotButton; }
 
@@ -61,6 +64,8 @@ private:
     controls::TextButton fixPhaseButton { "FIX PHASE" };
     controls::TextButton carveButton { "CARVE" };
     controls::TextButton transmuteButton { "TRANSMUTE" };
+    controls::TextButton browseButton { "BROWSE" };
+    int lastUsedSlot = 0;
     SignButton addSlotButton { SignButton::Sign::plus };
     SignButton removeSlotButton { SignButton::Sign::minus };
 

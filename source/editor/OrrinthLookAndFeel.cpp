@@ -1,4 +1,6 @@
 #include "editor/OrrinthLookAndFeel.h"
+
+#include "editor/EditorScale.h"
 #include "editor/ValueBox.h"
 
 #include "editor/ThemeFonts.h"
@@ -42,8 +44,10 @@ OrrinthLookAndFeel::~OrrinthLookAndFeel() = default;
 
 juce::Font OrrinthLookAndFeel::keptLegible (const juce::Font& font, const juce::Component& drawnIn)
 {
+    // Below the smallest size a window allows (offscreen pictures only), text scales as before.
+    constexpr auto smallest = (float) editorscale::minWidth / (float) editorscale::designWidth;
     const auto scale = juce::Component::getApproximateScaleFactorForComponent (&drawnIn);
-    return scale > 0.0f && scale < 1.0f ? font.withHeight (font.getHeight() / scale) : font;
+    return scale > 0.0f && scale < 1.0f ? font.withHeight (font.getHeight() / juce::jmax (scale, smallest)) : font;
 }
 
 juce::Font OrrinthLookAndFeel::getTextButtonFont (juce::TextButton& button, int)

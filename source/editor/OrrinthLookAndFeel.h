@@ -53,7 +53,8 @@ public:
 
     // Text is set in design pixels; in a window scaled below the design it would draw smaller
     // than the glyphs can bear (0 merging with 8, S with 6). There it keeps its design pixel
-    // size instead, and the text is squeezed sideways where its box is too narrow.
+    // size instead (down to the smallest window allowed), and the text is squeezed sideways
+    // where its box is too narrow.
     static juce::Font keptLegible (const juce::Font&, const juce::Component& drawnIn);
     static constexpr float leastFittedWidth = 0.7f; // the narrowest squeeze, of the font's width
 

@@ -96,6 +96,7 @@ protected:
 
 private:
     void setupKnob (int index);
+    void showWaveMenu();
     void layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow&, int rowIndex, int innerWidth);
     void layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner);
     void pourFile (const juce::File&);

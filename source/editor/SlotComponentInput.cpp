@@ -11,6 +11,11 @@
 // right or middle click that slips onto the X must not throw a layer away.
 void SlotComponent::mouseUp (const juce::MouseEvent& e)
 {
+    if (waveArea.contains (e.getPosition()) && e.mods.isPopupMenu())
+    {
+        showWaveMenu();
+        return;
+    }
     if (! waveArea.contains (e.getPosition()) || e.mods.isRightButtonDown() || e.mods.isMiddleButtonDown())
         return;
 
@@ -23,6 +28,17 @@ void SlotComponent::mouseUp (const juce::MouseEvent& e)
     }
 
     launchBrowser (browseRequest());
+}
+
+// The wave box's menu: a file by the dialog, or the sample browser for this slot.
+void SlotComponent::showWaveMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem ("Choose a file...", [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
+                  { if (safeThis != nullptr) safeThis->launchBrowser (safeThis->browseRequest()); });
+    menu.addItem ("Browse samples...", [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
+                  { if (safeThis != nullptr && safeThis->onBrowse != nullptr) safeThis->onBrowse (safeThis->slot); });
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
 juce::MouseCursor SlotComponent::getMouseCursor() { return cursorAt (getMouseXYRelative()); }

@@ -116,5 +116,27 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_FALSE (p.candidate().isActive());
     EXPECT_EQ (p.slots().snapshot (1).audio, oldAudio);
     EXPECT_FALSE (browser.isVisible());
+
+    // The tool row's BROWSE aims at the slot last browsed or loaded.
+    striptest::click (content.getCauldronPage().getBrowseButton());
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (browser.getSlot(), 1);
+    press (browser, juce::KeyPress::escapeKey);
+
+    // The wave box's menu (a right click) offers the browser too.
+    auto& strip = *content.getCauldronPage().getStrip (2);
+    striptest::click (strip, strip.getWaveArea().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) != &editor)
+            menu = desktop.getComponent (i);
+    ASSERT_NE (menu, nullptr) << "a menu on screen";
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
+        menu->keyPressed (juce::KeyPress (key));
+    pumpMessages (100);
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (browser.getSlot(), 2);
+    press (browser, juce::KeyPress::escapeKey);
     editor.removeFromDesktop();
 }

@@ -8,6 +8,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libmpg123-dev
     libasound2-dev libfreetype-dev libfontconfig1-dev libgl-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev
+    libxtst-dev   # the window tests press and move the display's own pointer
     libgtest-dev libgmock-dev libbenchmark-dev
     libsamplerate0-dev libsoxr-dev
     liblilv-dev lv2-dev lilv-utils

@@ -1,5 +1,6 @@
 #include "editor/OrrinthContent.h"
 
+#include "editor/BrowserDrag.h"
 #include "editor/FocusMarks.h"
 
 #include "editor/KnobDefault.h"
@@ -185,6 +186,29 @@ void OrrinthContent::closeBrowser()
     cauldronPage.setVisible (true);
     cauldronPage.syncSlots();
     cauldronPage.refreshSlots();
+    repaint();
+}
+
+void OrrinthContent::dragOperationStarted (const juce::DragAndDropTarget::SourceDetails& details)
+{
+    if (! browser.isVisible() || browserdrag::fileFrom (details.description) == juce::File())
+        return;
+    browser.setAside();
+    browserAside = true;
+    browser.setVisible (false);
+    cauldronPage.setVisible (true);
+    cauldronPage.syncSlots();
+    cauldronPage.refreshSlots();
+    repaint();
+}
+
+void OrrinthContent::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    if (! std::exchange (browserAside, false) || resultPage.isVisible())
+        return;
+    cauldronPage.setVisible (false);
+    browser.setVisible (true);
+    browser.getFileList().grabKeyboardFocus();
     repaint();
 }
 

@@ -26,6 +26,7 @@ class OrrinthProcessor;
 // short messages for 2.5 s and otherwise the processor's phase report.
 class OrrinthContent : public juce::Component,
                        public juce::ChangeListener,
+                       public juce::DragAndDropContainer,
                        private juce::Timer
 {
 public:
@@ -40,6 +41,10 @@ public:
     // The sample browser in place of the cauldron page, aimed at a slot; and back.
     void openBrowser (int slot);
     void closeBrowser();
+    // A browser row dragged out of its list: the shelf shows while it travels, and the browser
+    // comes back when it has been dropped (on a strip or anywhere else).
+    void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
     // A message on the status line, in the warning colour, for 2.5 s (until the first timer
     // tick after that).
     void flash (const juce::String&);
@@ -112,6 +117,7 @@ private:
     CauldronPage cauldronPage;
     ResultPage resultPage;
     SampleBrowser browser;
+    bool browserAside = false; // hidden while one of its rows is dragged to a strip
     SmokeOverlay smoke;
     Knob masterKnob, punchKnob;
     juce::AudioProcessorValueTreeState::SliderAttachment masterAttachment, punchAttachment;

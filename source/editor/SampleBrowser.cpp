@@ -1,5 +1,6 @@
 #include "editor/SampleBrowser.h"
 
+#include "editor/BrowserDrag.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/Theme.h"
 #include "params/SlotTable.h"
@@ -190,6 +191,14 @@ void SampleBrowser::keep()
     close();
 }
 
+void SampleBrowser::setAside()
+{
+    if (processor.candidate().isActive())
+        processor.endCandidate();
+    onTrial = juce::File();
+    fileList.deselectAllRows();
+}
+
 void SampleBrowser::showFolder (const juce::File& f)
 {
     folder = f;
@@ -325,6 +334,17 @@ juce::String SampleBrowser::getTooltipForRow (int row)
     if (facts && facts->state != FileFacts::State::ready)
         return getShownFile (row).getFileName() + ": " + facts->problem;
     return getShownFile (row).getFullPathName();
+}
+
+// Only a file the instrument can read is worth carrying to a strip.
+juce::var SampleBrowser::getDragSourceDescription (const juce::SparseSet<int>& selected)
+{
+    if (selected.isEmpty())
+        return {};
+    const auto& facts = getShownFacts (selected[0]);
+    if (facts && facts->state != FileFacts::State::ready)
+        return {};
+    return browserdrag::describe (getShownFile (selected[0]));
 }
 
 bool SampleBrowser::keyPressed (const juce::KeyPress& key)

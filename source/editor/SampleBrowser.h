@@ -37,6 +37,9 @@ public:
     // Shows a folder's files (a place or a folder row chosen).
     void showFolder (const juce::File&);
     void showFavourites();
+    // A row is being dragged to a strip: any candidate goes back, so the shelf shows the
+    // slots as they are, and no row stays selected. The page keeps its folder and filter.
+    void setAside();
 
     // The owner closes the page (and says what happened on the status line).
     std::function<void()> onClose;
@@ -75,6 +78,7 @@ private:
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
     void returnKeyPressed (int row) override;
     juce::String getTooltipForRow (int row) override;
+    juce::var getDragSourceDescription (const juce::SparseSet<int>& rows) override;
 
     void timerCallback() override { collectAnalysis(); }
     void showFiles (const juce::Array<juce::File>&);

@@ -21,6 +21,7 @@ class TimelinePeaks;
 // its own: everything it paints is read from the processor at paint time.
 class SlotComponent : public juce::Component,
                       public juce::FileDragAndDropTarget,
+                      public juce::DragAndDropTarget,
                       public juce::TooltipClient
 {
 public:
@@ -59,6 +60,11 @@ public:
     void fileDragEnter (const juce::StringArray& files, int x, int y) override;
     void fileDragExit (const juce::StringArray& files) override;
     void filesDropped (const juce::StringArray& files, int x, int y) override;
+    // A row dragged from the sample browser loads here as a dropped file does.
+    bool isInterestedInDragSource (const SourceDetails&) override;
+    void itemDragEnter (const SourceDetails&) override;
+    void itemDragExit (const SourceDetails&) override;
+    void itemDropped (const SourceDetails&) override;
 
     // What a click on the waveform box asks the file browser for.
     struct BrowseRequest

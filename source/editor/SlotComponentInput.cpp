@@ -1,4 +1,5 @@
 #include "editor/SlotComponent.h"
+#include "editor/BrowserDrag.h"
 #include "editor/TypedPathReturn.h"
 
 #include "persistence/DialogFolders.h"
@@ -137,5 +138,20 @@ void SlotComponent::filesDropped (const juce::StringArray& files, int, int)
     dragOver = false;
     if (! files.isEmpty())
         pourFile (juce::File (files[0]));
+    repaint();
+}
+
+bool SlotComponent::isInterestedInDragSource (const SourceDetails& details)
+{
+    return browserdrag::fileFrom (details.description) != juce::File();
+}
+
+void SlotComponent::itemDragEnter (const SourceDetails&) { fileDragEnter ({}, 0, 0); }
+void SlotComponent::itemDragExit (const SourceDetails&) { fileDragExit ({}); }
+
+void SlotComponent::itemDropped (const SourceDetails& details)
+{
+    dragOver = false;
+    pourFile (browserdrag::fileFrom (details.description));
     repaint();
 }

@@ -1,3 +1,4 @@
+#include "DisplayPointer.h"
 #include "EngineFixtures.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
@@ -22,20 +23,42 @@ void press (juce::Component& c, int key, juce::ModifierKeys mods = {})
     c.keyPressed (juce::KeyPress (key, mods, 0));
     pumpMessages (20);
 }
+
+struct KitFolder
+{
+    testaudio::TempFolder tmp;
+    juce::File kit = tmp.file ("Kit");
+
+    KitFolder()
+    {
+        kit.createDirectory();
+        for (const auto* name : { "kick a.wav", "kick b.flac", "kick c.wav" })
+            slottest::writeKick (kit.getChildFile (name), 0.3, 44100.0, 1, 45.0 + name[5] * 0.2);
+        kit.getChildFile ("kick d.wav").replaceWithText ("broken");
+    }
+
+    // The page on the kit folder, its analysis collected.
+    void show (SampleBrowser& browser) const
+    {
+        browser.showFolder (kit);
+        for (int tries = 0; tries < 400 && ! browser.getShownFacts (3).has_value(); ++tries)
+        {
+            browser.collectAnalysis();
+            juce::Thread::sleep (5);
+        }
+    }
+};
 } // namespace
 
 TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
 {
-    testaudio::TempFolder tmp;
+    const KitFolder folder;
+    const auto& tmp = folder.tmp;
+    const auto& kit = folder.kit;
     OrrinthProcessor p;
     for (int slot = 0; slot < 3; ++slot)
         ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"),
                                                                       0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
-    const auto kit = tmp.file ("Kit");
-    ASSERT_TRUE (kit.createDirectory());
-    for (const auto* name : { "kick a.wav", "kick b.flac", "kick c.wav" })
-        slottest::writeKick (kit.getChildFile (name), 0.3, 44100.0, 1, 45.0 + name[5] * 0.2);
-    ASSERT_TRUE (kit.getChildFile ("kick d.wav").replaceWithText ("broken"));
 
     OrrinthEditor editor (p);
     editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
@@ -51,13 +74,8 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_EQ (browser.getSlot(), 1);
     EXPECT_EQ (browser.getFolder(), tmp.dir) << "where the slot's sample came from";
 
-    browser.showFolder (kit);
+    folder.show (browser);
     ASSERT_EQ (browser.getNumShown(), 4);
-    for (int tries = 0; tries < 400 && ! browser.getShownFacts (3).has_value(); ++tries)
-    {
-        browser.collectAnalysis();
-        juce::Thread::sleep (5);
-    }
     ASSERT_TRUE (browser.getShownFacts (0).has_value());
     EXPECT_EQ (browser.getShownFacts (0)->state, FileFacts::State::ready);
     EXPECT_EQ (browser.getShownFacts (3)->state, FileFacts::State::unreadable);
@@ -138,5 +156,64 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (browser.getSlot(), 2);
     press (browser, juce::KeyPress::escapeKey);
+    editor.removeFromDesktop();
+}
+
+// A row dragged out of the list shows the shelf, loads on the strip it is released over as
+// one step (the slot the page aims at gets its own sample back), and the page returns.
+TEST (SampleBrowser, ARowDraggedOntoAStripLoadsThere)
+{
+    const KitFolder folder;
+    OrrinthProcessor p;
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (folder.tmp.file ("layer" + juce::String (slot) + ".wav"),
+                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    auto& list = browser.getFileList();
+    const auto aimedAudio = p.slots().snapshot (1).audio;
+    const auto steps = p.history().size();
+
+    content.openBrowser (1);
+    folder.show (browser);
+    DisplayPointer pointer;
+    ASSERT_TRUE (pointer.isReady());
+    pumpMessages (100); // the window mapped before the pointer goes to it
+    auto& target = *content.getCauldronPage().getStrip (2);
+    const auto drop = target.getWaveArea().getCentre();
+    const auto row = list.getRowPosition (0, true).getCentre();
+    pointer.moveTo (list, row);
+    pointer.press();
+    ASSERT_TRUE (p.candidate().isActive()) << "the press tries the row";
+    pointer.moveTo (list, row + juce::Point<int> (30, 6));
+    EXPECT_FALSE (browser.isVisible());
+    ASSERT_TRUE (content.getCauldronPage().isVisible());
+    EXPECT_FALSE (p.candidate().isActive());
+    EXPECT_EQ (p.slots().snapshot (1).audio, aimedAudio);
+
+    pointer.moveTo (target, drop);
+    EXPECT_TRUE (target.isDragOver());
+    pointer.release();
+    pumpMessages (300);
+    EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
+    EXPECT_EQ (p.history().size(), steps + 1);
+    EXPECT_EQ (p.history().undoName(), juce::String ("load ") + slotSpecs[2].name);
+    EXPECT_EQ (p.slots().snapshot (1).audio, aimedAudio);
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_FALSE (target.isDragOver());
+
+    // Released anywhere but a strip, it loads nothing.
+    pointer.moveTo (list, list.getRowPosition (1, true).getCentre());
+    pointer.press();
+    pointer.moveTo (list, list.getRowPosition (1, true).getCentre() + juce::Point<int> (30, 6));
+    pointer.moveTo (content.getAuditionButton(), { 2, 2 });
+    pointer.release();
+    pumpMessages (300);
+    EXPECT_EQ (p.history().size(), steps + 1);
+    EXPECT_TRUE (browser.isVisible());
+    EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
     editor.removeFromDesktop();
 }

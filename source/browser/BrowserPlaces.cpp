@@ -81,9 +81,12 @@ void BrowserPlaces::addFolder (const juce::File& folder)
 
 void BrowserPlaces::removeFolder (const juce::File& folder)
 {
-    auto added = read (addedKey);
-    added.removeString (folder.getFullPathName());
-    write (addedKey, added);
+    for (const auto* key : { addedKey, recentKey })
+    {
+        auto kept = read (key);
+        kept.removeString (folder.getFullPathName());
+        write (key, kept);
+    }
 }
 
 void BrowserPlaces::noteUsed (const juce::File& folder)

@@ -27,6 +27,7 @@ public:
     std::vector<Place> places() const;
 
     void addFolder (const juce::File&);
+    // Takes a folder out of the places: out of the added ones and the recent ones alike.
     void removeFolder (const juce::File&);
     // A folder a sample was chosen from goes to the top of the recent ones.
     void noteUsed (const juce::File& folder);

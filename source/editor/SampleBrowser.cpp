@@ -36,6 +36,19 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
         g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), owner));
         g.drawFittedText (place.name, 8, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
     }
+    // A right click on a place the producer added or used offers to take it away.
+    void listBoxItemClicked (int row, const juce::MouseEvent& e) override
+    {
+        if (! e.mods.isPopupMenu() || ! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
+            return;
+        const auto kind = owner.placeRows[(size_t) row].kind;
+        if (kind != BrowserPlaces::Place::Kind::added && kind != BrowserPlaces::Place::Kind::recent)
+            return;
+        juce::PopupMenu menu;
+        menu.addItem ("Remove from places", [safe = juce::Component::SafePointer<SampleBrowser> (&owner), row]
+                      { if (safe != nullptr) safe->removePlace (row); });
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner.placeList).withMousePosition());
+    }
     void selectedRowsChanged (int row) override
     {
         if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
@@ -133,6 +146,9 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     phaseToggle.setTooltip ("Candidates get the polarity and offset FIX PHASE would give them");
     keepButton.setTooltip ("Keeps the candidate in this slot (Return)");
     closeButton.setTooltip ("Puts the slot back as it was and closes the browser (Escape)");
+    addPlaceButton.setTooltip ("Adds the folder shown to the places; a right click on an added place removes it");
+    addPlaceButton.onClick = [this] { addShownFolderToPlaces(); };
+    addAndMakeVisible (addPlaceButton);
     keepButton.onClick = [this] { keep(); };
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (keepButton);
@@ -197,6 +213,27 @@ void SampleBrowser::setAside()
         processor.endCandidate();
     onTrial = juce::File();
     fileList.deselectAllRows();
+}
+
+void SampleBrowser::addShownFolderToPlaces()
+{
+    if (! folder.isDirectory())
+        return;
+    places.addFolder (folder);
+    placeRows = places.places();
+    placeList.updateContent();
+    placeList.repaint();
+}
+
+void SampleBrowser::removePlace (int row)
+{
+    if (! juce::isPositiveAndBelow (row, (int) placeRows.size()))
+        return;
+    places.removeFolder (placeRows[(size_t) row].folder);
+    placeRows = places.places();
+    placeList.deselectAllRows();
+    placeList.updateContent();
+    placeList.repaint();
 }
 
 void SampleBrowser::showFolder (const juce::File& f)
@@ -451,8 +488,10 @@ void SampleBrowser::resized()
     pathLine.setBounds (area.removeFromBottom (20));
     area.removeFromTop (8);
     auto left = area.removeFromLeft (190);
-    placeList.setBounds (left.removeFromTop (left.getHeight() / 2));
-    left.removeFromTop (6);
+    placeList.setBounds (left.removeFromTop (left.getHeight() / 2 - 14));
+    left.removeFromTop (4);
+    addPlaceButton.setBounds (left.removeFromTop (22).removeFromLeft (90));
+    left.removeFromTop (4);
     folderList.setBounds (left);
     area.removeFromLeft (10);
 

@@ -37,6 +37,9 @@ public:
     // Shows a folder's files (a place or a folder row chosen).
     void showFolder (const juce::File&);
     void showFavourites();
+    // The folder shown joins the places; a place the producer added or used goes again.
+    void addShownFolderToPlaces();
+    void removePlace (int row);
     // A row is being dragged to a strip: any candidate goes back, so the shelf shows the
     // slots as they are, and no row stays selected. The page keeps its folder and filter.
     void setAside();
@@ -57,6 +60,8 @@ public:
     juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
     juce::TextButton& getKeepButton() noexcept { return keepButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    juce::TextButton& getAddPlaceButton() noexcept { return addPlaceButton; }
+    const std::vector<BrowserPlaces::Place>& getPlaces() const noexcept { return placeRows; }
     int getNumShown() const noexcept { return (int) shown.size(); }
     juce::File getShownFile (int row) const;
     const std::optional<FileFacts>& getShownFacts (int row) const;
@@ -110,7 +115,7 @@ private:
     juce::TextEditor filter;
     juce::ComboBox sortBox;
     controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" };
-    controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" };
+    controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" }, addPlaceButton { "+ PLACE" };
     juce::Label pathLine;
     juce::Rectangle<int> titleArea;
 

@@ -217,3 +217,51 @@ TEST (SampleBrowser, ARowDraggedOntoAStripLoadsThere)
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
     editor.removeFromDesktop();
 }
+
+// + PLACE keeps the folder shown among the places, for this page and the next; a right click
+// on it takes it away again.
+TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
+{
+    const KitFolder folder;
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    const auto placeOf = [&browser] (const juce::File& f)
+    {
+        const auto& all = browser.getPlaces();
+        const auto found = std::find_if (all.begin(), all.end(), [&f] (const auto& place) { return place.folder == f; });
+        return found == all.end() ? -1 : (int) (found - all.begin());
+    };
+
+    content.openBrowser (0);
+    browser.showFolder (folder.kit);
+    EXPECT_EQ (placeOf (folder.kit), -1);
+    striptest::click (browser.getAddPlaceButton());
+    ASSERT_GE (placeOf (folder.kit), 0);
+    EXPECT_EQ (browser.getPlaces()[(size_t) placeOf (folder.kit)].name, "Kit");
+    browser.close();
+    content.openBrowser (0);
+    const auto row = placeOf (folder.kit);
+    ASSERT_GE (row, 0) << "kept for the next time";
+
+    auto& list = browser.getPlaceList();
+    list.scrollToEnsureRowIsOnscreen (row);
+    auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
+    ASSERT_NE (rowComponent, nullptr);
+    striptest::click (*rowComponent, rowComponent->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) != &editor)
+            menu = desktop.getComponent (i);
+    ASSERT_NE (menu, nullptr);
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::returnKey })
+        menu->keyPressed (juce::KeyPress (key));
+    pumpMessages (100);
+    EXPECT_EQ (placeOf (folder.kit), -1);
+    browser.close();
+    editor.removeFromDesktop();
+}

@@ -59,7 +59,7 @@ int runAudition (juce::StringArray& args, std::ostream& out)
     const bool align = takeFlag (args, "--align");
     const bool phase = takeFlag (args, "--phase");
     const bool json = takeFlag (args, "--json");
-    const auto rate = (double) parseNumber (takeOption (args, "--rate", "44100"), "--rate");
+    const auto rate = parseRate (takeOption (args, "--rate", "44100"));
     const auto candidates = takeCandidates (args);
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "audition");
@@ -69,8 +69,6 @@ int runAudition (juce::StringArray& args, std::ostream& out)
     const auto slot = parseSlot (slotText, "--slot " + slotText);
     if (candidates.isEmpty())
         throw CliError ("audition: give the candidates with --candidates DIR|FILE...");
-    if (rate < 8000 || rate > 384000)
-        throw CliError ("--rate: sample rate must be 8000..384000");
     if (! output.isDirectory() && ! output.createDirectory())
         throw CliError (("-o " + output.getFullPathName() + ": cannot make the folder").toStdString());
 

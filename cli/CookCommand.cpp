@@ -81,9 +81,7 @@ int runCook (juce::StringArray& args, std::ostream& out)
     // Without --rate the cook runs at the rate of a processor no host has prepared.
     if (rateText.isNotEmpty())
     {
-        const auto rate = (double) parseNumber (rateText, "--rate " + rateText);
-        if (rate < 8000 || rate > 384000)
-            throw CliError (("--rate " + rateText + ": sample rate must be 8000..384000").toStdString());
+        const auto rate = parseRate (rateText);
         proc.setRateAndBufferSizeDetails (rate, 512);
         proc.prepareToPlay (rate, 512);
     }

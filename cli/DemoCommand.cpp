@@ -17,9 +17,7 @@ int runDemoLayers (juce::StringArray& args, std::ostream& out)
     rejectLeftovers (args, "demo-layers");
     if (folderPath.isEmpty())
         throw CliError ("demo-layers: -o FOLDER is required");
-    const auto rate = (double) parseNumber (rateText, "--rate " + rateText);
-    if (rate < 8000 || rate > 384000)
-        throw CliError (("--rate " + rateText + ": sample rate must be 8000..384000").toStdString());
+    const auto rate = parseRate (rateText);
 
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (folderPath);
     for (const auto& layer : synthesiseDemoLayers (rate))

@@ -78,6 +78,14 @@ float parseNumber (const juce::String& text, const juce::String& arg)
     return (float) v;
 }
 
+double parseRate (const juce::String& text)
+{
+    const auto rate = (double) parseNumber (text, "--rate " + text);
+    if (rate < 8000 || rate > 384000)
+        fail ("--rate " + text, "sample rate must be 8000..384000");
+    return rate;
+}
+
 int parseSlot (const juce::String& text, const juce::String& arg)
 {
     const auto t = text.trim();

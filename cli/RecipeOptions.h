@@ -40,6 +40,9 @@ int parseSlot (const juce::String& text, const juce::String& arg);
 // Parses a float strictly (the whole text must be a number), or throws naming the argument.
 float parseNumber (const juce::String& text, const juce::String& arg);
 
+// Parses the value of --rate: a sample rate from 8000 to 384000 Hz, or throws saying so.
+double parseRate (const juce::String& text);
+
 // Removes "--name VALUE" from args and returns VALUE, or fallback when absent.
 juce::String takeOption (juce::StringArray& args, const juce::String& name, const juce::String& fallback = {});
 bool takeFlag (juce::StringArray& args, const juce::String& name);

@@ -58,15 +58,13 @@ int runRender (juce::StringArray& args, std::ostream& out)
     const auto output = takeOutputFile (args);
     const auto notesText = takeOption (args, "--notes");
     const auto midiPath = takeOption (args, "--midi");
-    const auto rate = (double) parseNumber (takeOption (args, "--rate", "44100"), "--rate");
+    const auto rate = parseRate (takeOption (args, "--rate", "44100"));
     const auto block = parseNumber (takeOption (args, "--block", "512"), "--block");
     const auto secondsText = takeOption (args, "--seconds");
     const bool mono = takeFlag (args, "--mono");
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "render");
 
-    if (rate < 8000 || rate > 384000)
-        throw CliError ("--rate: sample rate must be 8000..384000");
     if (block < 1 || block > 65536 || block != std::floor (block))
         throw CliError ("--block: block size must be 1..65536");
 
@@ -129,9 +127,7 @@ int runLayer (juce::StringArray& args, std::ostream& out)
         return 0;
     }
 
-    const auto rate = (double) parseNumber (rateText.isEmpty() ? "44100" : rateText, "--rate " + rateText);
-    if (rate < 8000 || rate > 384000)
-        throw CliError (("--rate " + rateText + ": sample rate must be 8000..384000").toStdString());
+    const auto rate = parseRate (rateText.isEmpty() ? "44100" : rateText);
     // Without --seconds, the file is as long as the layer sounds.
     const auto seconds = secondsText.isNotEmpty() ? (double) parseNumber (secondsText, "--seconds " + secondsText)
                                                   : proc.layers().slotSoundingSeconds (slot);

@@ -1,10 +1,14 @@
 #include "BenchAudio.h"
 #include "browser/AnalysisCache.h"
+#include "browser/BrowserOrder.h"
 #include "browser/FileAnalyser.h"
 #include "browser/FolderListing.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
 
 // The sample browser's costs: a key press to the candidate's hit (decode, analysis, alignment
 // and phase search for one slot against ten), listing a large folder, and analysing it on two
@@ -24,6 +28,15 @@ juce::File kickFile (const juce::File& folder, int index)
         writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
     }
     return file;
+}
+
+// The process's resident memory now, from the kernel's own count.
+double residentMegabytes()
+{
+    std::ifstream statm ("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return (double) resident * (double) sysconf (_SC_PAGESIZE) / 1.0e6;
 }
 
 juce::File benchFolder (const juce::String& name)
@@ -103,3 +116,41 @@ static void BM_AnalyseFolder (benchmark::State& state)
     state.counters["seconds_per_2000"] = seconds / (double) state.iterations() * 2000.0 / files;
 }
 BENCHMARK (BM_AnalyseFolder)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
+
+// What the browser holds for a folder of 2,000 one-second kicks once every row is analysed:
+// the listing, the rows with their facts and waves, the cache and the two analysis threads
+// (goal: under 50 MB). The folder is 2,000 names for 200 files on disk (hard links), each
+// name analysed on its own as the browser would.
+static void BM_BrowseFolderMemory (benchmark::State& state)
+{
+    const auto source = benchFolder ("analysis");
+    const auto folder = benchFolder ("memory");
+    for (int i = 0; i < 2000; ++i)
+    {
+        const auto name = folder.getChildFile ("kick " + juce::String (i) + ".wav");
+        if (! name.existsAsFile())
+            std::filesystem::create_hard_link (kickFile (source, i % 200).getFullPathName().toStdString(),
+                                               name.getFullPathName().toStdString());
+    }
+    for (auto _ : state)
+    {
+        const auto before = residentMegabytes();
+        {
+            AnalysisCache cache (juce::File {});
+            FileAnalyser analyser (cache, 2);
+            std::vector<browserorder::Row> rows;
+            for (const auto& f : FolderListing::of (folder).files)
+                rows.push_back ({ f, analyser.request (f) });
+            while (analyser.pending() > 0)
+                juce::Thread::sleep (5);
+            for (auto& [file, facts] : analyser.takeFinished())
+                for (auto& row : rows)
+                    if (row.file == file)
+                        row.facts = facts;
+            benchmark::DoNotOptimize (browserorder::arrange (rows, {}, browserorder::SortBy::note));
+            state.counters["MB_held"] = residentMegabytes() - before;
+            state.counters["rows"] = (double) rows.size();
+        }
+    }
+}
+BENCHMARK (BM_BrowseFolderMemory)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);

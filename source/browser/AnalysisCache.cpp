@@ -1,28 +1,15 @@
 #include "browser/AnalysisCache.h"
 
+#include "browser/FactsCoding.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace
 {
-// The cache's own format; a file written by another version is not read, and is replaced.
-const juce::Identifier cacheType { "ORRINTH_BROWSER_CACHE" }, entryType { "F" };
-constexpr int cacheVersion = 1;
-
-juce::String peaksText (const std::array<float, FileFacts::peakCount>& peaks)
-{
-    juce::String text;
-    for (const auto p : peaks)
-        text << juce::String::toHexString ((int) juce::jlimit (0, 255, juce::roundToInt (p * 255.0f))).paddedLeft ('0', 2);
-    return text;
-}
-
-std::array<float, FileFacts::peakCount> peaksFrom (const juce::String& text)
-{
-    std::array<float, FileFacts::peakCount> peaks {};
-    for (int i = 0; i < FileFacts::peakCount && i * 2 + 1 < text.length(); ++i)
-        peaks[(size_t) i] = (float) text.substring (i * 2, i * 2 + 2).getHexValue32() / 255.0f;
-    return peaks;
-}
+// The cache's own format, and the analysis it holds; a file of another format or analysis is
+// not read, and is replaced as files are seen again.
+const juce::Identifier cacheType { "ORRINTH_BROWSER_CACHE" }, pathType { "P" }, contentType { "C" };
+constexpr int cacheVersion = 2;
 } // namespace
 
 AnalysisCache::AnalysisCache (juce::File onDisk) : file (std::move (onDisk))
@@ -37,6 +24,25 @@ juce::File AnalysisCache::defaultFile()
     return base.getChildFile ("Orrinth").getChildFile ("Browser.cache");
 }
 
+juce::String AnalysisCache::contentHashOf (const juce::File& f)
+{
+    // 64-bit FNV-1a over every byte, with the size beside it: a key, not a defence.
+    juce::FileInputStream in (f);
+    if (! in.openedOk())
+        return {};
+    juce::uint64 hash = 14695981039346656037ull;
+    juce::HeapBlock<juce::uint8> chunk (65536);
+    for (int got; (got = in.read (chunk.get(), 65536)) > 0;)
+        for (int i = 0; i < got; ++i)
+            hash = (hash ^ chunk[i]) * 1099511628211ull;
+    return juce::String::toHexString ((juce::int64) hash) + ":" + juce::String (in.getTotalLength());
+}
+
+juce::String AnalysisCache::contentKey (const FileKey& key, const juce::String& contentHash)
+{
+    return contentHash.isNotEmpty() ? contentHash : "path:" + key.path;
+}
+
 void AnalysisCache::load()
 {
     juce::FileInputStream in (file);
@@ -44,48 +50,58 @@ void AnalysisCache::load()
         return;
     juce::GZIPDecompressorInputStream unzipped (in);
     const auto tree = juce::ValueTree::readFromStream (unzipped);
-    if (! tree.hasType (cacheType) || (int) tree.getProperty ("version") != cacheVersion)
+    if (! tree.hasType (cacheType) || (int) tree.getProperty ("version") != cacheVersion
+        || (int) tree.getProperty ("analysis") != FitFeatures::version)
         return;
 
     for (const auto& e : tree)
     {
-        if (! e.hasType (entryType))
-            continue;
-        Entry entry;
-        entry.key = { e["path"].toString(), (juce::int64) e["size"], (juce::int64) e["modified"] };
-        const auto state = (int) e["state"];
-        if (entry.key.path.isEmpty() || state < 0 || state > (int) FileFacts::State::tooLarge)
-            continue;
-        entry.facts.state = (FileFacts::State) state;
-        entry.facts.problem = e["problem"].toString();
-        entry.facts.lengthMs = (double) e["ms"];
-        entry.facts.note = e["note"].toString();
-        entry.facts.pitchHz = (double) e["hz"];
-        entry.facts.peaks = peaksFrom (e["peaks"].toString());
-        entries[entry.key.path] = std::move (entry);
+        if (e.hasType (contentType) && e["key"].toString().isNotEmpty())
+        {
+            if (auto facts = factscoding::read (e))
+                contents[e["key"].toString()] = std::move (*facts);
+        }
+        else if (e.hasType (pathType) && e["path"].toString().isNotEmpty())
+        {
+            PathEntry entry { { e["path"].toString(), (juce::int64) e["size"], (juce::int64) e["modified"] }, e["content"].toString() };
+            paths[entry.key.path] = std::move (entry);
+        }
     }
 }
 
 std::optional<FileFacts> AnalysisCache::find (const FileKey& key) const
 {
     const juce::ScopedLock hold (lock);
-    const auto it = entries.find (key.path);
-    if (it == entries.end() || ! (it->second.key == key))
+    const auto it = paths.find (key.path);
+    if (it == paths.end() || ! (it->second.key == key))
         return std::nullopt;
-    return it->second.facts;
+    const auto facts = contents.find (contentKey (key, it->second.content));
+    if (facts == contents.end())
+        return std::nullopt;
+    return facts->second;
 }
 
-void AnalysisCache::store (const FileKey& key, const FileFacts& facts)
+std::optional<FileFacts> AnalysisCache::findContent (const juce::String& contentHash) const
 {
     const juce::ScopedLock hold (lock);
-    entries[key.path] = { key, facts };
+    const auto it = contentHash.isNotEmpty() ? contents.find (contentHash) : contents.end();
+    if (it == contents.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void AnalysisCache::store (const FileKey& key, const juce::String& contentHash, const FileFacts& facts)
+{
+    const juce::ScopedLock hold (lock);
+    paths[key.path] = { key, contentHash };
+    contents[contentKey (key, contentHash)] = facts;
     dirty = true;
 }
 
 int AnalysisCache::size() const
 {
     const juce::ScopedLock hold (lock);
-    return (int) entries.size();
+    return (int) paths.size();
 }
 
 bool AnalysisCache::save()
@@ -96,19 +112,22 @@ bool AnalysisCache::save()
         if (! dirty)
             return true;
         tree.setProperty ("version", cacheVersion, nullptr);
-        for (const auto& [path, entry] : entries)
+        tree.setProperty ("analysis", FitFeatures::version, nullptr);
+        for (const auto& [path, entry] : paths)
         {
-            juce::ValueTree e (entryType);
+            juce::ValueTree e (pathType);
             e.setProperty ("path", path, nullptr);
             e.setProperty ("size", entry.key.size, nullptr);
             e.setProperty ("modified", entry.key.modified, nullptr);
-            e.setProperty ("state", (int) entry.facts.state, nullptr);
-            if (entry.facts.problem.isNotEmpty())
-                e.setProperty ("problem", entry.facts.problem, nullptr);
-            e.setProperty ("ms", entry.facts.lengthMs, nullptr);
-            e.setProperty ("note", entry.facts.note, nullptr);
-            e.setProperty ("hz", entry.facts.pitchHz, nullptr);
-            e.setProperty ("peaks", peaksText (entry.facts.peaks), nullptr);
+            if (entry.content.isNotEmpty())
+                e.setProperty ("content", entry.content, nullptr);
+            tree.appendChild (e, nullptr);
+        }
+        for (const auto& [key, facts] : contents)
+        {
+            juce::ValueTree e (contentType);
+            e.setProperty ("key", key, nullptr);
+            factscoding::write (facts, e);
             tree.appendChild (e, nullptr);
         }
         dirty = false;

@@ -1,6 +1,7 @@
 #include "browser/FileAnalyser.h"
 
 #include "analysis/PitchText.h"
+#include "fit/FitFeatures.h"
 #include "slots/SampleDecoding.h"
 
 #include <cmath>
@@ -39,6 +40,7 @@ FileFacts FileAnalyser::analyse (const juce::File& file, juce::AudioFormatManage
     facts.lengthMs = 1000.0 * (double) audio->getNumSamples() / rate;
     facts.note = playedPitchText (analysis, 1.0);
     facts.pitchHz = usablePitchHz (analysis);
+    facts.fit = fitfeatures::measure (*audio, rate, analysis);
 
     const auto n = audio->getNumSamples();
     for (int bin = 0; bin < FileFacts::peakCount; ++bin)
@@ -64,12 +66,19 @@ public:
         juce::AudioFormatManager formats;
         sampledecoding::registerFormats (formats);
         const auto key = FileKey::of (file);
-        const auto facts = analyse (file, formats);
-        owner.cache.store (key, facts);
+        // A file seen before under another name, or copied, is known by its content.
+        const auto content = file.getSize() <= largestFile ? AnalysisCache::contentHashOf (file) : juce::String();
+        auto facts = owner.cache.findContent (content);
+        if (! facts)
+        {
+            facts = analyse (file, formats);
+            ++owner.decoded;
+        }
+        owner.cache.store (key, content, *facts);
 
         const juce::ScopedLock hold (owner.lock);
         owner.queued.removeString (file.getFullPathName());
-        owner.finished.emplace_back (file, facts);
+        owner.finished.emplace_back (file, *facts);
         return jobHasFinished;
     }
 

@@ -5,6 +5,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <vector>
 
 // Finds the browser's facts of audio files on background threads, never the message thread
@@ -29,6 +30,8 @@ public:
     std::vector<std::pair<juce::File, FileFacts>> takeFinished();
     // Any thread: files queued or being analysed.
     int pending() const;
+    // Any thread: how many files were decoded and measured (not answered by content).
+    int decodedCount() const noexcept { return decoded.load(); }
 
     // Any thread: the work itself, for one file, with a format manager of the caller's own.
     static FileFacts analyse (const juce::File&, juce::AudioFormatManager&);
@@ -41,4 +44,5 @@ private:
     mutable juce::CriticalSection lock;
     juce::StringArray queued; // paths queued or running
     std::vector<std::pair<juce::File, FileFacts>> finished;
+    std::atomic<int> decoded { 0 };
 };

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "fit/FitFeatures.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <optional>
 
 // What the sample browser shows of one audio file, found in the background: its length, its
 // detected note, a small picture of its waveform, or why it cannot be used.
@@ -23,11 +26,12 @@ struct FileFacts
     juce::String note;  // "A1 +12c", or "unpitched"
     double pitchHz = 0.0; // usable detected pitch, 0 when unpitched
     std::array<float, peakCount> peaks {}; // absolute peaks over the whole file, 0..1
+    std::optional<FitFeatures> fit; // how it would sum with a stack; none when unreadable
 
     bool operator== (const FileFacts& o) const
     {
         return state == o.state && problem == o.problem && lengthMs == o.lengthMs && note == o.note
-               && pitchHz == o.pitchHz && peaks == o.peaks;
+               && pitchHz == o.pitchHz && peaks == o.peaks && fit == o.fit;
     }
 };
 

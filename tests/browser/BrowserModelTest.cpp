@@ -6,6 +6,7 @@
 #include "browser/FolderListing.h"
 
 #include <gtest/gtest.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <fcntl.h>
 #include <filesystem>
@@ -69,8 +70,12 @@ TEST (FolderListing, ListsSubfoldersAndAudioByNameAndSaysWhyItCannot)
     juce::AudioFormatManager formats;
     formats.registerBasicFormats();
     for (const auto& f : listing.files)
+    {
         if (f.getFileName().startsWith ("odd"))
+        {
             EXPECT_EQ (FileAnalyser::analyse (f, formats).state, FileFacts::State::unreadable);
+        }
+    }
 
     // A folder without permission, and one deleted while browsing.
     const auto locked = root.getChildFile ("Snares");
@@ -181,8 +186,36 @@ TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedF
     const auto again = collect (analyser, 1);
     ASSERT_EQ (again.size(), 1u);
     EXPECT_NEAR (again[0].second.lengthMs, 800.0, 0.1);
+    EXPECT_EQ (analyser.decodedCount(), 1);
 
+    // Renamed, a file is known by its content and nothing is decoded again.
+    const auto flacFacts = analyser.request (flac);
+    ASSERT_TRUE (flacFacts && flacFacts->fit);
+    const auto renamed = tmp.file ("renamed.flac");
+    ASSERT_TRUE (flac.moveFileTo (renamed));
+    EXPECT_FALSE (analyser.request (renamed).has_value());
+    const auto moved = collect (analyser, 1);
+    ASSERT_EQ (moved.size(), 1u);
+    EXPECT_TRUE (moved[0].second == *flacFacts);
+    EXPECT_EQ (analyser.decodedCount(), 1);
+    ASSERT_TRUE (cache.save());
+    EXPECT_TRUE (AnalysisCache (cacheFile).find (FileKey::of (renamed)) == flacFacts) << "kept on disk, waves and all";
+
+    // A damaged cache, and one from an older analysis, are ignored.
     ASSERT_TRUE (cacheFile.replaceWithText ("garbage"));
+    EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+    {
+        juce::ValueTree old ("ORRINTH_BROWSER_CACHE");
+        old.setProperty ("version", 1, nullptr);
+        juce::ValueTree entry ("F");
+        entry.setProperty ("path", renamed.getFullPathName(), nullptr);
+        old.appendChild (entry, nullptr);
+        juce::FileOutputStream out (cacheFile);
+        out.setPosition (0);
+        out.truncate();
+        juce::GZIPCompressorOutputStream zipped (out);
+        old.writeToStream (zipped);
+    }
     EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
 }
 

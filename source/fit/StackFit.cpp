@@ -1,0 +1,291 @@
+#include "fit/StackFit.h"
+
+#include "analysis/OnsetDetection.h"
+#include "engine/LayerRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace stackfit
+{
+namespace
+{
+constexpr int renderLength = 44100; // a second at the offline renderer's rate
+constexpr int phaseSteps = 6;       // +-3 ms of low-end bins, as FIX PHASE searches
+constexpr double attackPerLowBin = FitFeatures::attackRate / FitFeatures::lowEndRate;
+
+double crestDb (const std::vector<float>& x)
+{
+    double peak = 0.0, sum = 0.0;
+    for (const auto v : x)
+    {
+        peak = std::max (peak, (double) std::abs (v));
+        sum += (double) v * (double) v;
+    }
+    const auto rms = std::sqrt (sum / (double) std::max<size_t> (1, x.size()));
+    return rms > 1.0e-9 ? 20.0 * std::log10 (peak / rms) : 0.0;
+}
+
+// The energy of the stack's low end with the candidate's, signed and shifted by whole bins.
+double sumEnergy (const std::vector<float>& stack, const std::vector<float>& candidate, float sign, int shift)
+{
+    double e = 0.0;
+    for (int k = 0; k < (int) stack.size(); ++k)
+    {
+        const auto j = k - shift;
+        const auto c = j >= 0 && j < (int) candidate.size() ? candidate[(size_t) j] : 0.0f;
+        const auto v = (double) stack[(size_t) k] + (double) (sign * c);
+        e += v * v;
+    }
+    return e;
+}
+
+double separateEnergy (const std::vector<float>& stack, const std::vector<float>& candidate, int shift)
+{
+    double e = 0.0;
+    for (int k = 0; k < (int) stack.size(); ++k)
+    {
+        const auto j = k - shift;
+        const auto c = j >= 0 && j < (int) candidate.size() ? (double) candidate[(size_t) j] : 0.0;
+        e += (double) stack[(size_t) k] * (double) stack[(size_t) k] + c * c;
+    }
+    return e;
+}
+
+double ratioDb (double together, double apart)
+{
+    return apart > 1.0e-12 ? 10.0 * std::log10 (std::max (together, 1.0e-12 * apart) / apart) : 0.0;
+}
+
+double wrapSemitones (double semitones)
+{
+    return semitones - 12.0 * std::round (semitones / 12.0);
+}
+
+// How evenly a kick covers sub, body and click: 1 for equal shares, 0 for one band alone.
+double evenness (const FitFeatures& f)
+{
+    const auto s = fitfeatures::shares (f.wholeDb);
+    double off = 0.0;
+    for (const auto v : s)
+        off += std::abs (v - 1.0 / 3.0);
+    return juce::jlimit (0.0, 1.0, 1.0 - off * 0.75);
+}
+} // namespace
+
+StackPicture picture (const LayerRenderer& layers, int activeSlots, int targetSlot, std::optional<int> root, bool align, bool phase)
+{
+    StackPicture p;
+    p.root = root;
+    p.align = align;
+    p.phase = phase;
+    const auto& bank = layers.slots();
+
+    juce::AudioBuffer<float> sum (1, renderLength), one (1, renderLength);
+    sum.clear();
+    double loudnessSum = 0.0, loudestPitched = -1.0e9;
+    int layersHeard = 0;
+    for (int slot = 0; slot < activeSlots; ++slot)
+    {
+        if (slot == targetSlot || ! layers.slotAudible (slot, activeSlots))
+            continue;
+        const auto mono = layers.renderSlotMono (slot, renderLength, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
+        one.copyFrom (0, 0, mono.data(), renderLength);
+        sum.addFrom (0, 0, one, 0, 0, renderLength);
+        SlotAnalysis onsetOnly;
+        onsetOnly.onsetSample = detectOnset (one);
+        const auto loudness = fitfeatures::measure (one, 44100.0, onsetOnly).loudness;
+        loudnessSum += loudness;
+        ++layersHeard;
+        const auto& a = bank.analysis (slot);
+        if (a.pitchConfidence >= 0.4 && a.pitchHz > 0.0 && loudness > loudestPitched)
+        {
+            loudestPitched = loudness;
+            p.referencePitchHz = a.pitchHz * layers.tuneMultiplier (slot);
+        }
+    }
+    p.hasStack = layersHeard > 0;
+    if (p.hasStack)
+    {
+        SlotAnalysis onsetOnly;
+        onsetOnly.onsetSample = detectOnset (sum);
+        p.stack = fitfeatures::measure (sum, 44100.0, onsetOnly);
+        p.stackOnsetMs = p.stack.onsetMs;
+        p.levelLufs = loudnessSum / layersHeard;
+    }
+    p.slotOffsetMs = (double) layers.params().get (SlotKey::off, targetSlot);
+
+    if (bank.holdsSample (targetSlot))
+    {
+        const auto& audio = bank.audio (targetSlot);
+        p.current = fitfeatures::measure (audio.sample, audio.sampleRate, bank.analysis (targetSlot));
+        const auto mono = layers.renderSlotMono (targetSlot, renderLength, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
+        one.copyFrom (0, 0, mono.data(), renderLength);
+        SlotAnalysis onsetOnly;
+        onsetOnly.onsetSample = detectOnset (one);
+        const auto heard = fitfeatures::measure (one, 44100.0, onsetOnly);
+        if (heard.audible)
+            p.levelLufs = heard.loudness;
+    }
+    return p;
+}
+
+Gap gap (const StackPicture& p)
+{
+    if (! p.hasStack || ! p.stack.audible)
+        return { std::nullopt, "the stack is empty: a full kick fills every gap" };
+
+    const auto& whole = p.stack.wholeDb;
+    const auto& early = p.stack.earlyDb;
+    using B = FitFeatures::Band;
+    // How far each band falls short of what a full kick has (positive: a gap).
+    const auto loudestEarly = *std::max_element (early.begin(), early.end());
+    const std::array<double, FitFeatures::bandCount> shortfall {
+        (whole[B::body] - 6.0) - whole[B::sub],                                // sub under the body
+        (std::max (whole[B::sub], early[B::click]) - 20.0) - whole[B::body],   // body under both ends
+        (loudestEarly - 30.0) - early[B::click],                               // no click in the attack
+    };
+    const auto worst = (size_t) std::distance (shortfall.begin(), std::max_element (shortfall.begin(), shortfall.end()));
+    if (shortfall[worst] <= 0.0)
+        return { std::nullopt, "no gap: sub, body and click are all there" };
+    static const char* lines[] = { "sub thin below 120 Hz", "little body between 120 Hz and 1 kHz", "no click above 2 kHz" };
+    return { (FitFeatures::Band) worst, lines[worst] };
+}
+
+Score score (const StackPicture& p, const FitFeatures& c)
+{
+    Score s;
+    if (! c.audible)
+        return s;
+
+    const auto gap = stackfit::gap (p);
+    if (gap.band)
+    {
+        const auto& bands = *gap.band == FitFeatures::click ? c.earlyDb : c.wholeDb;
+        s.gapFill = fitfeatures::shares (bands)[(size_t) *gap.band];
+    }
+    else if (! p.hasStack)
+    {
+        s.gapFill = evenness (c);
+    }
+
+    const auto reference = p.root ? std::optional<double> (69.0 + (double) *p.root - 9.0)
+                                  : (p.referencePitchHz > 0.0 ? std::optional<double> (69.0 + 12.0 * std::log2 (p.referencePitchHz / 440.0))
+                                                              : std::nullopt);
+    if (c.pitchHz > 0.0 && reference)
+        s.keyCents = 100.0 * wrapSemitones (69.0 + 12.0 * std::log2 (c.pitchHz / 440.0) - *reference);
+
+    if (! p.hasStack)
+    {
+        s.total = 100.0 * s.gapFill;
+        return s;
+    }
+
+    // The candidate as loud as the layer it would join, placed as the audition places it.
+    const auto gain = (float) std::pow (10.0, juce::jlimit (-24.0, 24.0, p.levelLufs - c.loudness) / 20.0);
+    std::vector<float> low (c.lowEnd), attack (c.attack);
+    for (auto& v : low)
+        v *= gain;
+    for (auto& v : attack)
+        v *= gain;
+    const auto placeMs = p.align ? 0.0 : c.onsetMs + p.slotOffsetMs - p.stackOnsetMs;
+    const auto base = (int) std::lround (placeMs * 0.001 * FitFeatures::lowEndRate);
+
+    const auto apart = separateEnergy (p.stack.lowEnd, low, base);
+    s.rawLowEndDb = ratioDb (sumEnergy (p.stack.lowEnd, low, 1.0f, base), apart);
+    auto bestEnergy = -1.0;
+    auto bestShift = base;
+    for (const auto sign : { 1.0f, -1.0f })
+        for (int d = p.phase ? -phaseSteps : 0; d <= (p.phase ? phaseSteps : 0); ++d)
+        {
+            if (! p.phase && sign < 0.0f)
+                continue;
+            const auto e = sumEnergy (p.stack.lowEnd, low, sign, base + d);
+            if (e > bestEnergy)
+            {
+                bestEnergy = e;
+                s.polarity = (int) sign;
+                bestShift = base + d;
+            }
+        }
+    s.lowEndDb = ratioDb (bestEnergy, separateEnergy (p.stack.lowEnd, low, bestShift));
+    s.offsetMs = 1000.0 * (bestShift - base) / FitFeatures::lowEndRate;
+
+    // The first 10 ms of the stack with the candidate as PHASE left it.
+    auto together = p.stack.attack;
+    const auto attackShift = (int) std::lround (bestShift * attackPerLowBin);
+    for (int k = 0; k < (int) together.size(); ++k)
+    {
+        const auto j = k - attackShift;
+        if (j >= 0 && j < (int) attack.size())
+            together[(size_t) k] += (float) s.polarity * attack[(size_t) j];
+    }
+    s.transientDb = crestDb (together) - crestDb (p.stack.attack);
+
+    // Masking: the candidate's energy weighted by how full the stack is in each band.
+    const auto loudestBand = *std::max_element (p.stack.wholeDb.begin(), p.stack.wholeDb.end());
+    const auto share = fitfeatures::shares (c.wholeDb);
+    for (size_t b = 0; b < share.size(); ++b)
+        s.masking += share[b] * std::pow (10.0, (p.stack.wholeDb[b] - loudestBand) / 10.0);
+
+    s.total = 100.0 - std::min (40.0, 2.0 * std::max (0.0, -s.lowEndDb)) - 30.0 * s.masking
+              + juce::jlimit (-10.0, 10.0, 3.0 * s.transientDb) + (gap.band ? 10.0 * s.gapFill : 0.0)
+              - (s.keyCents ? 20.0 * std::abs (*s.keyCents) / 600.0 : 0.0);
+    s.total = juce::jlimit (0.0, 100.0, s.total);
+    return s;
+}
+
+double distance (const FitFeatures& a, const FitFeatures& b)
+{
+    if (a.audible != b.audible)
+        return 10.0;
+    const auto pitch = a.pitchHz > 0.0 && b.pitchHz > 0.0 ? std::abs (12.0 * std::log2 (a.pitchHz / b.pitchHz)) / 12.0
+                                                          : (a.pitchHz > 0.0) != (b.pitchHz > 0.0) ? 0.5 : 0.0;
+    const auto decay = std::abs (std::log2 ((a.decayMs + 10.0) / (b.decayMs + 10.0)));
+    double balance = 0.0;
+    const auto wa = fitfeatures::shares (a.wholeDb), wb = fitfeatures::shares (b.wholeDb);
+    const auto ea = fitfeatures::shares (a.earlyDb), eb = fitfeatures::shares (b.earlyDb);
+    for (size_t i = 0; i < wa.size(); ++i)
+        balance += std::abs (wa[i] - wb[i]) + std::abs (ea[i] - eb[i]);
+    return pitch + 0.5 * decay + balance + std::abs (a.pitchDriftCents - b.pitchDriftCents) / 1200.0;
+}
+
+std::vector<Ranked> rank (const StackPicture& p, const std::vector<const FitFeatures*>& candidates, Order order)
+{
+    if (order == Order::similar && ! p.current)
+        order = Order::fitsBest;
+    std::vector<Ranked> known, unknown;
+    std::vector<double> totals (candidates.size(), 0.0);
+    for (int i = 0; i < (int) candidates.size(); ++i)
+    {
+        if (candidates[(size_t) i] == nullptr)
+        {
+            unknown.push_back ({ i, 0.0 });
+            continue;
+        }
+        const auto& c = *candidates[(size_t) i];
+        const auto sc = score (p, c);
+        totals[(size_t) i] = sc.total;
+        known.push_back ({ i, order == Order::similar ? distance (*p.current, c) : order == Order::fillsGap ? sc.gapFill : sc.total });
+    }
+    std::stable_sort (known.begin(), known.end(), [order, &totals] (const Ranked& x, const Ranked& y)
+    {
+        if (order == Order::similar)
+            return x.value < y.value;
+        if (x.value != y.value)
+            return x.value > y.value;
+        return order == Order::fillsGap && totals[(size_t) x.index] > totals[(size_t) y.index];
+    });
+    known.insert (known.end(), unknown.begin(), unknown.end());
+    return known;
+}
+
+double levelMatchDb (const StackPicture& p, const FitFeatures& c)
+{
+    if (! c.audible)
+        return 0.0;
+    const auto reference = p.current && p.current->audible ? p.current->loudness : p.levelLufs;
+    return juce::jlimit (-24.0, 24.0, reference - c.loudness);
+}
+} // namespace stackfit

@@ -73,10 +73,14 @@ FitFeatures measure (const juce::AudioBuffer<float>& audio, double rate, const S
     for (int c = 0; c < audio.getNumChannels(); ++c)
         for (size_t i = 0; i < n; ++i)
             mono[i] += audio.getSample (c, (int) i) / (float) audio.getNumChannels();
+    // (A file shorter than 10 ms is all attack: nothing there to call an offset.)
     double mean = 0.0;
-    for (const auto v : mono)
-        mean += v;
-    mean /= (double) n;
+    if ((double) n >= 0.01 * rate)
+    {
+        for (const auto v : mono)
+            mean += v;
+        mean /= (double) n;
+    }
     float peak = 0.0f;
     for (auto& v : mono)
         peak = juce::jmax (peak, std::abs (v -= (float) mean));

@@ -1,0 +1,197 @@
+// Ranking candidates by how they sum with a stack, on real files through the real codecs and
+// the core's own renderer.
+#include "CoreRig.h"
+#include "TestAudio.h"
+#include "browser/FileAnalyser.h"
+#include "fit/StackFit.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using juce::MathConstants;
+
+// A kick body: a sine falling from 110 Hz towards `hz`, dying away over `seconds`.
+juce::AudioBuffer<float> body (double hz, double seconds, float level, double dc = 0.0)
+{
+    juce::AudioBuffer<float> b (1, (int) (seconds * 44100.0));
+    double phase = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / 44100.0;
+        phase += 2.0 * MathConstants<double>::pi * (hz + (110.0 - hz) * std::exp (-t * 40.0)) / 44100.0;
+        b.setSample (0, i, (float) (level * std::sin (phase) * std::exp (-t * 6.0) + dc));
+    }
+    return b;
+}
+
+// A click: 4 ms of a bright burst and nothing below.
+juce::AudioBuffer<float> click (float level)
+{
+    juce::AudioBuffer<float> b (1, 8820);
+    b.clear();
+    juce::Random noise (7);
+    for (int i = 0; i < 176; ++i)
+        b.setSample (0, i, level * (float) std::sin (2.0 * MathConstants<double>::pi * 4500.0 * i / 44100.0) * (1.0f - i / 176.0f)
+                               + level * 0.3f * (noise.nextFloat() * 2.0f - 1.0f));
+    return b;
+}
+
+juce::AudioBuffer<float> scaled (juce::AudioBuffer<float> b, float gain)
+{
+    b.applyGain (gain);
+    return b;
+}
+
+struct FitRig : CoreRig
+{
+    testaudio::TempFolder tmp;
+    juce::AudioFormatManager formats;
+
+    FitRig() { formats.registerBasicFormats(); }
+
+    juce::File write (const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        const auto file = tmp.file (name);
+        EXPECT_TRUE (testaudio::writeAudioFile (file, audio, 44100.0));
+        return file;
+    }
+    void load (int slot, const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        EXPECT_TRUE (bank.loadSample (slot, write (name, audio)));
+    }
+    FitFeatures features (const juce::String& name, const juce::AudioBuffer<float>& audio)
+    {
+        const auto facts = FileAnalyser::analyse (write (name, audio), formats);
+        EXPECT_TRUE (facts.fit.has_value()) << name;
+        return facts.fit.value_or (FitFeatures {});
+    }
+    stackfit::StackPicture picture (int target, bool align = true, bool phase = true) const
+    {
+        return stackfit::picture (layers, minActiveSlots, target, std::nullopt, align, phase);
+    }
+};
+} // namespace
+
+// An upside-down copy of the stack's kick wipes out the sub as it stands; PHASE turns it over,
+// and the score judges it as PHASE leaves it while the raw figure gives the warning.
+TEST (StackFit, ACandidateThatCancelsBeforePhaseIsJudgedAfterItAndFlagged)
+{
+    FitRig rig;
+    rig.load (0, "kick.wav", body (50.0, 0.6, 0.5f));
+    const auto inverted = rig.features ("inverted.wav", scaled (body (50.0, 0.6, 0.5f), -1.0f));
+
+    const auto fitted = stackfit::score (rig.picture (1), inverted);
+    EXPECT_LT (fitted.rawLowEndDb, -10.0);
+    EXPECT_GT (fitted.lowEndDb, 2.0) << "turned over, it adds to the sub";
+    EXPECT_EQ (fitted.polarity, -1);
+    EXPECT_TRUE (fitted.cancelsBeforePhase());
+
+    const auto raw = stackfit::score (rig.picture (1, true, false), inverted);
+    EXPECT_DOUBLE_EQ (raw.lowEndDb, raw.rawLowEndDb) << "PHASE off: heard as it is";
+    EXPECT_LT (raw.total, fitted.total);
+}
+
+// A click alone lacks the sub: the gap line names it, and a sub-heavy kick outranks another
+// click, by fit and by gap.
+TEST (StackFit, AClickOnlyStackWantsASubFirst)
+{
+    FitRig rig;
+    rig.load (0, "click.wav", click (0.6f));
+    const auto p = rig.picture (1);
+    const auto gap = stackfit::gap (p);
+    ASSERT_TRUE (gap.band.has_value());
+    EXPECT_EQ (*gap.band, FitFeatures::sub);
+    EXPECT_EQ (gap.line, "sub thin below 120 Hz");
+
+    const auto subKick = rig.features ("sub.wav", body (45.0, 0.8, 0.5f));
+    const auto otherClick = rig.features ("click2.wav", click (0.5f));
+    const std::vector<const FitFeatures*> candidates { &otherClick, nullptr, &subKick };
+    for (const auto order : { stackfit::Order::fitsBest, stackfit::Order::fillsGap })
+    {
+        const auto ranked = stackfit::rank (p, candidates, order);
+        ASSERT_EQ (ranked.size(), 3u);
+        EXPECT_EQ (ranked[0].index, 2);
+        EXPECT_EQ (ranked[1].index, 0);
+        EXPECT_EQ (ranked[2].index, 1) << "not yet analysed: last";
+    }
+    EXPECT_GT (stackfit::score (p, otherClick).masking, stackfit::score (p, subKick).masking);
+}
+
+// Level plays no part: a copy 12 dB louder fits the same and is heard at the same loudness.
+TEST (StackFit, ALouderCopyFitsTheSameAndIsMatchedToTheSameLevel)
+{
+    FitRig rig;
+    rig.load (0, "kick.wav", body (55.0, 0.5, 0.4f));
+    rig.load (1, "current.wav", body (60.0, 0.4, 0.3f));
+    const auto p = rig.picture (1);
+    const auto quiet = rig.features ("quiet.wav", body (48.0, 0.6, 0.1f));
+    const auto loud = rig.features ("loud.wav", body (48.0, 0.6, 0.4f));
+
+    const auto a = stackfit::score (p, quiet), b = stackfit::score (p, loud);
+    EXPECT_NEAR (a.total, b.total, 0.5);
+    EXPECT_NEAR (a.lowEndDb, b.lowEndDb, 0.1);
+    EXPECT_NEAR (a.masking, b.masking, 0.01);
+    EXPECT_NEAR (stackfit::levelMatchDb (p, quiet) - stackfit::levelMatchDb (p, loud), 12.04, 0.2);
+    EXPECT_NEAR (quiet.loudness + stackfit::levelMatchDb (p, quiet), p.current->loudness, 0.01);
+
+    // Similar to this layer: the same sound at another level first.
+    const auto click = rig.features ("click.wav", ::click (0.5f));
+    const auto twin = rig.features ("twin.wav", body (60.0, 0.4, 0.6f));
+    const auto ranked = stackfit::rank (p, { &click, &quiet, &twin }, stackfit::Order::similar);
+    EXPECT_EQ (ranked[0].index, 2);
+    EXPECT_EQ (ranked[2].index, 0);
+}
+
+// Files no kick is made of get neutral features and scores, never a crash or a NaN; an empty
+// stack ranks by the gap line alone, full kicks first.
+TEST (StackFit, OddFilesAndAnEmptyStack)
+{
+    FitRig rig;
+    juce::AudioBuffer<float> silent (1, 44100), one (1, 1), noise (1, 44100);
+    silent.clear();
+    one.setSample (0, 0, 0.5f);
+    juce::Random r (3);
+    for (int i = 0; i < noise.getNumSamples(); ++i)
+        noise.setSample (0, i, 0.2f * (r.nextFloat() * 2.0f - 1.0f));
+    const struct
+    {
+        const char* name;
+        juce::AudioBuffer<float> audio;
+        bool audible;
+    } cases[] { { "silent.wav", silent, false },
+                { "one.wav", one, true },
+                { "noise.wav", noise, true },
+                { "dc.wav", body (50.0, 0.5, 0.3f, 0.4), true },
+                { "long.wav", body (50.0, 3.0, 0.5f), true } };
+
+    rig.load (0, "kick.wav", body (52.0, 0.5, 0.5f));
+    const auto stacked = rig.picture (1);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto f = rig.features (c.name, c.audio);
+        EXPECT_EQ (f.audible, c.audible);
+        const auto s = stackfit::score (stacked, f);
+        for (const auto v : { s.total, s.lowEndDb, s.rawLowEndDb, s.transientDb, s.masking, f.loudness, f.decayMs })
+            EXPECT_TRUE (std::isfinite (v));
+        EXPECT_GE (s.total, 0.0);
+        EXPECT_LE (s.total, 100.0);
+        if (! c.audible)
+        {
+            EXPECT_EQ (s.total, 0.0);
+        }
+    }
+    // The DC offset is not low end: with it taken out, the file is the kick it carries.
+    const auto dc = rig.features ("dc2.wav", body (50.0, 0.5, 0.3f, 0.4));
+    const auto clean = rig.features ("clean.wav", body (50.0, 0.5, 0.3f));
+    EXPECT_NEAR (dc.wholeDb[FitFeatures::sub], clean.wholeDb[FitFeatures::sub], 1.0);
+
+    FitRig empty;
+    const auto p = empty.picture (0);
+    EXPECT_FALSE (p.hasStack);
+    EXPECT_EQ (stackfit::gap (p).line, "the stack is empty: a full kick fills every gap");
+    const auto full = empty.features ("full.wav", [] { auto b = body (50.0, 0.5, 0.5f); b.addFrom (0, 0, click (0.5f), 0, 0, 8820); return b; }());
+    const auto thin = empty.features ("thin.wav", click (0.5f));
+    EXPECT_EQ (stackfit::rank (p, { &thin, &full }, stackfit::Order::fitsBest)[0].index, 1);
+}

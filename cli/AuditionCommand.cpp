@@ -3,7 +3,6 @@
 #include "Commands.h"
 #include "HostPlayback.h"
 #include "RecipeOptions.h"
-#include "analysis/AudioFiles.h"
 #include "plugin/PluginProcessor.h"
 
 #include <ostream>
@@ -12,35 +11,6 @@ namespace cli
 {
 namespace
 {
-// "--candidates A B DIR ...": every value up to the next option; a folder gives its audio
-// files, by name.
-juce::Array<juce::File> takeCandidates (juce::StringArray& args)
-{
-    juce::Array<juce::File> files;
-    const auto at = args.indexOf ("--candidates");
-    if (at < 0)
-        return files;
-    args.remove (at);
-    while (at < args.size() && ! args[at].startsWith ("-"))
-    {
-        const auto f = juce::File::getCurrentWorkingDirectory().getChildFile (args[at]);
-        if (f.isDirectory())
-        {
-            auto inFolder = f.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
-            inFolder.sort();
-            for (const auto& child : inFolder)
-                if (theme::looksLikeAudioFile (child.getFileName()))
-                    files.add (child);
-        }
-        else if (f.existsAsFile())
-            files.add (f);
-        else
-            throw CliError (("--candidates " + args[at] + ": no such file or folder").toStdString());
-        args.remove (at);
-    }
-    return files;
-}
-
 // One name per output, in the candidates' order: a second "kick" becomes "kick (2)".
 juce::File outputFor (const juce::File& folder, const juce::File& candidate, juce::StringArray& taken)
 {

@@ -73,6 +73,14 @@ Commands:
                      stack for that slot alone with --align and --phase) and write one hit of
                      the whole stack per candidate into OUTDIR as a 32-bit float WAV; prints
                      each one's detected note, the offset and polarity applied and the phase line
+  fit --slot N --candidates DIR|FILE... [--similar | --fills-gap] [--root KEY]
+      [--no-align] [--no-phase] [--json]
+                     rank the candidates by how each would fit the stack in slot N, best
+                     first, as the sample browser's "fits best" order does: the score (0..100)
+                     and its parts (low end kept after ALIGN and PHASE, and before PHASE when
+                     only PHASE saves it; transient; masking; key off the root or the stack's
+                     pitch), and first the line saying what the stack lacks. --similar orders
+                     by likeness to slot N's sample, --fills-gap by what the stack lacks
   cook [--rate R] [-o OUT.wav] [--json]
                      cook the elixir as the COOK button does: a 24-bit stereo WAV written into
                      the elixir folder (~/Music/Orrinth/Elixirs), copied to OUT.wav with -o;
@@ -104,6 +112,7 @@ const std::map<juce::String, Command> commands {
     { "analyze", runAnalyze },
     { "tool", runTool },
     { "audition", runAudition },
+    { "fit", runFit },
     { "cook", runCook },
     { "formula", runFormula },
     { "state", runState },

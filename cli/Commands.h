@@ -15,6 +15,7 @@ int runScreenshot (juce::StringArray& args, std::ostream& out);
 int runAnalyze (juce::StringArray& args, std::ostream& out);
 int runTool (juce::StringArray& args, std::ostream& out);
 int runAudition (juce::StringArray& args, std::ostream& out);
+int runFit (juce::StringArray& args, std::ostream& out);
 int runCook (juce::StringArray& args, std::ostream& out);
 int runFormula (juce::StringArray& args, std::ostream& out);
 int runState (juce::StringArray& args, std::ostream& out);

@@ -1,6 +1,7 @@
 #include "RecipeOptions.h"
 
 #include "CliError.h"
+#include "analysis/AudioFiles.h"
 #include "persistence/FormulaFlow.h"
 #include "persistence/HostBlob.h"
 #include "params/ParameterIds.h"
@@ -76,6 +77,41 @@ float parseNumber (const juce::String& text, const juce::String& arg)
     if (s.empty() || endPtr != s.c_str() + s.size() || ! std::isfinite (v))
         fail (arg, "not a number: \"" + text + "\"");
     return (float) v;
+}
+
+int parseKey (const juce::String& text, const juce::String& arg)
+{
+    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    if (! names.contains (text.toUpperCase()))
+        fail (arg, "KEY must be a note name (C, C#, D, ... B)");
+    return names.indexOf (text.toUpperCase());
+}
+
+juce::Array<juce::File> takeCandidates (juce::StringArray& args)
+{
+    juce::Array<juce::File> files;
+    const auto at = args.indexOf ("--candidates");
+    if (at < 0)
+        return files;
+    args.remove (at);
+    while (at < args.size() && ! args[at].startsWith ("-"))
+    {
+        const auto f = juce::File::getCurrentWorkingDirectory().getChildFile (args[at]);
+        if (f.isDirectory())
+        {
+            auto inFolder = f.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
+            inFolder.sort();
+            for (const auto& child : inFolder)
+                if (theme::looksLikeAudioFile (child.getFileName()))
+                    files.add (child);
+        }
+        else if (f.existsAsFile())
+            files.add (f);
+        else
+            fail ("--candidates " + args[at], "no such file or folder");
+        args.remove (at);
+    }
+    return files;
 }
 
 double parseRate (const juce::String& text)

@@ -40,6 +40,13 @@ int parseSlot (const juce::String& text, const juce::String& arg);
 // Parses a float strictly (the whole text must be a number), or throws naming the argument.
 float parseNumber (const juce::String& text, const juce::String& arg);
 
+// A key's pitch class from its name (C, C#, D, ... B; any case), or throws naming the argument.
+int parseKey (const juce::String& text, const juce::String& arg);
+
+// "--candidates A B DIR ...": every value up to the next option, a folder giving its audio
+// files by name; throws for a path that is neither.
+juce::Array<juce::File> takeCandidates (juce::StringArray& args);
+
 // Parses the value of --rate: a sample rate from 8000 to 384000 Hz, or throws saying so.
 double parseRate (const juce::String& text);
 

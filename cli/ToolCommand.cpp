@@ -9,8 +9,6 @@ namespace cli
 {
 namespace
 {
-const juce::StringArray noteNames { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-
 std::vector<float> snapshot (OrrinthProcessor& proc)
 {
     std::vector<float> values;
@@ -33,9 +31,7 @@ int runTool (juce::StringArray& args, std::ostream& out)
     int root = -1;
     if (name == "match-tune")
     {
-        if (args.isEmpty() || ! noteNames.contains (args[0].toUpperCase()))
-            throw CliError (("match-tune " + args[0] + ": KEY must be a note name (C, C#, D, ... B)").toStdString());
-        root = noteNames.indexOf (args[0].toUpperCase());
+        root = parseKey (args[0], "match-tune " + args[0]);
         args.remove (0);
     }
     rejectLeftovers (args, "tool " + name);

@@ -30,9 +30,10 @@ std::vector<int> arrange (const std::vector<Row>& rows, const juce::String& filt
     const auto byName = [&rows] (int a, int b)
     { return rows[(size_t) a].file.getFileName().compareNatural (rows[(size_t) b].file.getFileName(), false) < 0; };
 
+    const auto fitSort = sortBy == SortBy::fitsBest || sortBy == SortBy::fillsGap || sortBy == SortBy::similar;
     std::stable_sort (shown.begin(), shown.end(), [&] (int a, int b)
     {
-        if (sortBy != SortBy::name)
+        if (sortBy != SortBy::name && ! fitSort)
         {
             const auto ka = key (a), kb = key (b);
             if (ka.has_value() != kb.has_value())
@@ -42,6 +43,18 @@ std::vector<int> arrange (const std::vector<Row>& rows, const juce::String& filt
         }
         return byName (a, b);
     });
-    return shown;
+    if (! fitSort)
+        return shown;
+
+    // By name first, so ties and the unjudged fall in name order, as the command line's do.
+    std::vector<const stackfit::Judged*> judged;
+    for (const auto i : shown)
+        judged.push_back (rows[(size_t) i].judged ? &*rows[(size_t) i].judged : nullptr);
+    const auto order = sortBy == SortBy::similar ? stackfit::Order::similar
+                       : sortBy == SortBy::fillsGap ? stackfit::Order::fillsGap : stackfit::Order::fitsBest;
+    std::vector<int> arranged;
+    for (const auto at : stackfit::order (judged, order))
+        arranged.push_back (shown[(size_t) at]);
+    return arranged;
 }
 } // namespace browserorder

@@ -251,34 +251,49 @@ double distance (const FitFeatures& a, const FitFeatures& b)
     return pitch + 0.5 * decay + balance + std::abs (a.pitchDriftCents - b.pitchDriftCents) / 1200.0;
 }
 
-std::vector<Ranked> rank (const StackPicture& p, const std::vector<const FitFeatures*>& candidates, Order order)
+Judged judge (const StackPicture& p, const FitFeatures& c)
 {
-    if (order == Order::similar && ! p.current)
-        order = Order::fitsBest;
-    std::vector<Ranked> known, unknown;
-    std::vector<double> totals (candidates.size(), 0.0);
-    for (int i = 0; i < (int) candidates.size(); ++i)
+    Judged j { score (p, c), std::nullopt };
+    if (p.current)
+        j.distance = distance (*p.current, c);
+    return j;
+}
+
+std::vector<int> order (const std::vector<const Judged*>& judged, Order by)
+{
+    if (by == Order::similar
+        && std::none_of (judged.begin(), judged.end(), [] (const Judged* j) { return j != nullptr && j->distance; }))
+        by = Order::fitsBest;
+    const auto value = [by] (const Judged& j)
     {
-        if (candidates[(size_t) i] == nullptr)
-        {
-            unknown.push_back ({ i, 0.0 });
-            continue;
-        }
-        const auto& c = *candidates[(size_t) i];
-        const auto sc = score (p, c);
-        totals[(size_t) i] = sc.total;
-        known.push_back ({ i, order == Order::similar ? distance (*p.current, c) : order == Order::fillsGap ? sc.gapFill : sc.total });
-    }
-    std::stable_sort (known.begin(), known.end(), [order, &totals] (const Ranked& x, const Ranked& y)
+        return by == Order::similar ? -j.distance.value_or (1.0e9) : by == Order::fillsGap ? j.score.gapFill : j.score.total;
+    };
+    std::vector<int> known, unknown;
+    for (int i = 0; i < (int) judged.size(); ++i)
+        (judged[(size_t) i] != nullptr ? known : unknown).push_back (i);
+    std::stable_sort (known.begin(), known.end(), [&] (int x, int y)
     {
-        if (order == Order::similar)
-            return x.value < y.value;
-        if (x.value != y.value)
-            return x.value > y.value;
-        return order == Order::fillsGap && totals[(size_t) x.index] > totals[(size_t) y.index];
+        const auto& a = *judged[(size_t) x];
+        const auto& b = *judged[(size_t) y];
+        if (value (a) != value (b))
+            return value (a) > value (b);
+        return by == Order::fillsGap && a.score.total > b.score.total;
     });
     known.insert (known.end(), unknown.begin(), unknown.end());
     return known;
+}
+
+std::vector<Ranked> rank (const StackPicture& p, const std::vector<const FitFeatures*>& candidates, Order by)
+{
+    std::vector<std::optional<Judged>> judged (candidates.size());
+    std::vector<const Judged*> pointers (candidates.size(), nullptr);
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i] != nullptr)
+            pointers[i] = &judged[i].emplace (judge (p, *candidates[i]));
+    std::vector<Ranked> ranked;
+    for (const auto i : order (pointers, by))
+        ranked.push_back ({ i, judged[(size_t) i].value_or (Judged {}) });
+    return ranked;
 }
 
 double levelMatchDb (const StackPicture& p, const FitFeatures& c)

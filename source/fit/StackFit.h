@@ -62,13 +62,28 @@ double distance (const FitFeatures&, const FitFeatures&);
 // How the browser and the command line order candidates.
 enum class Order { fitsBest, fillsGap, similar };
 
+// A candidate judged against a picture: its score, and how far it is from the slot's current
+// sample (none when the slot is empty).
+struct Judged
+{
+    Score score;
+    std::optional<double> distance;
+};
+
+// Any thread.
+Judged judge (const StackPicture&, const FitFeatures&);
+
+// Any thread: indices of the candidates in order, best first (nearest first for `similar`,
+// which falls back to `fitsBest` when nothing is judged with a distance); the unjudged
+// (nullptr) last. Ties keep the given order.
+std::vector<int> order (const std::vector<const Judged*>&, Order);
+
 struct Ranked
 {
-    int index;      // into the candidates given
-    double value;   // the score's total, the gap fill, or the distance
+    int index;    // into the candidates given
+    Judged judged;
 };
-// Any thread: candidates in order, best first; those without features (nullptr) last, in
-// their given order. Ties keep the given order.
+// Any thread: judges every candidate that has features (nullptr: not known yet) and orders them.
 std::vector<Ranked> rank (const StackPicture&, const std::vector<const FitFeatures*>&, Order);
 
 // The gain (dB) that plays a candidate at the loudness of the slot's current sample (or of the

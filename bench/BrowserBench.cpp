@@ -3,6 +3,7 @@
 #include "browser/BrowserOrder.h"
 #include "browser/FileAnalyser.h"
 #include "browser/FolderListing.h"
+#include "fit/FitRanker.h"
 #include "plugin/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -114,6 +115,14 @@ static void BM_AnalyseFolder (benchmark::State& state)
         seconds += (juce::Time::getMillisecondCounterHiRes() - start) * 0.001;
     }
     state.counters["seconds_per_2000"] = seconds / (double) state.iterations() * 2000.0 / files;
+
+    // The cache on disk, scaled to 2,000 different files (goal: under 5 MB).
+    const auto onDisk = benchFolder ("analysis-cache").getChildFile ("Browser.cache");
+    onDisk.deleteFile();
+    AnalysisCache written (onDisk);
+    analyseAll (written);
+    written.save();
+    state.counters["cache_MB_per_2000"] = (double) onDisk.getSize() / 1.0e6 * 2000.0 / files;
 }
 BENCHMARK (BM_AnalyseFolder)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (2);
 
@@ -154,3 +163,89 @@ static void BM_BrowseFolderMemory (benchmark::State& state)
     }
 }
 BENCHMARK (BM_BrowseFolderMemory)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
+
+namespace
+{
+// Ten slots of one-second kicks, each a little different.
+void fillStack (OrrinthProcessor& proc)
+{
+    proc.setActiveSlots (10);
+    for (int slot = 0; slot < 10; ++slot)
+        proc.slots().placeAudio (slot, benchaudio::kickLayer (44100.0, 1.0, 45.0 + 5 * slot, 0.2f, (unsigned) slot), 44100.0);
+}
+
+// The features of 2,000 candidates: 200 analysed kicks, ten times over.
+std::vector<std::pair<juce::File, FitFeatures>> candidateFeatures()
+{
+    const auto folder = benchFolder ("analysis");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::vector<std::pair<juce::File, FitFeatures>> analysed;
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto f = kickFile (folder, i);
+        analysed.emplace_back (f, *FileAnalyser::analyse (f, formats).fit);
+    }
+    std::vector<std::pair<juce::File, FitFeatures>> all;
+    for (int copy = 0; copy < 10; ++copy)
+        for (const auto& [f, features] : analysed)
+            all.emplace_back (f.getSiblingFile (juce::String (copy) + " " + f.getFileName()), features);
+    return all;
+}
+} // namespace
+
+// Picturing a ten-slot stack for the fit ranking: each other layer rendered and measured, on
+// the message thread, once per change of the stack (goal: within a 16 ms frame).
+static void BM_FitPicture (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    fillStack (proc);
+    for (auto _ : state)
+        benchmark::DoNotOptimize (stackfit::picture (proc.layers(), 10, 9, std::nullopt, true, true).hasStack);
+}
+BENCHMARK (BM_FitPicture)->Unit (benchmark::kMillisecond);
+
+// Judging 2,000 analysed candidates against a ten-slot stack on the background ranker: the
+// time to the first batch of 50 and to the last (goals: 200 ms and 3 s).
+static void BM_FitRank2000 (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    fillStack (proc);
+    const auto picture = std::make_shared<const stackfit::StackPicture> (stackfit::picture (proc.layers(), 10, 9, std::nullopt, true, true));
+    const auto candidates = candidateFeatures();
+    double first = 0.0, all = 0.0;
+    for (auto _ : state)
+    {
+        FitRanker ranker;
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        ranker.start (picture, candidates);
+        size_t judged = 0;
+        double firstAt = 0.0;
+        while (judged < candidates.size())
+        {
+            const auto batch = ranker.takeJudged().size();
+            if (judged == 0 && batch > 0)
+                firstAt = juce::Time::getMillisecondCounterHiRes() - start;
+            judged += batch;
+            if (batch == 0)
+                juce::Thread::sleep (1);
+        }
+        first += firstAt;
+        all += juce::Time::getMillisecondCounterHiRes() - start;
+    }
+    state.counters["first50_ms"] = first / (double) state.iterations();
+    state.counters["all_ms"] = all / (double) state.iterations();
+}
+BENCHMARK (BM_FitRank2000)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Measuring a one-second stereo kick for the fit at scan time, decoding included (goal: at
+// least 100 a second on one core, so under 10 ms each).
+static void BM_AnalyseOneKick (benchmark::State& state)
+{
+    const auto file = kickFile (benchFolder ("analysis"), 7);
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    for (auto _ : state)
+        benchmark::DoNotOptimize (FileAnalyser::analyse (file, formats).lengthMs);
+}
+BENCHMARK (BM_AnalyseOneKick)->Unit (benchmark::kMillisecond);

@@ -21,6 +21,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
     for (int i = 0; i < 12; ++i)
         keyBox.addItem (juce::String ("Key: ") + noteNames[i], i + 1);
     keyBox.setSelectedId (1, juce::dontSendNotification);
+    keyBox.onChange = [this] { rootChosen = true; };
     keyBox.setColour (juce::ComboBox::backgroundColourId, theme::inset);
     keyBox.setColour (juce::ComboBox::textColourId, theme::text);
     keyBox.setColour (juce::ComboBox::outlineColourId, theme::gold.withAlpha (0.3f));
@@ -68,7 +69,11 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
                 onMessage (processor.toolIdleReason (tool));
         };
     };
-    matchTuneButton.onClick = runTool (tools::Tool::matchTune, [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); });
+    matchTuneButton.onClick = runTool (tools::Tool::matchTune, [this]
+    {
+        rootChosen = true;
+        processor.matchTuneToRoot (keyBox.getSelectedId() - 1);
+    });
     autoAlignButton.onClick = runTool (tools::Tool::autoAlign, [this] { processor.autoAlign(); });
     fixPhaseButton.onClick = runTool (tools::Tool::fixPhase, [this] { processor.fixPhase(); });
     carveButton.onClick = runTool (tools::Tool::carve, [this] { processor.carve(); });

@@ -46,6 +46,8 @@ public:
     juce::TextButton& getFixPhaseButton() noexcept { return fixPhaseButton; }
     juce::TextButton& getCarveButton() noexcept { return carveButton; }
     juce::TextButton& getTransmuteButton() noexcept { return transmuteButton; }
+    // MATCH TUNE's root once the producer has picked a key or run it; none before.
+    std::optional<int> chosenRoot() const { return rootChosen ? std::optional<int> (keyBox.getSelectedId() - 1) : std::nullopt; }
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     // The slot last loaded or browsed, which the tool row's BROWSE aims at.
     int getLastUsedSlot() const noexcept { return lastUsedSlot; }
@@ -66,6 +68,7 @@ private:
     controls::TextButton transmuteButton { "TRANSMUTE" };
     controls::TextButton browseButton { "BROWSE" };
     int lastUsedSlot = 0;
+    bool rootChosen = false;
     SignButton addSlotButton { SignButton::Sign::plus };
     SignButton removeSlotButton { SignButton::Sign::minus };
 

@@ -172,7 +172,7 @@ void OrrinthContent::openBrowser (int slot)
     const auto start = juce::File::isAbsolutePath (path) ? dialogfolders::nearestExistingFolder (juce::File (path).getParentDirectory())
                                                          : dialogfolders::startFolder (dialogfolders::Kind::samples, {});
     Knob::finishDragsIn (*this);
-    browser.open (slot, start);
+    browser.open (slot, start, cauldronPage.chosenRoot());
     resultPage.setVisible (false);
     cauldronPage.setVisible (false);
     browser.setVisible (true);
@@ -208,6 +208,7 @@ void OrrinthContent::dragOperationEnded (const juce::DragAndDropTarget::SourceDe
         return;
     cauldronPage.setVisible (false);
     browser.setVisible (true);
+    browser.refreshFit(); // a strip may have taken the row
     browser.getFileList().grabKeyboardFocus();
     repaint();
 }
@@ -323,6 +324,9 @@ void OrrinthContent::changeListenerCallback (juce::ChangeBroadcaster*)
     cauldronPage.syncSlots();
     cauldronPage.refreshSlots();
     resultPage.repaint();
+    // An undo, an A/B switch or a host's automation may change the stack the browser judges by.
+    if (browser.isVisible() && ! processor.candidate().isActive())
+        browser.refreshFit();
 }
 
 juce::FileChooser& OrrinthContent::holdFormulaChooser (std::unique_ptr<juce::FileChooser> chooser)

@@ -118,10 +118,11 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     filter.onReturnKey = [this] { fileList.grabKeyboardFocus(); };
     addAndMakeVisible (filter);
 
-    sortBox.addItemList ({ "by name", "by note", "by length" }, 1);
+    sortBox.addItemList ({ "by name", "by note", "by length", "fits best", "fills the gap", "similar" }, 1);
     sortBox.setSelectedId (1, juce::dontSendNotification);
     sortBox.setTitle ("sort");
-    sortBox.setTooltip ("Sorts the files by name, by detected note (unpitched last) or by length");
+    sortBox.setTooltip ("Sorts the files by name, by detected note (unpitched last), by length, by how well each fits the stack, "
+                        "by how much of what the stack lacks each brings, or by likeness to the slot's sample");
     filter.setTooltip ("Shows only the files whose names hold every word typed here");
     placeList.setTooltip ("Places: home, music, ingredients, desktop, favourites, drives, recent and added folders");
     folderList.setTooltip ("The folders inside this one; \".. up\" goes to the folder above");
@@ -134,9 +135,39 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
         t->setToggleState (true, juce::dontSendNotification);
         t->setColour (juce::ToggleButton::textColourId, theme::text);
         t->setColour (juce::ToggleButton::tickColourId, theme::gold);
-        t->onClick = [this] { trial (fileList.getSelectedRow()); };
+        t->onClick = [this]
+        {
+            refreshFit();
+            trial (fileList.getSelectedRow());
+        };
         addAndMakeVisible (t);
     }
+    matchToggle.setToggleState (true, juce::dontSendNotification);
+    matchToggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    matchToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    matchToggle.setTooltip ("Plays each candidate at the loudness of the slot's sample (or of the stack's layers), so no file wins by "
+                            "being loud; KEEP keeps the slot's own level");
+    matchToggle.onClick = [this]
+    {
+        relevel();
+        if (onTrial != juce::File())
+            playHit();
+    };
+    addAndMakeVisible (matchToggle);
+    trim.setRange (-12.0, 12.0, 0.5);
+    trim.setValue (0.0, juce::dontSendNotification);
+    trim.setTextValueSuffix (" dB");
+    trim.setTextBoxStyle (juce::Slider::TextBoxRight, false, 52, 20);
+    trim.setTitle ("preview level");
+    trim.setTooltip ("The candidates' preview level, on top of MATCH");
+    trim.onValueChange = [this] { relevel(); };
+    trim.onDragEnd = [this] { if (onTrial != juce::File()) playHit(); };
+    addAndMakeVisible (trim);
+    gapLine.setFont (theme::serifItalic (12.0f));
+    gapLine.setColour (juce::Label::textColourId, theme::gold);
+    gapLine.setTooltip ("What the stack without this slot lacks, from its energy in the sub (30-120 Hz), body (120 Hz-1 kHz) and "
+                        "click (2-8 kHz) bands; \"fills the gap\" ranks the files strong there first");
+    addAndMakeVisible (gapLine);
     soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
     soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
     soloToggle.setTooltip ("Plays the candidate alone instead of the whole stack");
@@ -170,11 +201,18 @@ SampleBrowser::~SampleBrowser()
     cache.save();
 }
 
-void SampleBrowser::open (int targetSlot, const juce::File& startFolder)
+void SampleBrowser::open (int targetSlot, const juce::File& startFolder, std::optional<int> chosenRoot)
 {
     if (processor.candidate().isActive())
         processor.endCandidate();
     slot = juce::jlimit (0, numSlots - 1, targetSlot);
+    root = chosenRoot;
+    sortBox.changeItemText (6, "similar to " + juce::String (slotSpecs[(size_t) slot].name));
+    picture.reset();
+    refreshFit();
+    // With a sample anywhere in the stack, the best fits come first.
+    const auto stacked = picture->hasStack || picture->current.has_value();
+    sortBox.setSelectedId (stacked ? 4 : 1, juce::dontSendNotification);
     repaint();
     placeRows = places.places();
     placeList.updateContent();
@@ -205,6 +243,38 @@ void SampleBrowser::keep()
     }
     onTrial = juce::File();
     close();
+}
+
+// The stack is pictured anew only when no candidate stands in the slot: a trial changes the
+// slot, not the stack around it. A switch changed meanwhile is taken into the old picture.
+void SampleBrowser::refreshFit()
+{
+    auto next = picture == nullptr || ! processor.candidate().isActive()
+                    ? stackfit::picture (processor.layers(), processor.getActiveSlots(), slot, root, alignToggle.getToggleState(),
+                                         phaseToggle.getToggleState())
+                    : *picture;
+    next.align = alignToggle.getToggleState();
+    next.phase = phaseToggle.getToggleState();
+    if (picture != nullptr && *picture == next)
+        return;
+    picture = std::make_shared<const stackfit::StackPicture> (std::move (next));
+    gapLine.setText ("the stack: " + stackfit::gap (*picture).line, juce::dontSendNotification);
+    rejudge();
+}
+
+// Every row with features is judged again in the background; until then they sort last.
+void SampleBrowser::rejudge()
+{
+    std::vector<std::pair<juce::File, FitFeatures>> candidates;
+    for (auto& row : rows)
+    {
+        row.judged.reset();
+        if (row.facts && row.facts->fit)
+            candidates.emplace_back (row.file, *row.facts->fit);
+    }
+    ranker.start (picture, std::move (candidates));
+    if (ranker.busy())
+        startTimerHz (10);
 }
 
 void SampleBrowser::setAside()
@@ -266,9 +336,15 @@ void SampleBrowser::showFiles (const juce::Array<juce::File>& files)
 {
     analyser.cancelQueued();
     rows.clear();
+    rowOfPath.clear();
     rows.reserve ((size_t) files.size());
     for (const auto& f : files)
+    {
+        rowOfPath[f.getFullPathName()] = rows.size();
         rows.push_back ({ f, analyser.request (f) });
+    }
+    if (picture != nullptr)
+        rejudge();
     rearrange();
     fileList.deselectAllRows();
     if (analyser.pending() > 0)
@@ -294,20 +370,33 @@ void SampleBrowser::rearrange()
 void SampleBrowser::collectAnalysis()
 {
     bool changed = false;
+    const auto rowFor = [this] (const juce::File& file) -> browserorder::Row*
+    {
+        const auto it = rowOfPath.find (file.getFullPathName());
+        return it != rowOfPath.end() && rows[it->second].file == file ? &rows[it->second] : nullptr;
+    };
     for (auto& [file, facts] : analyser.takeFinished())
-        for (auto& row : rows)
-            if (row.file == file)
-            {
-                row.facts = facts;
-                changed = true;
-            }
+        if (auto* row = rowFor (file))
+        {
+            row->facts = facts;
+            // One new file is judged at once: a few microseconds.
+            if (picture != nullptr && facts.fit)
+                row->judged = stackfit::judge (*picture, *facts.fit);
+            changed = true;
+        }
+    for (auto& [file, judged] : ranker.takeJudged())
+        if (auto* row = rowFor (file))
+        {
+            row->judged = judged;
+            changed = true;
+        }
     if (changed)
     {
         if (sortBox.getSelectedId() > 1)
             rearrange();
         fileList.repaint();
     }
-    if (analyser.pending() == 0)
+    if (analyser.pending() == 0 && ! ranker.busy())
     {
         stopTimer();
         cache.save();
@@ -317,6 +406,12 @@ void SampleBrowser::collectAnalysis()
 juce::File SampleBrowser::getShownFile (int row) const
 {
     return juce::isPositiveAndBelow (row, (int) shown.size()) ? rows[(size_t) shown[(size_t) row]].file : juce::File();
+}
+
+const std::optional<stackfit::Judged>& SampleBrowser::getShownJudgement (int row) const
+{
+    static const std::optional<stackfit::Judged> none;
+    return juce::isPositiveAndBelow (row, (int) shown.size()) ? rows[(size_t) shown[(size_t) row]].judged : none;
 }
 
 const std::optional<FileFacts>& SampleBrowser::getShownFacts (int row) const
@@ -332,10 +427,29 @@ void SampleBrowser::trial (int row)
     if (file == juce::File())
         return;
     onTrial = file;
-    if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState()))
+    if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState(), previewGain (row)))
         playHit();
     else if (onMessage != nullptr)
         onMessage (file.getFileName() + " cannot be read");
+}
+
+// The candidate's preview level: TRIM, plus with MATCH the step that brings its loudness to the
+// slot's sample (or the stack's layers); a file not yet analysed plays as it is.
+float SampleBrowser::previewGain (int row) const
+{
+    auto gainDb = trim.getValue();
+    const auto& facts = getShownFacts (row);
+    if (matchToggle.getToggleState() && picture != nullptr && facts && facts->fit)
+        gainDb += stackfit::levelMatchDb (*picture, *facts->fit);
+    return juce::Decibels::decibelsToGain ((float) gainDb, -100.0f);
+}
+
+// MATCH or TRIM moved: the candidate on trial takes its new level without being loaded again.
+void SampleBrowser::relevel()
+{
+    if (! processor.candidate().isActive())
+        return;
+    processor.engine().setTrialGain (slot, previewGain (fileList.getSelectedRow()));
 }
 
 void SampleBrowser::selectedRowsChanged (int row)
@@ -370,7 +484,19 @@ juce::String SampleBrowser::getTooltipForRow (int row)
     const auto& facts = getShownFacts (row);
     if (facts && facts->state != FileFacts::State::ready)
         return getShownFile (row).getFileName() + ": " + facts->problem;
-    return getShownFile (row).getFullPathName();
+    const auto& judged = getShownJudgement (row);
+    if (! judged)
+        return getShownFile (row).getFullPathName();
+    const auto& sc = judged->score;
+    const auto db = [] (double v) { return (v >= 0.0 ? "+" : "") + juce::String (v, 1) + " dB"; };
+    auto parts = getShownFile (row).getFullPathName() + "\nfit " + juce::String (juce::roundToInt (sc.total)) + ": low end "
+                 + db (sc.lowEndDb);
+    if (sc.cancelsBeforePhase())
+        parts << " (" << db (sc.rawLowEndDb) << " before PHASE)";
+    parts << ", transient " << db (sc.transientDb) << ", masking " << juce::roundToInt (100.0 * sc.masking) << " %";
+    if (sc.keyCents)
+        parts << ", key " << (*sc.keyCents >= 0.0 ? "+" : "") << juce::roundToInt (*sc.keyCents) << " c";
+    return parts;
 }
 
 // Only a file the instrument can read is worth carrying to a strip.
@@ -415,6 +541,7 @@ void SampleBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
     auto area = juce::Rectangle<int> (starWidth + 4, 0, width - starWidth - 8, height);
     const auto noteArea = area.removeFromRight (86);
     const auto lengthArea = area.removeFromRight (66);
+    const auto fitArea = area.removeFromRight (34);
     const auto waveArea = area.removeFromRight (juce::jmin (150, area.getWidth() / 2)).reduced (4, 4);
 
     const auto font = OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), *this);
@@ -447,6 +574,12 @@ void SampleBrowser::paintListBoxItem (int row, juce::Graphics& g, int width, int
                                             juce::jmax (1.0f, columnWidth - 1.0f), h));
     }
 
+    if (entry.judged)
+    {
+        const auto total = juce::roundToInt (entry.judged->score.total);
+        g.setColour (total >= 70 ? theme::gold : total >= 40 ? theme::paper : theme::ink40);
+        g.drawFittedText (juce::String (total), fitArea, juce::Justification::centredRight, 1, 0.8f);
+    }
     g.setColour (theme::ink20);
     g.drawFittedText (juce::String (juce::roundToInt (facts.lengthMs)) + " ms", lengthArea, juce::Justification::centredRight, 1, 0.8f);
     g.setColour (facts.pitchHz > 0.0 ? theme::paper : theme::ink40);
@@ -496,9 +629,15 @@ void SampleBrowser::resized()
     area.removeFromLeft (10);
 
     auto tools = area.removeFromTop (26);
-    sortBox.setBounds (tools.removeFromRight (130));
+    sortBox.setBounds (tools.removeFromRight (150));
+    tools.removeFromRight (8);
+    trim.setBounds (tools.removeFromRight (120));
+    tools.removeFromRight (4);
+    matchToggle.setBounds (tools.removeFromRight (78));
     tools.removeFromRight (8);
     filter.setBounds (tools);
-    area.removeFromTop (6);
+    area.removeFromTop (2);
+    gapLine.setBounds (area.removeFromTop (18));
+    area.removeFromTop (2);
     fileList.setBounds (area);
 }

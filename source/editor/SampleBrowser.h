@@ -6,11 +6,13 @@
 #include "browser/FileAnalyser.h"
 #include "browser/FolderListing.h"
 #include "editor/PrimaryButton.h"
+#include "fit/FitRanker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 class OrrinthProcessor;
 
@@ -19,7 +21,10 @@ class OrrinthProcessor;
 // cached on disk), a filter and a sort. Selecting a file (a click, Up or Down) puts it in the
 // slot on trial, fitted to the stack when ALIGN and PHASE are on, and plays one hit of the
 // stack; KEEP (Return, a double-click) makes it the slot's sample as one undo step; CLOSE
-// (Escape) puts the slot back as it was. SOLO plays the candidate alone. Message thread.
+// (Escape) puts the slot back as it was. SOLO plays the candidate alone, MATCH plays it at
+// the loudness of the slot's sample, TRIM sets the preview's level. Every file is judged in
+// the background by how it fits the stack: a score column, the fit sorts, and a line saying
+// what the stack lacks. Message thread.
 class SampleBrowser : public juce::Component,
                       private juce::ListBoxModel,
                       private juce::Timer
@@ -28,8 +33,11 @@ public:
     explicit SampleBrowser (OrrinthProcessor&);
     ~SampleBrowser() override;
 
-    // Aims the page at a slot and shows the folder the last sample came from (or Home).
-    void open (int slot, const juce::File& folder);
+    // Aims the page at a slot and shows the folder the last sample came from (or Home); the
+    // root is MATCH TUNE's, when the producer has chosen one.
+    void open (int slot, const juce::File& folder, std::optional<int> root = std::nullopt);
+    // Pictures the stack again and judges every row against it (the stack changed).
+    void refreshFit();
     // Puts any candidate back and tells the owner to close the page.
     void close();
     // Keeps the candidate on trial; nothing when there is none.
@@ -61,6 +69,10 @@ public:
     juce::TextButton& getKeepButton() noexcept { return keepButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     juce::TextButton& getAddPlaceButton() noexcept { return addPlaceButton; }
+    juce::ToggleButton& getMatchToggle() noexcept { return matchToggle; }
+    juce::Slider& getTrimSlider() noexcept { return trim; }
+    juce::String getGapLine() const { return gapLine.getText(); }
+    const std::optional<stackfit::Judged>& getShownJudgement (int row) const;
     const std::vector<BrowserPlaces::Place>& getPlaces() const noexcept { return placeRows; }
     int getNumShown() const noexcept { return (int) shown.size(); }
     juce::File getShownFile (int row) const;
@@ -89,6 +101,9 @@ private:
     void showFiles (const juce::Array<juce::File>&);
     void rearrange();
     void trial (int row);
+    void rejudge();
+    float previewGain (int row) const;
+    void relevel();
     void playHit(); // one hit of the stack, or of the candidate alone with SOLO
 
     // The places and the current folder's sub-folders, on the left.
@@ -101,7 +116,11 @@ private:
     juce::String folderProblem;
     std::vector<browserorder::Row> rows;
     std::vector<int> shown;
+    std::unordered_map<juce::String, size_t> rowOfPath;
     juce::File onTrial;
+    FitRanker ranker;
+    std::shared_ptr<const stackfit::StackPicture> picture;
+    std::optional<int> root;
 
     AnalysisCache cache { AnalysisCache::defaultFile() };
     FileAnalyser analyser { cache };
@@ -114,7 +133,9 @@ private:
     juce::ListBox placeList, folderList, fileList;
     juce::TextEditor filter;
     juce::ComboBox sortBox;
-    controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" };
+    controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" }, matchToggle { "MATCH" };
+    juce::Slider trim { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    juce::Label gapLine;
     controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" }, addPlaceButton { "+ PLACE" };
     juce::Label pathLine;
     juce::Rectangle<int> titleArea;

@@ -163,6 +163,8 @@ inline void withSink (const SlotFX& fx, FXState& state, bool stereoOutput, Body&
 Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
     : bank (slotBank), layers (layerRenderer), params (layerRenderer.params())
 {
+    for (auto& g : trialGains)
+        g.store (1.0f);
     bank.addObserver (this);
 }
 
@@ -240,7 +242,7 @@ void Engine::trigger (float velocity, int soloSlot)
         if (! v.geom.valid || preRoll >= v.geom.span)
             v.position = -1.0;
         v.elapsed = 0.0;
-        v.velocity = velocity;
+        v.velocity = velocity * trialGains[(size_t) i].load (std::memory_order_relaxed);
         v.fx = FXState();
     }
 }

@@ -4,6 +4,7 @@
 #include "engine/Voice.h"
 
 #include <array>
+#include <cmath>
 #include <atomic>
 
 // The live instrument: one voice per slot, hits started at their exact sample, each layer
@@ -35,6 +36,14 @@ public:
         auditionPending.store (true);
     }
     bool isAuditionPending() const noexcept { return auditionPending.load(); }
+    // Any thread: a level for a slot's next hits on top of everything else (the sample
+    // browser plays a candidate level-matched); 1 leaves the slot as designed.
+    // A gain that is not a number leaves the slot as designed; the rest is held to 0..16.
+    void setTrialGain (int slot, float gain) noexcept
+    {
+        trialGains[(size_t) slot].store (std::isfinite (gain) ? juce::jlimit (0.0f, 16.0f, gain) : 1.0f);
+    }
+    float trialGain (int slot) const noexcept { return trialGains[(size_t) slot].load(); }
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 
@@ -58,6 +67,7 @@ private:
     const LiveParams& params;
 
     std::array<Voice, numSlots> voices;
+    std::array<std::atomic<float>, numSlots> trialGains; // 1 each, set in the constructor
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };
     std::atomic<int> auditionSolo { -1 };

@@ -1,7 +1,6 @@
 #include "fit/FitFeatures.h"
 
 #include "analysis/LowEnd.h"
-#include "analysis/PitchDetection.h"
 
 #include <cmath>
 
@@ -38,7 +37,47 @@ float at (const std::vector<float>& x, double index)
     const auto f = (float) (index - (double) i);
     return x[(size_t) i] + f * (x[(size_t) i + 1] - x[(size_t) i]);
 }
+
+
+// The frequency of a low, nearly sinusoidal signal from its rising zero crossings between two
+// points (interpolated between samples); 0 with fewer than two.
+double crossingHz (const std::vector<float>& x, size_t from, size_t to, double rate)
+{
+    double first = -1.0, last = -1.0;
+    int cycles = -1;
+    for (auto i = std::max<size_t> (from, 1); i < std::min (to, x.size()); ++i)
+        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
+        {
+            const auto at = (double) (i - 1) + (double) (-x[i - 1] / (x[i] - x[i - 1]));
+            if (first < 0.0)
+                first = at;
+            last = at;
+            ++cycles;
+        }
+    return cycles >= 1 && last > first ? (double) cycles * rate / (last - first) : 0.0;
+}
 } // namespace
+
+// K-weighted loudness over 400 ms from the onset: a shelf up above 1.5 kHz, a high-pass at 38 Hz.
+double loudness (const float* mono, int numSamples, double rate, int onset)
+{
+    const auto window = (int) std::lround (0.4 * rate);
+    const auto from = juce::jlimit (0, numSamples, onset), to = juce::jmin (numSamples, from + window);
+    if (to <= from || rate <= 0.0)
+        return -100.0;
+    juce::IIRFilter shelf, highPass;
+    shelf.setCoefficients (juce::IIRCoefficients::makeHighShelf (rate, juce::jmin (1500.0, rate * 0.4), 0.71, 1.585f));
+    highPass.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 38.0, 0.5));
+    // The filters settle over the samples before the onset too, as they would in a real meter.
+    std::vector<float> weighted (mono, mono + to);
+    shelf.processSamples (weighted.data(), to);
+    highPass.processSamples (weighted.data(), to);
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += (double) weighted[(size_t) i] * (double) weighted[(size_t) i];
+    const auto meanSquare = sum / (double) window;
+    return meanSquare > 1.0e-12 ? -0.691 + 10.0 * std::log10 (meanSquare) : -100.0;
+}
 
 double energyDb (double energy)
 {
@@ -99,14 +138,6 @@ FitFeatures measure (const juce::AudioBuffer<float>& audio, double rate, const S
             strongest = mono[i];
     f.polarity = strongest < 0.0f ? -1 : 1;
 
-    if (analysis.pitchConfidence >= 0.4 && analysis.pitchHz > 0.0)
-    {
-        f.pitchHz = analysis.pitchHz;
-        SlotAnalysis later;
-        detectPitch (audio, rate, (int) juce::jmin (n - 1, onset + ms (100.0)), later);
-        if (later.pitchConfidence >= 0.4 && later.pitchHz > 0.0)
-            f.pitchDriftCents = 1200.0 * std::log2 (later.pitchHz / analysis.pitchHz);
-    }
 
     // Decay: the last moment above -30 dB of the peak.
     const auto floor = peak * 0.0316f;
@@ -116,16 +147,25 @@ FitFeatures measure (const juce::AudioBuffer<float>& audio, double rate, const S
             last = i;
     f.decayMs = 1000.0 * (double) (last - onset) / rate;
 
-    // The low end as FIX PHASE hears it, 150 ms from the onset, box-averaged down.
+    // The low end as FIX PHASE hears it, 150 ms from the onset, box-averaged down; the first
+    // 300 ms of it also tell how the pitch moves.
     {
         const auto smoothing = (float) (1.0 - std::exp (-2.0 * juce::MathConstants<double>::pi * 200.0 / rate));
-        std::vector<float> low (mono.begin() + (long) onset, mono.begin() + (long) juce::jmin (n, onset + ms (150.0)));
+        std::vector<float> low (mono.begin() + (long) onset, mono.begin() + (long) juce::jmin (n, onset + ms (300.0)));
         for (int pass = 0; pass < 2; ++pass)
         {
             float state = 0.0f;
             for (auto& v : low)
                 v = (state += smoothing * (v - state));
         }
+        if (analysis.pitchConfidence >= 0.4 && analysis.pitchHz > 0.0)
+        {
+            f.pitchHz = analysis.pitchHz;
+            const auto early = crossingHz (low, ms (10.0), ms (60.0), rate), late = crossingHz (low, ms (100.0), ms (250.0), rate);
+            if (early > 0.0 && late > 0.0)
+                f.pitchDriftCents = 1200.0 * std::log2 (late / early);
+        }
+        low.resize (juce::jmin (low.size(), ms (150.0)));
         const auto perBin = rate / FitFeatures::lowEndRate;
         for (int k = 0; k < FitFeatures::lowEndLength; ++k)
         {
@@ -153,17 +193,7 @@ FitFeatures measure (const juce::AudioBuffer<float>& audio, double rate, const S
         f.wholeDb[b] = energyDb (sumOfSquares (band, onset, n) / rate);
     }
 
-    // K-weighted loudness over 400 ms from the onset: a shelf up above 1.5 kHz, a high-pass at 38 Hz.
-    {
-        juce::IIRFilter shelf, highPass;
-        shelf.setCoefficients (juce::IIRCoefficients::makeHighShelf (rate, juce::jmin (1500.0, rate * 0.4), 0.71, 1.585f));
-        highPass.setCoefficients (juce::IIRCoefficients::makeHighPass (rate, 38.0, 0.5));
-        auto weighted = mono;
-        shelf.processSamples (weighted.data(), (int) weighted.size());
-        highPass.processSamples (weighted.data(), (int) weighted.size());
-        const auto meanSquare = sumOfSquares (weighted, onset, onset + ms (400.0)) / (double) ms (400.0);
-        f.loudness = meanSquare > 1.0e-12 ? -0.691 + 10.0 * std::log10 (meanSquare) : -100.0;
-    }
+    f.loudness = loudness (mono.data(), (int) n, rate, (int) onset);
     return f;
 }
 } // namespace fitfeatures

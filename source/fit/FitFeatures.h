@@ -31,7 +31,7 @@ struct FitFeatures
     double onsetMs = 0.0;
     int polarity = 1;        // the sign of the first strong swing after the onset
     double pitchHz = 0.0;    // 0 when unpitched
-    double pitchDriftCents = 0.0; // the pitch 100 ms later against the pitch at the onset
+    double pitchDriftCents = 0.0; // the low end's cycles 100-250 ms in against 10-60 ms in
     double decayMs = 0.0;    // onset to the last moment above -30 dB of the peak
     double loudness = -100.0; // K-weighted mean square over 400 ms from the onset, in LUFS
     std::array<double, bandCount> earlyDb {}; // each band's energy over the first 10 ms, dB
@@ -60,4 +60,7 @@ std::array<double, FitFeatures::bandCount> shares (const std::array<double, FitF
 
 // Any thread: energy in dB (10 log10), with the floor for nothing.
 double energyDb (double energy);
+
+// Any thread: K-weighted loudness (LUFS) of one channel over 400 ms from the onset.
+double loudness (const float* mono, int numSamples, double sampleRate, int onset);
 } // namespace fitfeatures

@@ -11,7 +11,7 @@ namespace stackfit
 {
 namespace
 {
-constexpr int renderLength = 44100; // a second at the offline renderer's rate
+constexpr int renderLength = 22050; // half a second at the offline renderer's rate: a kick's hit
 constexpr int phaseSteps = 6;       // +-3 ms of low-end bins, as FIX PHASE searches
 constexpr double attackPerLowBin = FitFeatures::attackRate / FitFeatures::lowEndRate;
 
@@ -93,9 +93,7 @@ StackPicture picture (const LayerRenderer& layers, int activeSlots, int targetSl
         const auto mono = layers.renderSlotMono (slot, renderLength, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
         one.copyFrom (0, 0, mono.data(), renderLength);
         sum.addFrom (0, 0, one, 0, 0, renderLength);
-        SlotAnalysis onsetOnly;
-        onsetOnly.onsetSample = detectOnset (one);
-        const auto loudness = fitfeatures::measure (one, 44100.0, onsetOnly).loudness;
+        const auto loudness = fitfeatures::loudness (mono.data(), renderLength, 44100.0, detectOnset (one));
         loudnessSum += loudness;
         ++layersHeard;
         const auto& a = bank.analysis (slot);
@@ -122,11 +120,9 @@ StackPicture picture (const LayerRenderer& layers, int activeSlots, int targetSl
         p.current = fitfeatures::measure (audio.sample, audio.sampleRate, bank.analysis (targetSlot));
         const auto mono = layers.renderSlotMono (targetSlot, renderLength, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
         one.copyFrom (0, 0, mono.data(), renderLength);
-        SlotAnalysis onsetOnly;
-        onsetOnly.onsetSample = detectOnset (one);
-        const auto heard = fitfeatures::measure (one, 44100.0, onsetOnly);
-        if (heard.audible)
-            p.levelLufs = heard.loudness;
+        const auto heard = fitfeatures::loudness (mono.data(), renderLength, 44100.0, detectOnset (one));
+        if (heard > -100.0)
+            p.levelLufs = heard;
     }
     return p;
 }

@@ -23,6 +23,15 @@ struct StackPicture
     double referencePitchHz = 0.0;      // the loudest pitched other layer, as played; 0 for none
     std::optional<int> root;            // MATCH TUNE's root, pitch class 0 = C, when chosen
     bool align = true, phase = true;    // the browser's switches
+
+    // Equal pictures judge every candidate alike: nothing to rank again.
+    bool operator== (const StackPicture& o) const
+    {
+        return hasStack == o.hasStack && stack == o.stack && stackOnsetMs == o.stackOnsetMs && slotOffsetMs == o.slotOffsetMs
+               && levelLufs == o.levelLufs && current == o.current && referencePitchHz == o.referencePitchHz && root == o.root
+               && align == o.align && phase == o.phase;
+    }
+    bool operator!= (const StackPicture& o) const { return ! (*this == o); }
 };
 
 // Message thread (renders): the picture for a target slot.

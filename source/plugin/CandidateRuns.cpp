@@ -2,7 +2,7 @@
 
 #include "params/SlotTable.h"
 
-bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool align, bool phase)
+bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool align, bool phase, float previewGain)
 {
     // Stepping from one candidate to the next: the phase line is worked out once, at the end.
     putBackCandidate();
@@ -45,6 +45,7 @@ bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool 
     const auto& all = getParameters();
     trial.forgetSettingsWhere ([&all] (const CandidatePreview::Setting& s) { return all[s.index]->getValue() == s.normalised; });
     shareSettings();
+    player.setTrialGain (slot, previewGain);
     updatePhaseStatus();
     sendChangeMessage();
     return true;
@@ -68,6 +69,7 @@ bool OrrinthProcessor::putBackCandidate()
     }
     if (! ended)
         return false;
+    player.setTrialGain (ended->slot, 1.0f);
 
     {
         const juce::ScopedValueSetter<bool> quiet (applyingMoment, true);

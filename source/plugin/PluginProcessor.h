@@ -108,7 +108,9 @@ public:
     // for that slot alone when asked), but it is never part of the recipe: undo steps and host
     // saves read the slot as it was, and a cook, a formula save or load, an undo or an A/B
     // switch puts the slot back first. False, with the slot as it was, when the file is unreadable.
-    bool previewCandidate (int slot, const juce::File&, bool align, bool phase);
+    // A preview gain other than 1 plays the candidate's hits that much louder while it is on
+    // trial (a level match); it never reaches the recipe.
+    bool previewCandidate (int slot, const juce::File&, bool align, bool phase, float previewGain = 1.0f);
     // Puts the slot back exactly as it was (the same audio, the same settings); no undo step.
     void endCandidate();
     // The candidate becomes the slot's sample as one undo step ("load CORE"): what loading the

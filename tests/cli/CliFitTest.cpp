@@ -10,29 +10,17 @@
 
 // `fit` ranks candidates for a slot exactly as the sample browser's fit sorts do.
 
-namespace
-{
-// A bright burst of a few milliseconds, with nothing below.
-juce::AudioBuffer<float> click()
-{
-    juce::AudioBuffer<float> b (1, 4410);
-    b.clear();
-    for (int i = 0; i < 150; ++i)
-        b.setSample (0, i, 0.6f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 5000.0 * i / 44100.0) * (1.0f - i / 150.0f));
-    return b;
-}
-} // namespace
 
 TEST (CliFit, RanksAsTheBrowserDoesAndSaysWhatTheStackLacks)
 {
     testaudio::TempFolder tmp;
     const auto stackClick = tmp.file ("stack click.wav");
-    ASSERT_TRUE (testaudio::writeAudioFile (stackClick, click(), 44100.0));
+    ASSERT_TRUE (testaudio::writeAudioFile (stackClick, testaudio::clickBurst (0.6f), 44100.0));
     const auto folder = tmp.file ("candidates");
     ASSERT_TRUE (folder.createDirectory());
     slottest::writeKick (folder.getChildFile ("a low kick.wav"), 0.6, 44100.0, 1, 48.0);
     slottest::writeKick (folder.getChildFile ("b mid kick.flac"), 0.4, 48000.0, 2, 90.0);
-    ASSERT_TRUE (testaudio::writeAudioFile (folder.getChildFile ("c another click.wav"), click(), 44100.0));
+    ASSERT_TRUE (testaudio::writeAudioFile (folder.getChildFile ("c another click.wav"), testaudio::clickBurst (0.6f), 44100.0));
     slottest::writeKick (folder.getChildFile ("d high kick.wav"), 0.3, 44100.0, 1, 180.0);
     ASSERT_TRUE (folder.getChildFile ("e broken.wav").replaceWithText ("not audio"));
     const juce::StringArray stack { "--load", "0=" + stackClick.getFullPathName() };

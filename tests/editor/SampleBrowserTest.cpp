@@ -265,3 +265,97 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
     browser.close();
     editor.removeFromDesktop();
 }
+
+// Over a click-only stack the page opens sorted by fit: the gap line names the sub, the subs
+// come first with a score and their parts in the tooltip, and a copy 6 dB louder scores and
+// auditions as its quieter twin (MATCH), TRIM moving the level of the one on trial.
+TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
+{
+    testaudio::TempFolder tmp;
+    const auto kit = tmp.file ("Kit");
+    ASSERT_TRUE (kit.createDirectory());
+    auto loud = testaudio::kickBody (50.0, 0.5, 0.25f);
+    loud.applyGain (2.0f);
+    ASSERT_TRUE (testaudio::writeAudioFile (kit.getChildFile ("a click.wav"), testaudio::clickBurst (0.5f), 44100.0));
+    ASSERT_TRUE (testaudio::writeAudioFile (kit.getChildFile ("b sub.wav"), testaudio::kickBody (50.0, 0.5, 0.25f), 44100.0));
+    ASSERT_TRUE (testaudio::writeAudioFile (kit.getChildFile ("c sub louder.wav"), loud, 44100.0));
+    const auto stackClick = tmp.file ("stack click.wav");
+    ASSERT_TRUE (testaudio::writeAudioFile (stackClick, testaudio::clickBurst (0.5f), 44100.0));
+
+    OrrinthProcessor p;
+    ASSERT_TRUE (p.loadSampleIntoSlot (0, stackClick));
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    content.openBrowser (1);
+    EXPECT_EQ (browser.getSortBox().getText(), "fits best");
+    EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
+
+    browser.showFolder (kit);
+    const auto allJudged = [&browser]
+    {
+        for (int row = 0; row < browser.getNumShown(); ++row)
+            if (! browser.getShownJudgement (row))
+                return false;
+        return true;
+    };
+    for (int tries = 0; tries < 600 && ! allJudged(); ++tries)
+    {
+        browser.collectAnalysis();
+        juce::Thread::sleep (5);
+    }
+    ASSERT_TRUE (allJudged());
+    ASSERT_EQ (browser.getNumShown(), 3);
+    EXPECT_TRUE (browser.getShownFile (0).getFileName().contains ("sub"));
+    EXPECT_TRUE (browser.getShownFile (1).getFileName().contains ("sub"));
+    EXPECT_EQ (browser.getShownFile (2).getFileName(), "a click.wav");
+    EXPECT_NEAR (browser.getShownJudgement (0)->score.total, browser.getShownJudgement (1)->score.total, 0.5);
+    const auto tip = browser.getFileList().getModel()->getTooltipForRow (0);
+    for (const auto* part : { "fit ", "low end", "transient", "masking" })
+        EXPECT_TRUE (tip.contains (part)) << tip;
+
+    // Each sub alone, as SOLO plays it: the same peak whichever copy is on trial.
+    auto& list = browser.getFileList();
+    list.grabKeyboardFocus();
+    striptest::click (browser.getSoloToggle());
+    std::vector<float> gains;
+    const auto soloPeak = [&] (int row)
+    {
+        enginetest::play (p, {}, 88200, 512);
+        list.selectRow (row);
+        pumpMessages (20);
+        EXPECT_TRUE (p.candidate().isActive());
+        gains.push_back (p.engine().trialGain (1));
+        const auto hit = enginetest::play (p, {}, 8192, 512);
+        return hit.getMagnitude (0, 0, hit.getNumSamples());
+    };
+    const auto quietRow = browser.getShownFile (0).getFileName() == "b sub.wav" ? 0 : 1;
+    const auto quietPeak = soloPeak (quietRow), louderPeak = soloPeak (1 - quietRow);
+    EXPECT_GT (quietPeak, 0.01f);
+    EXPECT_NEAR (louderPeak / quietPeak, 1.0f, 0.03f);
+    EXPECT_NEAR (juce::Decibels::gainToDecibels (gains[1] / gains[0]), -6.0f, 0.3f) << "the louder copy is brought down";
+    const auto matched = gains[1];
+
+    // TRIM moves the level of the one on trial at once; MATCH off plays it as it is.
+    browser.getTrimSlider().setValue (-6.0, juce::sendNotificationSync);
+    EXPECT_NEAR (p.engine().trialGain (1), matched * 0.5f, 0.01f);
+    browser.getTrimSlider().setValue (0.0, juce::sendNotificationSync);
+    striptest::click (browser.getMatchToggle());
+    EXPECT_FLOAT_EQ (p.engine().trialGain (1), 1.0f);
+
+    // KEEP keeps the slot's own level: the match was for listening only.
+    const auto gain = slottest::valueOf (p, "gain1");
+    browser.keep();
+    EXPECT_FLOAT_EQ (p.engine().trialGain (1), 1.0f);
+    EXPECT_EQ (slottest::valueOf (p, "gain1"), gain);
+
+    // The stack changing under an open page (an undo here) is judged anew.
+    content.openBrowser (2);
+    EXPECT_TRUE (browser.getGapLine().contains ("no gap")) << browser.getGapLine();
+    ASSERT_TRUE (p.undo());
+    pumpMessages (50);
+    EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
+    editor.removeFromDesktop();
+}

@@ -9,33 +9,12 @@
 
 namespace
 {
-using juce::MathConstants;
-
-// A kick body: a sine falling from 110 Hz towards `hz`, dying away over `seconds`.
 juce::AudioBuffer<float> body (double hz, double seconds, float level, double dc = 0.0)
 {
-    juce::AudioBuffer<float> b (1, (int) (seconds * 44100.0));
-    double phase = 0.0;
-    for (int i = 0; i < b.getNumSamples(); ++i)
-    {
-        const auto t = i / 44100.0;
-        phase += 2.0 * MathConstants<double>::pi * (hz + (110.0 - hz) * std::exp (-t * 40.0)) / 44100.0;
-        b.setSample (0, i, (float) (level * std::sin (phase) * std::exp (-t * 6.0) + dc));
-    }
-    return b;
+    return testaudio::kickBody (hz, seconds, level, dc);
 }
 
-// A click: 4 ms of a bright burst and nothing below.
-juce::AudioBuffer<float> click (float level)
-{
-    juce::AudioBuffer<float> b (1, 8820);
-    b.clear();
-    juce::Random noise (7);
-    for (int i = 0; i < 176; ++i)
-        b.setSample (0, i, level * (float) std::sin (2.0 * MathConstants<double>::pi * 4500.0 * i / 44100.0) * (1.0f - i / 176.0f)
-                               + level * 0.3f * (noise.nextFloat() * 2.0f - 1.0f));
-    return b;
-}
+juce::AudioBuffer<float> click (float level) { return testaudio::clickBurst (level); }
 
 juce::AudioBuffer<float> scaled (juce::AudioBuffer<float> b, float gain)
 {

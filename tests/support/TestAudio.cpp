@@ -39,6 +39,30 @@ juce::AudioBuffer<float> decayingSine (int channels, int numSamples, double samp
     return b;
 }
 
+juce::AudioBuffer<float> kickBody (double hz, double seconds, float level, double dc)
+{
+    juce::AudioBuffer<float> b (1, (int) (seconds * 44100.0));
+    double phase = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / 44100.0;
+        phase += 2.0 * juce::MathConstants<double>::pi * (hz + (110.0 - hz) * std::exp (-t * 40.0)) / 44100.0;
+        b.setSample (0, i, (float) (level * std::sin (phase) * std::exp (-t * 6.0) + dc));
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> clickBurst (float level)
+{
+    juce::AudioBuffer<float> b (1, 8820);
+    b.clear();
+    juce::Random noise (7);
+    for (int i = 0; i < 176; ++i)
+        b.setSample (0, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 4500.0 * i / 44100.0) * (1.0f - i / 176.0f)
+                               + level * 0.3f * (noise.nextFloat() * 2.0f - 1.0f));
+    return b;
+}
+
 // ctest runs test processes side by side: a name only checked for existence could be picked
 // by two of them at once, and the first to finish would delete the other's files.
 TempFolder::TempFolder()

@@ -10,6 +10,13 @@ bool writeAudioFile (const juce::File&, const juce::AudioBuffer<float>&, double 
 // A decaying sine, the simplest kick-like test signal.
 juce::AudioBuffer<float> decayingSine (int channels, int numSamples, double sampleRate, double hz, float level = 0.5f);
 
+// A kick body at 44.1 kHz: a sine falling from 110 Hz towards `hz`, dying away over `seconds`;
+// `dc` adds an offset.
+juce::AudioBuffer<float> kickBody (double hz, double seconds, float level, double dc = 0.0);
+
+// A click at 44.1 kHz: 4 ms of a bright 4.5 kHz burst with a little noise, nothing below.
+juce::AudioBuffer<float> clickBurst (float level);
+
 // A fresh folder under the temporary directory, deleted when the object goes.
 struct TempFolder
 {

@@ -5,6 +5,7 @@
 #include "browser/BrowserPlaces.h"
 #include "browser/FileAnalyser.h"
 #include "browser/FolderListing.h"
+#include "editor/Knob.h"
 #include "editor/PrimaryButton.h"
 #include "fit/FitRanker.h"
 
@@ -70,7 +71,7 @@ public:
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
     juce::TextButton& getAddPlaceButton() noexcept { return addPlaceButton; }
     juce::ToggleButton& getMatchToggle() noexcept { return matchToggle; }
-    juce::Slider& getTrimSlider() noexcept { return trim; }
+    Knob& getTrimSlider() noexcept { return trim; }
     juce::String getGapLine() const { return gapLine.getText(); }
     const std::optional<stackfit::Judged>& getShownJudgement (int row) const;
     const std::vector<BrowserPlaces::Place>& getPlaces() const noexcept { return placeRows; }
@@ -134,7 +135,7 @@ private:
     juce::TextEditor filter;
     juce::ComboBox sortBox;
     controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" }, matchToggle { "MATCH" };
-    juce::Slider trim { juce::Slider::LinearHorizontal, juce::Slider::TextBoxRight };
+    Knob trim;
     juce::Label gapLine;
     controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" }, addPlaceButton { "+ PLACE" };
     juce::Label pathLine;

@@ -225,7 +225,9 @@ Score score (const StackPicture& p, const FitFeatures& c)
     for (size_t b = 0; b < share.size(); ++b)
         s.masking += share[b] * std::pow (10.0, (p.stack.wholeDb[b] - loudestBand) / 10.0);
 
-    s.total = 100.0 - std::min (40.0, 2.0 * std::max (0.0, -s.lowEndDb)) - 30.0 * s.masking
+    // 80 for a candidate that changes nothing; the transient and the gap add the last 20, so
+    // the best fits spread out below 100 instead of meeting there.
+    s.total = 80.0 - std::min (40.0, 2.0 * std::max (0.0, -s.lowEndDb)) - 30.0 * s.masking
               + juce::jlimit (-10.0, 10.0, 3.0 * s.transientDb) + (gap.band ? 10.0 * s.gapFill : 0.0)
               - (s.keyCents ? 20.0 * std::abs (*s.keyCents) / 600.0 : 0.0);
     s.total = juce::jlimit (0.0, 100.0, s.total);

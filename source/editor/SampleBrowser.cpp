@@ -265,7 +265,8 @@ void SampleBrowser::refreshFit()
     if (picture != nullptr && *picture == next)
         return;
     picture = std::make_shared<const stackfit::StackPicture> (std::move (next));
-    gapLine.setText ("the stack: " + stackfit::gap (*picture).line, juce::dontSendNotification);
+    const auto line = stackfit::gap (*picture).line;
+    gapLine.setText (line.startsWith ("the stack") ? line : "the stack: " + line, juce::dontSendNotification);
     rejudge();
 }
 

@@ -1,6 +1,7 @@
 #include "engine/Engine.h"
 
 #include "engine/LayerStep.h"
+#include "engine/NoteRules.h"
 #include "engine/SampleReader.h"
 
 #include <algorithm>
@@ -187,33 +188,52 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     if (! lock.isLocked())
         return;
 
+    const auto numSamples = buffer.getNumSamples();
+    blockStart = timelineStart >= 0 ? timelineStart : samplesPlayed;
+    samplesPlayed += numSamples;
+
     endRemovedHits();
     if (auditionPending.exchange (false))
         trigger (1.0f, auditionSolo.load());
 
-    const auto numSamples = buffer.getNumSamples();
     int done = 0;
     for (const auto event : midi)
     {
         const auto* data = event.data;
-        const bool noteOn = event.numBytes == 3 && (data[0] & 0xF0) == 0x90 && data[2] > 0;
-        if (! noteOn)
+        if (event.numBytes != 3)
+            continue;
+        const auto type = data[0] & 0xF0;
+        const bool noteOn = type == 0x90 && data[2] > 0;
+        const bool noteOff = type == 0x80 || (type == 0x90 && data[2] == 0);
+        if (! noteOn && ! noteOff && type != 0xE0)
             continue;
         const auto p = std::clamp (event.samplePosition, done, numSamples);
         renderSegment (buffer, done, p - done);
-        trigger ((float) data[2] / 127.0f);
         done = p;
+        if (noteOn)
+            trigger ((float) data[2] / 127.0f, -1, data[1], blockStart + p);
+        else if (noteOff)
+            noteReleased (data[1]);
+        else
+            bendRatio = std::exp2 (noterules::bendSemitones ((data[2] << 7) | data[1]) / 12.0);
     }
     renderSegment (buffer, done, numSamples - done);
 }
 
-void Engine::trigger (float velocity, int soloSlot)
+void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey)
 {
     hits.fetch_add (1);
+    soundingNote = note;
+
+    // A transposed stack lasts that much shorter or longer, and so does its length ruling.
+    const auto semitones = noterules::transposition (params, note);
+    const auto transposeRatio = semitones != 0 ? std::exp2 ((double) semitones / 12.0) : 1.0;
 
     const auto oldCutoff = cutoffSamples;
     const auto oldFadeStart = fadeStartSamples;
     cutoffSamples = layers.computeCutoffSamples (hostSampleRate);
+    if (semitones != 0)
+        cutoffSamples /= transposeRatio;
     const auto fadeSeconds = std::clamp (0.15 * cutoffSamples / hostSampleRate, 0.01, 0.12);
     fadeStartSamples = std::max (0.0, cutoffSamples - fadeSeconds * hostSampleRate);
 
@@ -233,21 +253,60 @@ void Engine::trigger (float velocity, int soloSlot)
             continue;
         }
 
+        const auto level = noterules::layerLevel (params, i, velocity);
+        if (level <= 0.0f)
+        {
+            v.position = -1.0; // outside its velocity range: the layer sits this note out
+            continue;
+        }
+        const auto human = hitKey >= 0 ? noterules::humanize (params, i, (std::uint64_t) hitKey) : noterules::Humanized {};
+        v.variation = HitVariation();
+        v.variation.pitchRatio = human.cents != 0.0 ? transposeRatio * std::exp2 (human.cents / 1200.0) : transposeRatio;
+        v.variation.lowPassOctaves = noterules::toneOctaves (params, i, velocity);
+        v.variation.startShiftMs = human.startMs;
+
         v.geom = layers.computeLayerGeom (i);
-        const auto off = params.get (SlotKey::off, i);
+        const auto off = params.get (SlotKey::off, i) + human.startMs;
         v.delaySamples = off > 0 ? (int) ((double) off * 0.001 * hostSampleRate) : 0;
         v.runner = LayerRunner();
-        const auto preRoll = layers.preRollFor (i, off);
+        auto preRoll = layers.preRollFor (i, off);
+        if (v.variation.pitchRatio != 1.0)
+            preRoll *= v.variation.pitchRatio;
         v.runner.pos = v.position = preRoll;
         if (! v.geom.valid || preRoll >= v.geom.span)
             v.position = -1.0;
         v.elapsed = 0.0;
-        v.velocity = velocity * trialGains[(size_t) i].load (std::memory_order_relaxed);
+        v.velocity = level * trialGains[(size_t) i].load (std::memory_order_relaxed);
+        if (human.gain != 1.0f)
+            v.velocity *= human.gain;
         v.fx = FXState();
     }
 }
 
-void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart) const noexcept
+void Engine::noteReleased (int note)
+{
+    if (params.get (GlobalKey::gate) < 0.5f || note != soundingNote)
+        return;
+    soundingNote = -1;
+    const auto seconds = std::clamp ((double) params.get (GlobalKey::gateRelease), 1.0, 500.0) * 0.001;
+    for (auto& v : voices)
+    {
+        if (v.position < 0)
+            continue;
+        startRelease (v, cutoffSamples, fadeStartSamples, seconds);
+        v.position = -1.0;
+    }
+}
+
+HitVariation Engine::playedVariation (const HitVariation& hit) const noexcept
+{
+    auto played = hit;
+    if (bendRatio != 1.0 && params.get (GlobalKey::noteMode) > 0.5f)
+        played.pitchRatio *= bendRatio;
+    return played;
+}
+
+void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds) const noexcept
 {
     const bool sounding = v.position >= 0 && v.delaySamples == 0 && v.elapsed > 0;
     if (! sounding)
@@ -261,8 +320,9 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart) cons
     v.releaseCutoff = hitCutoff;
     v.releaseFadeStart = hitFadeStart;
     v.releaseFx = v.fx;
+    v.releaseVariation = v.variation;
     v.releaseGain = 1.0f;
-    v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * 0.004, 1.0));
+    v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
 }
 
 void Engine::endRemovedHits() noexcept
@@ -325,7 +385,9 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         LayerParams lp;
         SlotFX fx;
         const LayerRenderer::CutoffPair cut { cutoffSamples, fadeStartSamples };
-        layers.prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, params.get (SlotKey::off, i));
+        const auto played = playedVariation (v.variation);
+        layers.prepareLayer (lp, fx, i, hostSampleRate, v.geom, &cut, amplitude, params.get (SlotKey::off, i) + played.startShiftMs,
+                             &played);
 
         // The runner and the filter memories live in locals for the loop (which the compiler
         // knows the output stores cannot touch) and go back to the voice after it.
@@ -374,7 +436,9 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     LayerParams lp;
     SlotFX fx;
     const LayerRenderer::CutoffPair cut { v.releaseCutoff, v.releaseFadeStart };
-    layers.prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude, params.get (SlotKey::off, slot));
+    const auto played = playedVariation (v.releaseVariation);
+    layers.prepareLayer (lp, fx, slot, hostSampleRate, v.releaseGeom, &cut, amplitude,
+                         params.get (SlotKey::off, slot) + played.startShiftMs, &played);
 
     const auto punch = params.punch();
     double readIndex = 0, step = 0;

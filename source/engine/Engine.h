@@ -8,7 +8,9 @@
 #include <atomic>
 
 // The live instrument: one voice per slot, hits started at their exact sample, each layer
-// rendered through its effects and summed, a retriggered hit fading out as a 4 ms tail.
+// rendered through its effects and summed, a retriggered hit fading out as a 4 ms tail. How a
+// note plays each layer (velocity, CHROMATIC transposition and the pitch wheel, humanize) comes
+// from noterules; with the gate on, the note's release fades the hit by the same road.
 // process and everything it calls run on the audio thread and never allocate, wait or touch
 // the recipe tree; a block in which a sample swap holds the slots' lock stays silent.
 class Engine : public SlotBank::Observer
@@ -19,12 +21,20 @@ public:
 
     // Audio or host thread, between blocks: the output rate every later hit and block uses.
     void prepare (double sampleRate) noexcept { hostSampleRate = sampleRate; }
-    // Audio thread: clears the buffer and plays the block's note-ons (and a pending audition).
+    // Audio thread: clears the buffer and plays the block's notes, note-offs and pitch wheel
+    // (and a pending audition).
     void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+    // Audio thread, before process: where the block starts on the host's timeline while it
+    // plays (humanize draws by it, so a bounce repeats); -1 when the host is not playing.
+    void setTimelinePosition (juce::int64 samples) noexcept { timelineStart = samples; }
 
     // Audio thread, with the sample lock held (process holds it). With a solo slot, only that
-    // slot's layer starts; the others' hits end as on a retrigger.
-    void trigger (float velocity, int soloSlot = -1);
+    // slot's layer starts; the others' hits end as on a retrigger. A hit from a note carries
+    // its number (-1 for none: the root) and, to be humanized when humanize is on, its key (its
+    // place on the timeline; -1 for none).
+    void trigger (float velocity, int soloSlot = -1, int note = -1, juce::int64 hitKey = -1);
+    // Audio thread: with the gate on, a note's release fades the hit it started.
+    void noteReleased (int note);
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
@@ -56,9 +66,11 @@ public:
 
 private:
     void sampleSwapped (int slot) noexcept override;
-    // Audio thread: a hit still sounding goes on as a tail fading over 4 ms (dropping the one
-    // before it), with the cutoff it was started under.
-    void startRelease (Voice&, double hitCutoff, double hitFadeStart) const noexcept;
+    // Audio thread: a hit still sounding goes on as a tail fading over 4 ms, or the gate's
+    // release (dropping the one before it), with the cutoff it was started under.
+    void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004) const noexcept;
+    // The variation a block renders a hit with: the note's, and the pitch wheel's in CHROMATIC.
+    HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.
     void endRemovedHits() noexcept;
 
@@ -73,6 +85,11 @@ private:
     std::atomic<int> auditionSolo { -1 };
     std::atomic<int> hits { 0 };
     double hostSampleRate = 44100.0;
+    int soundingNote = -1;             // the note whose hit sounds, for the gate
+    double bendRatio = 1.0;            // the pitch wheel as a reading-speed factor
+    juce::int64 timelineStart = -1;
+    juce::int64 samplesPlayed = 0;     // the hit key when the host's timeline stands still
+    juce::int64 blockStart = 0;        // the hit key of this block's first sample
     double cutoffSamples = 0.0;
     double fadeStartSamples = 0.0;
 };

@@ -38,9 +38,11 @@ public:
     double layerEndSeconds (int slot, const LayerGeom&, double preRoll) const;
 
     // Fills the layer's shaping values and prepares its effects: the one setup every renderer,
-    // live or offline, performs before its sample loop.
+    // live or offline, performs before its sample loop. Live notes may vary the layer; offline
+    // renders never do.
     void prepareLayer (LayerParams&, SlotFX&, int slot, double outputRate, const LayerGeom&,
-                       const CutoffPair* cutoff, float amplitude, float offsetMs) const;
+                       const CutoffPair* cutoff, float amplitude, float offsetMs,
+                       const HitVariation* variation = nullptr) const;
 
     // Source samples skipped at a hit's start by a negative time offset, at nominal pitch.
     double preRollFor (int slot, float offsetMs) const;

@@ -6,10 +6,13 @@
 #include <algorithm>
 
 void LayerRenderer::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double rate, const LayerGeom& geom,
-                                     const CutoffPair* cutoff, float amplitude, float offsetMs) const
+                                     const CutoffPair* cutoff, float amplitude, float offsetMs,
+                                     const HitVariation* variation) const
 {
     lp = LayerParams();
     lp.baseStep = bank.audio (slot).sampleRate * tuneMultiplier (slot) / rate;
+    if (variation != nullptr && variation->pitchRatio != 1.0)
+        lp.baseStep *= variation->pitchRatio;
     lp.outputRate = rate;
     lp.amplitude = amplitude;
     lp.punchOn = slot == 0;
@@ -26,7 +29,7 @@ void LayerRenderer::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double 
     fillLayerShaping (lp, slot, rate);
 
     fx.reset();
-    fx.prepare (live, slot, rate, lp.gain);
+    fx.prepare (live, slot, rate, lp.gain, variation != nullptr ? variation->lowPassOctaves : 0.0f);
 }
 
 namespace

@@ -24,6 +24,16 @@ struct LayerRunner
     double decayGain = 1.0;
 };
 
+// What one live note changes in a layer beyond the settings: its reading speed (transposition,
+// pitch wheel, humanize's tune), how far it closes the low-pass, where it starts. The neutral
+// value leaves the layer exactly as the settings make it.
+struct HitVariation
+{
+    double pitchRatio = 1.0;
+    float lowPassOctaves = 0.0f;
+    float startShiftMs = 0.0f;
+};
+
 // Everything a renderer precomputes for one layer before its sample loop.
 struct LayerParams
 {

@@ -83,10 +83,12 @@ void SlotFX::reset()
     driveIn = driveOut = clipLevel = clipGain = 1.0f;
 }
 
-void SlotFX::prepare (const LiveParams& params, int slot, double rate, float gainLinear)
+void SlotFX::prepare (const LiveParams& params, int slot, double rate, float gainLinear, float lowPassOctavesDown)
 {
     const auto hp = params.get (SlotKey::hp, slot);
-    const auto lp = params.get (SlotKey::lp, slot);
+    auto lp = params.get (SlotKey::lp, slot);
+    if (lowPassOctavesDown > 0.0f)
+        lp = std::max (20.0f, lp * std::exp2 (-lowPassOctavesDown));
     const auto lo = params.get (SlotKey::eqlo, slot);
     const auto mid = params.get (SlotKey::eqmid, slot);
     const auto hi = params.get (SlotKey::eqhi, slot);

@@ -39,8 +39,9 @@ struct SlotFX
     void reset();
 
     // Reads the slot's filter, EQ, drive and clip settings and designs the stages for sampleRate.
-    // gainLinear is the slot's gain, which the drive stage compensates.
-    void prepare (const LiveParams&, int slot, double sampleRate, float gainLinear);
+    // gainLinear is the slot's gain, which the drive stage compensates; a soft note may close
+    // the low-pass by some octaves.
+    void prepare (const LiveParams&, int slot, double sampleRate, float gainLinear, float lowPassOctavesDown = 0.0f);
 
     // False when every stage passes its input: process would return x unchanged.
     bool anyStageOn() const noexcept { return hpOn || lpOn || lowOn || midOn || highOn || driveOn || clipOn; }

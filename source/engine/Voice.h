@@ -16,6 +16,7 @@ struct Voice
     LayerGeom geom;
     LayerRunner runner;
     bool releasing = false;
+    HitVariation variation; // what the note that started the hit changes in it
 
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
@@ -31,4 +32,5 @@ struct Voice
     FXState releaseFx;
     float releaseGain = 1.0f;
     float releaseGainStep = 0.0f;
+    HitVariation releaseVariation;
 };

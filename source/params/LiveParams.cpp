@@ -10,20 +10,20 @@ void LiveParams::bind (const Source& source)
             values[(size_t) key][(size_t) slot] = source (slotParamId ((SlotKey) key, slot));
             jassert (values[(size_t) key][(size_t) slot] != nullptr);
         }
-    masterValue = source (masterId);
-    punchValue = source (punchId);
-    jassert (masterValue != nullptr && punchValue != nullptr);
+    for (int g = 0; g < numGlobalKeys; ++g)
+    {
+        globals[(size_t) g] = source (globalIds[(size_t) g]);
+        jassert (globals[(size_t) g] != nullptr);
+    }
 }
 
 namespace
 {
-// Slot parameters first, key by key, then master and punch.
+// Slot parameters first, key by key, then the global ones.
 int storeIndex (const juce::String& id)
 {
-    if (id == masterId)
-        return numSlotKeys * numSlots;
-    if (id == punchId)
-        return numSlotKeys * numSlots + 1;
+    if (GlobalKey global {}; globalKeyFromId (id, global))
+        return numSlotKeys * numSlots + (int) global;
     const auto digits = id.getLastCharacter();
     SlotKey key = SlotKey::mix;
     if (id.length() < 2 || digits < '0' || digits > '9' || ! slotKeyFromName (id.dropLastCharacters (1), key))
@@ -37,8 +37,8 @@ ParamStore::ParamStore()
     for (int key = 0; key < numSlotKeys; ++key)
         for (int slot = 0; slot < numSlots; ++slot)
             values[(size_t) (key * numSlots + slot)].store (slotKeyDefault ((SlotKey) key, slot));
-    values[(size_t) storeIndex (masterId)].store (masterDefault);
-    values[(size_t) storeIndex (punchId)].store (punchDefault);
+    for (int g = 0; g < numGlobalKeys; ++g)
+        values[(size_t) (numSlotKeys * numSlots + g)].store (globalSpec ((GlobalKey) g).defaultValue);
 }
 
 LiveParams::Source ParamStore::source()

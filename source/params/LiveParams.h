@@ -14,7 +14,7 @@
 class LiveParams
 {
 public:
-    // Finds the live value of a parameter ID; must know all 202.
+    // Finds the live value of a parameter ID; must know every one.
     using Source = std::function<std::atomic<float>* (const juce::String& id)>;
 
     // Message thread, once, before any read: fetches every pointer.
@@ -26,14 +26,15 @@ public:
         return values[(size_t) key][(size_t) slot]->load (std::memory_order_relaxed);
     }
     // Any thread.
-    float master() const noexcept { return masterValue->load (std::memory_order_relaxed); }
+    float get (GlobalKey key) const noexcept { return globals[(size_t) key]->load (std::memory_order_relaxed); }
     // Any thread.
-    float punch() const noexcept { return punchValue->load (std::memory_order_relaxed); }
+    float master() const noexcept { return get (GlobalKey::master); }
+    // Any thread.
+    float punch() const noexcept { return get (GlobalKey::punch); }
 
 private:
     std::array<std::array<std::atomic<float>*, numSlots>, numSlotKeys> values {};
-    std::atomic<float>* masterValue = nullptr;
-    std::atomic<float>* punchValue = nullptr;
+    std::array<std::atomic<float>*, numGlobalKeys> globals {};
 };
 
 // Any thread: the slot's tune as a reading-speed factor.

@@ -6,20 +6,36 @@
 
 #include <array>
 
-// The twenty per-slot parameter keys, in the order each slot's parameters are listed.
+// The per-slot parameter keys, in the order each slot's parameters are listed. The last five
+// shape how the layer answers a note's velocity.
 enum class SlotKey
 {
     mix, mute, tune, off, pol, hp, lp, eqlo, eqmid, eqhi, drive, clip,
-    atk, dec, pdrp, pdrt, strt, end, rev, gain
+    atk, dec, pdrp, pdrt, strt, end, rev, gain,
+    vsens, vlo, vhi, vfade, vtone
 };
 
-inline constexpr int numSlotKeys = 20;
-inline constexpr int numParameters = numSlotKeys * numSlots + 2;
+inline constexpr int numSlotKeys = 25;
 
 inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
     "mix", "mute", "tune", "off", "pol", "hp", "lp", "eqlo", "eqmid", "eqhi", "drive", "clip",
-    "atk", "dec", "pdrp", "pdrt", "strt", "end", "rev", "gain"
+    "atk", "dec", "pdrp", "pdrt", "strt", "end", "rev", "gain",
+    "vsens", "vlo", "vhi", "vfade", "vtone"
 };
+
+// The parameters that belong to the whole instrument: the output's level and punch, then how
+// notes play it (the note mode and its root, humanize, the gate).
+enum class GlobalKey
+{
+    master, punch, noteMode, root, human, humanLevel, humanStart, humanTune, humanSeed, gate, gateRelease
+};
+
+inline constexpr int numGlobalKeys = 11;
+inline constexpr std::array<const char*, numGlobalKeys> globalIds {
+    "master", "punch", "notemode", "root", "human", "hlevel", "hstart", "htune", "hseed", "gate", "gaterel"
+};
+
+inline constexpr int numParameters = numSlotKeys * numSlots + numGlobalKeys;
 
 // The settings a lock can protect from the tools, in the order the strip and the command-line
 // tool list them: every knob's, and the polarity toggle's. Mute and reverse have none: no tool
@@ -30,8 +46,20 @@ inline constexpr std::array<const char*, numLockableKeys> lockableKeys {
     "atk", "dec", "pdrp", "pdrt", "gain", "strt", "end"
 };
 
-inline constexpr const char* masterId = "master";
-inline constexpr const char* punchId = "punch";
+inline constexpr const char* masterId = globalIds[(size_t) GlobalKey::master];
+inline constexpr const char* punchId = globalIds[(size_t) GlobalKey::punch];
+
+// The global key with this ID; false for any other text.
+inline bool globalKeyFromId (const juce::String& id, GlobalKey& key)
+{
+    for (int k = 0; k < numGlobalKeys; ++k)
+        if (id == globalIds[(size_t) k])
+        {
+            key = (GlobalKey) k;
+            return true;
+        }
+    return false;
+}
 
 // "tune3", "mix0": the key followed by the slot digit.
 inline juce::String slotParamId (SlotKey key, int slot)

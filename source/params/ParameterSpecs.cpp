@@ -30,12 +30,37 @@ constexpr SlotKeySpec specs[numSlotKeys] {
     { SlotKey::end,   " End",        ParamKind::continuous,   0.0f,   100.0f, 0.01f, 1.0f,   100.0f, paramtext::trimPercent,    false, 2 },
     { SlotKey::rev,   " Reverse",    ParamKind::toggle,       0.0f,     1.0f, 1.0f,  1.0f,     0.0f, noText,                    false, 2 },
     { SlotKey::gain,  " Gain",       ParamKind::continuous, -24.0f,    12.0f, 0.1f,  1.0f,     0.0f, paramtext::signedDecibels, true,  2 },
+    { SlotKey::vsens, " Vel Sens",   ParamKind::continuous,   0.0f,   100.0f, 1.0f,  1.0f,   100.0f, paramtext::wholePercent,   true,  3 },
+    { SlotKey::vlo,   " Vel Low",    ParamKind::continuous,   1.0f,   127.0f, 1.0f,  1.0f,     1.0f, paramtext::wholeNumber,    true,  3 },
+    { SlotKey::vhi,   " Vel High",   ParamKind::continuous,   1.0f,   127.0f, 1.0f,  1.0f,   127.0f, paramtext::wholeNumber,    true,  3 },
+    { SlotKey::vfade, " Vel Fade",   ParamKind::continuous,   0.0f,   127.0f, 1.0f,  1.0f,     0.0f, paramtext::wholeNumber,    true,  3 },
+    { SlotKey::vtone, " Vel Tone",   ParamKind::continuous,   0.0f,     4.0f, 0.01f, 1.0f,     0.0f, paramtext::octaves,        true,  3 },
+};
+
+// In the order of GlobalKey.
+constexpr GlobalSpec globals[numGlobalKeys] {
+    { GlobalKey::master,      "Master",       ParamKind::continuous, 0.0f, masterMax, 0.0f, 1.0f, masterDefault, paramtext::percentOfUnit, 1 },
+    { GlobalKey::punch,       "Punch",        ParamKind::continuous, 0.0f, 1.0f,      0.0f, 1.0f, punchDefault,  paramtext::percentOfUnit, 1 },
+    { GlobalKey::noteMode,    "Note Mode",    ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::noteMode,      3 },
+    { GlobalKey::root,        "Root",         ParamKind::continuous, 0.0f, 127.0f,    1.0f, 1.0f, 36.0f,         paramtext::noteName,      3 },
+    { GlobalKey::human,       "Humanize",     ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
+    { GlobalKey::humanLevel,  "Human Level",  ParamKind::continuous, 0.0f, 3.0f,      0.1f, 1.0f, 1.0f,          paramtext::decibels,      3 },
+    { GlobalKey::humanStart,  "Human Start",  ParamKind::continuous, 0.0f, 2.0f,      0.05f, 1.0f, 0.5f,         paramtext::milliseconds,  3 },
+    { GlobalKey::humanTune,   "Human Tune",   ParamKind::continuous, 0.0f, 20.0f,     0.5f, 1.0f, 5.0f,          paramtext::cents,         3 },
+    { GlobalKey::humanSeed,   "Human Seed",   ParamKind::continuous, 0.0f, 9999.0f,   1.0f, 1.0f, 1.0f,          paramtext::wholeNumber,   3 },
+    { GlobalKey::gate,        "Gate",         ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
+    { GlobalKey::gateRelease, "Gate Release", ParamKind::continuous, 1.0f, 500.0f,    0.1f, 0.4f, 30.0f,         paramtext::milliseconds,  3 },
 };
 } // namespace
 
 const SlotKeySpec& slotKeySpec (SlotKey key)
 {
     return specs[(int) key];
+}
+
+const GlobalSpec& globalSpec (GlobalKey key)
+{
+    return globals[(int) key];
 }
 
 float slotKeyDefault (SlotKey key, int slot)

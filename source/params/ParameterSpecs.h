@@ -22,8 +22,24 @@ struct SlotKeySpec
     float defaultValue;   // mix takes its default from the slot table instead
     juce::String (*text) (float);
     bool automatable;
-    int version;          // 1 for the first release's parameters, 2 for those added later
+    int version;          // the release that added it: 1, 2, or 3 for the velocity keys
 };
+
+struct GlobalSpec
+{
+    GlobalKey key;
+    const char* name;     // the host's name for it
+    ParamKind kind;
+    float start, end, step, skew;
+    float defaultValue;
+    juce::String (*text) (float);
+    int version;
+};
+
+// Any thread: the name, range, default, text and version of one global parameter.
+const GlobalSpec& globalSpec (GlobalKey);
+
+inline constexpr int newestParameterVersion = 3;
 
 // Any thread: the range, default, text and version of one per-slot key.
 const SlotKeySpec& slotKeySpec (SlotKey);
@@ -38,23 +54,22 @@ inline constexpr float punchDefault = 0.0f;
 // snapped to 0.1 ms.
 juce::NormalisableRange<float> makeTimeOffsetRange();
 
-// Any thread: the host's order of the 202 parameters. Version-1 slot keys slot by slot,
-// then master and punch, then version-2 slot keys slot by slot; visit (key, slot) for a slot
-// parameter and visitGlobal (id) for master and punch.
+// Any thread: the host's order of the parameters, release by release so a host's automation
+// and saved projects keep their indices: each release's slot keys slot by slot, then its global
+// ones (version 1: master and punch; version 2: none). visit (key, slot) for a slot parameter,
+// visitGlobal (key) for a global one.
 template <typename SlotVisit, typename GlobalVisit>
 void forEachParameterInHostOrder (SlotVisit&& visit, GlobalVisit&& visitGlobal)
 {
-    for (int version = 1; version <= 2; ++version)
+    for (int version = 1; version <= newestParameterVersion; ++version)
     {
         for (int slot = 0; slot < numSlots; ++slot)
             for (int k = 0; k < numSlotKeys; ++k)
                 if (slotKeySpec ((SlotKey) k).version == version)
                     visit ((SlotKey) k, slot);
-        if (version == 1)
-        {
-            visitGlobal (masterId);
-            visitGlobal (punchId);
-        }
+        for (int g = 0; g < numGlobalKeys; ++g)
+            if (globalSpec ((GlobalKey) g).version == version)
+                visitGlobal ((GlobalKey) g);
     }
 }
 

@@ -47,4 +47,22 @@ juce::String trimPercent (float v) { return fixed (v, 2) + " %"; }
 juce::String signedDecibels (float v) { return (v > 0.0f ? "+" : "") + fixed (v, 1) + " dB"; }
 
 juce::String direction (bool reversed) { return reversed ? "REV" : "FWD"; }
+
+juce::String wholeNumber (float v) { return whole (v); }
+
+juce::String octaves (float v) { return v < 0.005f ? juce::String ("OFF") : fixed (v, 2) + " oct"; }
+
+juce::String cents (float v) { return fixed (v, 1) + " c"; }
+
+// Note 36 is C1, as the piano roll of most hosts counts.
+juce::String noteName (float v)
+{
+    static const char* names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+    const auto note = juce::jlimit (0, 127, (int) std::lround (v));
+    return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
+}
+
+juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }
+
+juce::String onOff (float v) { return v > 0.5f ? "ON" : "OFF"; }
 } // namespace paramtext

@@ -18,4 +18,10 @@ juce::String pitchDrop (float v);       // "OFF" or "+7.0 st"
 juce::String trimPercent (float v);     // "12.50 %"
 juce::String signedDecibels (float v);  // "+3.0 dB", "0.0 dB"
 juce::String direction (bool reversed); // "REV" / "FWD"
+juce::String wholeNumber (float v);     // 64.4 -> "64"
+juce::String octaves (float v);         // 1.5 -> "1.50 oct", "OFF" at 0
+juce::String cents (float v);           // 5 -> "5.0 c"
+juce::String noteName (float v);        // 36 -> "C1", 61 -> "C#3"
+juce::String noteMode (float v);        // "ONE-SHOT" / "CHROMATIC"
+juce::String onOff (float v);           // "OFF" / "ON"
 } // namespace paramtext

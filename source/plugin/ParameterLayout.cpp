@@ -41,13 +41,19 @@ std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int 
                                                         slotKeyDefault (key, slot), textAttrs (s.text, s.automatable));
 }
 
-std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (const char* id)
+std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
 {
-    const bool master = juce::String (id) == masterId;
-    return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, master ? "Master" : "Punch",
-                                                        juce::NormalisableRange<float> (0.0f, master ? masterMax : 1.0f),
-                                                        master ? masterDefault : punchDefault,
-                                                        textAttrs (paramtext::percentOfUnit));
+    const auto& s = globalSpec (key);
+    const juce::ParameterID id { globalIds[(size_t) key], s.version };
+    if (s.kind == ParamKind::toggle)
+    {
+        const auto text = s.text;
+        return std::make_unique<ToggleParameter> (id, s.name, s.defaultValue > 0.5f,
+                                                  juce::AudioParameterBoolAttributes().withStringFromValueFunction (
+                                                      [text] (bool on, int) { return text (on ? 1.0f : 0.0f); }));
+    }
+    return std::make_unique<juce::AudioParameterFloat> (id, s.name, juce::NormalisableRange<float> (s.start, s.end, s.step, s.skew),
+                                                        s.defaultValue, textAttrs (s.text));
 }
 } // namespace
 
@@ -55,6 +61,6 @@ juce::AudioProcessorValueTreeState::ParameterLayout OrrinthProcessor::createLayo
 {
     juce::AudioProcessorValueTreeState::ParameterLayout layout;
     forEachParameterInHostOrder ([&] (SlotKey key, int slot) { layout.add (makeSlotParameter (key, slot)); },
-                                 [&] (const char* id) { layout.add (makeGlobalParameter (id)); });
+                                 [&] (GlobalKey key) { layout.add (makeGlobalParameter (key)); });
     return layout;
 }

@@ -39,6 +39,12 @@ void OrrinthProcessor::releaseResources() {}
 
 void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // Humanize draws by the place on the host's timeline while it plays, so a bounce repeats.
+    juce::int64 timeline = -1;
+    if (auto* head = getPlayHead())
+        if (const auto position = head->getPosition(); position.hasValue() && position->getIsPlaying())
+            timeline = position->getTimeInSamples().orFallback (-1);
+    player.setTimelinePosition (timeline);
     player.process (buffer, midi);
     meter.measure (buffer);
 }

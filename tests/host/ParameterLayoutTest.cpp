@@ -40,14 +40,43 @@ const Expected perSlot[] {
     { "end",   " End",        2, false,   0,   100, 0.01f,   1,    100, false, "100.00 %" },
     { "rev",   " Reverse",    2, true,    0,     1,    1,    1,      0, false, "FWD" },
     { "gain",  " Gain",       2, false, -24,    12, 0.1f,    1,      0, true,  "0.0 dB" },
+    { "vsens", " Vel Sens",   3, false,   0,   100,    1,    1,    100, true,  "100 %" },
+    { "vlo",   " Vel Low",    3, false,   1,   127,    1,    1,      1, true,  "1" },
+    { "vhi",   " Vel High",   3, false,   1,   127,    1,    1,    127, true,  "127" },
+    { "vfade", " Vel Fade",   3, false,   0,   127,    1,    1,      0, true,  "0" },
+    { "vtone", " Vel Tone",   3, false,   0,     4, 0.01f,   1,      0, true,  "OFF" },
+};
+
+// The globals added with the velocity keys, after them, in this order.
+struct ExpectedGlobal
+{
+    const char* id;
+    const char* name;
+    bool isBool;
+    float min, max, defaultValue;
+    const char* defaultText;
+};
+const ExpectedGlobal laterGlobals[] {
+    { "notemode", "Note Mode",    true,  0,    1,    0, "ONE-SHOT" },
+    { "root",     "Root",         false, 0,  127,   36, "C1" },
+    { "human",    "Humanize",     true,  0,    1,    0, "OFF" },
+    { "hlevel",   "Human Level",  false, 0,    3,    1, "1.0 dB" },
+    { "hstart",   "Human Start",  false, 0,    2,  0.5f, "0.5 ms" },
+    { "htune",    "Human Tune",   false, 0,   20,    5, "5.0 c" },
+    { "hseed",    "Human Seed",   false, 0, 9999,    1, "1" },
+    { "gate",     "Gate",         true,  0,    1,    0, "OFF" },
+    { "gaterel",  "Gate Release", false, 1,  500,   30, "30.0 ms" },
 };
 
 const char* const titles[] { "Base", "Core", "Spark", "Ember", "Rune", "Aether", "Soot", "Salt", "Venom", "Myrrh" };
 
-// Host order: slot blocks of the first twelve keys, the two globals, then slot blocks of the last eight.
+// Host order: slot blocks of the first twelve keys, the two globals, slot blocks of the next
+// eight, then slot blocks of the five velocity keys and the later globals.
 int hostIndex (int keyIndex, int slot)
 {
-    return keyIndex < 12 ? slot * 12 + keyIndex : 122 + slot * 8 + (keyIndex - 12);
+    if (keyIndex < 12)
+        return slot * 12 + keyIndex;
+    return keyIndex < 20 ? 122 + slot * 8 + (keyIndex - 12) : 202 + slot * 5 + (keyIndex - 20);
 }
 
 juce::RangedAudioParameter& paramAt (OrrinthProcessor& proc, int index)
@@ -61,9 +90,9 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 202);
+    ASSERT_EQ (proc.getParameters().size(), 261);
 
-    for (int k = 0; k < 20; ++k)
+    for (int k = 0; k < 25; ++k)
         for (int slot = 0; slot < 10; ++slot)
         {
             const auto& e = perSlot[k];
@@ -112,6 +141,22 @@ TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
     EXPECT_EQ (paramAt (proc, 12).getParameterID(), "mix1");
     EXPECT_EQ (paramAt (proc, 122).getParameterID(), "atk0");
     EXPECT_EQ (paramAt (proc, 201).getParameterID(), "gain9");
+    EXPECT_EQ (paramAt (proc, 202).getParameterID(), "vsens0");
+
+    for (int g = 0; g < 9; ++g)
+    {
+        const auto& e = laterGlobals[g];
+        auto& p = paramAt (proc, 252 + g);
+        SCOPED_TRACE (e.id);
+        EXPECT_EQ (p.getParameterID(), e.id);
+        EXPECT_EQ (p.getName (100), e.name);
+        EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (&p)->getVersionHint(), 3);
+        EXPECT_EQ (dynamic_cast<juce::AudioParameterBool*> (&p) != nullptr, e.isBool);
+        EXPECT_FLOAT_EQ (p.getNormalisableRange().start, e.min);
+        EXPECT_FLOAT_EQ (p.getNormalisableRange().end, e.max);
+        EXPECT_NEAR (valueOf (p), e.defaultValue, 1e-4f);
+        EXPECT_EQ (p.getCurrentValueAsText(), e.defaultText);
+    }
 }
 
 TEST (ParameterLayout, TimeOffsetRangeIsCubicAroundZeroAndSnapsToTenthMilliseconds)

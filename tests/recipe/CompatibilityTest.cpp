@@ -69,6 +69,23 @@ std::string normalised (const std::string& output)
     return std::regex_replace (text, elixirName, "Elixir_<stamp>.wav");
 }
 
+// Parameters added after 1.2.0 come after its own in host order; a recipe from 1.2.0 must leave
+// each of them at its default. The listing is then compared as 1.2.0 printed it, without them.
+std::string withoutLaterParameters (const std::string& listing, const juce::String& old)
+{
+    const auto now = juce::JSON::parse (juce::String (listing));
+    const auto before = juce::JSON::parse (old);
+    if (! now.isArray() || ! before.isArray() || now.size() < before.size())
+        return listing;
+    juce::Array<juce::var> kept;
+    for (int i = 0; i < now.size(); ++i)
+        if (i < before.size())
+            kept.add (now[i]);
+        else
+            EXPECT_EQ ((double) now[i]["value"], (double) now[i]["default"]) << now[i]["id"].toString();
+    return juce::JSON::toString (juce::var (kept)).toStdString() + "\n";
+}
+
 // Empty when equal, else the first line that differs, both ways, so a failure reads at once.
 std::string firstDifference (const std::string& expected, const std::string& actual)
 {
@@ -150,7 +167,10 @@ TEST_P (Compatibility, LoadsAndRendersAsVersion120Did)
 
         const auto want = expected.getChildFile (command.fixture);
         ASSERT_TRUE (want.existsAsFile()) << want.getFullPathName();
-        const auto difference = firstDifference (want.loadFileAsString().toStdString(), normalised (r.out));
+        auto out = normalised (r.out);
+        if (juce::String (command.fixture) == "params.json")
+            out = withoutLaterParameters (out, want.loadFileAsString());
+        const auto difference = firstDifference (want.loadFileAsString().toStdString(), out);
         EXPECT_TRUE (difference.empty()) << difference;
     }
 

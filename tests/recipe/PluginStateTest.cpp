@@ -79,7 +79,7 @@ TEST (PluginState, BlobHoldsTheRecipeWithPathsAndNeverAudio)
     int params = 0;
     for (const auto& child : tree)
         params += child.hasType ("PARAM") ? 1 : 0;
-    EXPECT_EQ (params, 202);
+    EXPECT_EQ (params, numParameters);
 }
 
 TEST (PluginState, RestoreBringsBackEverySettingAndSlot)

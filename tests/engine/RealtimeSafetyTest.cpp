@@ -18,10 +18,12 @@ struct Scenario
     std::vector<std::pair<const char*, float>> settings;
     bool everyStage = false;
     bool punchAndMutedCore = false;
+    std::vector<std::pair<const char*, float>> globals {};
 };
 
 // Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
-// auditions, tails) on a thread of its own, counting what the audio path does.
+// note-offs, the pitch wheel, auditions, tails) on a thread of its own, counting what the audio
+// path does.
 audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockSize)
 {
     std::vector<juce::MidiBuffer> blocks (60);
@@ -34,6 +36,12 @@ audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockS
             blocks[b].addEvent (juce::MidiMessage::noteOn (2, 38, (juce::uint8) 90), blockSize / 3);
             blocks[b].addEvent (juce::MidiMessage::noteOn (2, 38, (juce::uint8) 90), blockSize / 3);
             blocks[b].addEvent (juce::MidiMessage::noteOff (2, 38), blockSize / 2);
+        }
+        if (b % 5 == 2)
+        {
+            blocks[b].addEvent (juce::MidiMessage::pitchWheel (1, (int) (b * 997) % 16384), blockSize / 4);
+            blocks[b].addEvent (juce::MidiMessage::noteOn (1, (int) (b * 7) % 128, (juce::uint8) (1 + b % 127)), blockSize / 3);
+            blocks[b].addEvent (juce::MidiMessage::noteOff (1, (int) (b * 7) % 128), blockSize - 1);
         }
     }
     juce::AudioBuffer<float> buffer (channels, blockSize);
@@ -68,6 +76,9 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "stereo, sinc read with pitch drop, every stage", 2, 64, { { "tune", 12 }, { "pdrp", 12 }, { "pdrt", 40 } }, true },
         { "mono, crossfaded read, reversed, offsets", 1, 512, { { "tune", 4.5f }, { "rev", 1 }, { "off", 3 } } },
         { "stereo, pre-roll, punch, muted Core", 2, 128, { { "off", -5 } }, false, true },
+        { "stereo, chromatic with the wheel, humanize, velocity ranges and tone, gate", 2, 512,
+          { { "vsens", 40 }, { "vlo", 20 }, { "vhi", 110 }, { "vfade", 15 }, { "vtone", 2.5f }, { "off", -2 } }, false, false,
+          { { "notemode", 1 }, { "human", 1 }, { "hlevel", 3 }, { "hstart", 2 }, { "htune", 20 }, { "gate", 1 }, { "gaterel", 5 } } },
     };
 
     for (const auto& s : scenarios)
@@ -83,6 +94,8 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
                 for (const auto& [key, value] : everyStage)
                     proc.setParamValue (key + juce::String (slot), value);
         }
+        for (const auto& [id, value] : s.globals)
+            proc.setParamValue (id, value);
         if (s.punchAndMutedCore)
         {
             proc.setParamValue ("punch", 0.8f);

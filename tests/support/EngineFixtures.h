@@ -41,9 +41,16 @@ struct Hit
     int velocity;
 };
 
-// Plays hits through processBlock in blocks of blockSize, as a host would, and returns the output.
-inline juce::AudioBuffer<float> play (OrrinthProcessor& proc, const std::vector<Hit>& hits, int totalSamples,
-                                      int blockSize, int channels = 2, double rate = 44100.0)
+// A MIDI message at its sample in the whole render.
+struct Event
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+// Plays events through processBlock in blocks of blockSize, as a host would, and returns the output.
+inline juce::AudioBuffer<float> playEvents (OrrinthProcessor& proc, const std::vector<Event>& events, int totalSamples,
+                                            int blockSize, int channels = 2, double rate = 44100.0)
 {
     proc.prepareToPlay (rate, blockSize);
     juce::AudioBuffer<float> out (channels, totalSamples);
@@ -54,14 +61,24 @@ inline juce::AudioBuffer<float> play (OrrinthProcessor& proc, const std::vector<
         const auto n = std::min (blockSize, totalSamples - pos);
         block.setSize (channels, n, false, false, true);
         midi.clear();
-        for (const auto& h : hits)
-            if (h.sample >= pos && h.sample < pos + n)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) h.velocity), h.sample - pos);
+        for (const auto& e : events)
+            if (e.sample >= pos && e.sample < pos + n)
+                midi.addEvent (e.message, e.sample - pos);
         proc.processBlock (block, midi);
         for (int c = 0; c < channels; ++c)
             out.copyFrom (c, pos, block, c, 0, n);
     }
     return out;
+}
+
+// Plays note-ons (note 36) through processBlock in blocks of blockSize.
+inline juce::AudioBuffer<float> play (OrrinthProcessor& proc, const std::vector<Hit>& hits, int totalSamples,
+                                      int blockSize, int channels = 2, double rate = 44100.0)
+{
+    std::vector<Event> events;
+    for (const auto& h : hits)
+        events.push_back ({ h.sample, juce::MidiMessage::noteOn (1, 36, (juce::uint8) h.velocity) });
+    return playEvents (proc, events, totalSamples, blockSize, channels, rate);
 }
 
 inline int firstNonZero (const juce::AudioBuffer<float>& b, int channel = 0, int from = 0)

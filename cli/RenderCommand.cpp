@@ -7,29 +7,44 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <limits>
 #include <ostream>
 
 namespace cli
 {
 namespace
 {
-// "--notes 0:127,22050:90": output sample position and MIDI velocity of each note-on.
-juce::Array<Note> parseNotes (const juce::String& text)
+// One whole number in a note's text, within its bounds.
+int wholeIn (const juce::String& text, const juce::String& arg, const char* what, int low, int high)
+{
+    const auto value = parseNumber (text, arg);
+    if (value < low || value > high || value != std::floor (value))
+        throw CliError ((arg + ": " + what + " must be a whole number " + juce::String (low) + ".."
+                         + juce::String (high)).toStdString());
+    return (int) value;
+}
+
+// "--notes 0:127,22050:90:48": each note-on's output sample position, MIDI velocity and, when
+// given, note number (36 otherwise). "--notes-off 11025:48": each note-off's position and note.
+juce::Array<Note> parseNotes (const juce::String& text, bool offs)
 {
     juce::Array<Note> notes;
-    const auto arg = "--notes " + text;
+    const auto arg = (offs ? "--notes-off " : "--notes ") + text;
+    const auto form = offs ? "SAMPLE:NOTE" : "SAMPLE:VELOCITY[:NOTE]";
     for (auto item : juce::StringArray::fromTokens (text, ",", {}))
     {
-        item = item.trim();
-        if (! item.contains (":"))
-            throw CliError ((arg + ": expected SAMPLE:VELOCITY, got \"" + item + "\"").toStdString());
-        const auto position = parseNumber (item.upToFirstOccurrenceOf (":", false, false), arg);
-        const auto velocity = parseNumber (item.fromFirstOccurrenceOf (":", false, false), arg);
-        if (position < 0 || position != std::floor (position))
-            throw CliError ((arg + ": sample position must be a whole number >= 0").toStdString());
-        if (velocity < 0 || velocity > 127 || velocity != std::floor (velocity))
-            throw CliError ((arg + ": velocity must be 0..127").toStdString());
-        notes.add ({ (juce::int64) position, juce::MidiMessage::noteOn (1, 36, (juce::uint8) velocity) });
+        const auto parts = juce::StringArray::fromTokens (item.trim(), ":", {});
+        if (parts.size() < 2 || parts.size() > (offs ? 2 : 3))
+            throw CliError ((arg + ": expected " + form + ", got \"" + item.trim() + "\"").toStdString());
+        const auto position = wholeIn (parts[0], arg, "sample position", 0, std::numeric_limits<int>::max());
+        if (offs)
+        {
+            notes.add ({ (juce::int64) position, juce::MidiMessage::noteOff (1, wholeIn (parts[1], arg, "note", 0, 127)) });
+            continue;
+        }
+        const auto velocity = wholeIn (parts[1], arg, "velocity", 0, 127);
+        const auto note = parts.size() == 3 ? wholeIn (parts[2], arg, "note", 0, 127) : 36;
+        notes.add ({ (juce::int64) position, juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity) });
     }
     return notes;
 }
@@ -57,6 +72,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
 {
     const auto output = takeOutputFile (args);
     const auto notesText = takeOption (args, "--notes");
+    const auto offsText = takeOption (args, "--notes-off");
     const auto midiPath = takeOption (args, "--midi");
     const auto rate = parseRate (takeOption (args, "--rate", "44100"));
     const auto block = parseNumber (takeOption (args, "--block", "512"), "--block");
@@ -68,7 +84,8 @@ int runRender (juce::StringArray& args, std::ostream& out)
     if (block < 1 || block > 65536 || block != std::floor (block))
         throw CliError ("--block: block size must be 1..65536");
 
-    auto notes = parseNotes (notesText);
+    auto notes = parseNotes (notesText, false);
+    notes.addArray (parseNotes (offsText, true));
     if (midiPath.isNotEmpty())
         notes.addArray (readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (midiPath), rate));
     std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.sample < b.sample; });

@@ -86,6 +86,18 @@ TEST (CliRender, PlaysEachNoteAtItsExactSampleIntoAFloatWav)
     const auto m = readWav (monoOut);
     EXPECT_EQ (m.getNumChannels(), 1);
     EXPECT_EQ (firstAbove (m, 0), 2400);
+
+    // A note number in CHROMATIC mode, and its note-off with the gate on: an octave up reads the
+    // 2,000 samples in 1,000; the gate's 1 ms release from sample 600 ends it before that.
+    const auto gated = tmp.file ("gated.wav");
+    ASSERT_EQ (runCli ({ "render", "--load", "1=" + tmp.file ("click.flac").getFullPathName(), "--set", "master=1",
+                         "--set", "mix1=1", "--set", "notemode=1", "--set", "gate=1", "--set", "gaterel=1",
+                         "--notes", "100:127:48", "--notes-off", "600:47,600:48", "--rate", "48000", "--seconds", "0.05",
+                         "-o", gated.getFullPathName() }, &err), 0) << err;
+    const auto g = readWav (gated);
+    EXPECT_NEAR (g.getSample (0, 599), 0.5f, 1e-6f);
+    EXPECT_GT (g.getSample (0, 620), 0.0f);
+    EXPECT_EQ (g.getMagnitude (0, 650, 1000), 0.0f);
 }
 
 TEST (CliRender, LayerWritesTheOfflineRenders)
@@ -121,6 +133,9 @@ TEST (CliRender, LayerWritesTheOfflineRenders)
         { { "render", "--notes", "10:200", "-o", "x.wav" }, "--notes 10:200" },
         { { "render", "--notes", "10:100", "--block", "0", "-o", "x.wav" }, "--block" },
         { { "render", "--notes", "10:100", "--midi", "/no/such.mid", "-o", "x.wav" }, "/no/such.mid" },
+        { { "render", "--notes", "10:100:128", "-o", "x.wav" }, "note must be" },
+        { { "render", "--notes", "10:100:36:1", "-o", "x.wav" }, "SAMPLE:VELOCITY[:NOTE]" },
+        { { "render", "--notes", "10:100", "--notes-off", "20", "-o", "x.wav" }, "--notes-off 20" },
     };
     for (const auto& c : bad)
     {

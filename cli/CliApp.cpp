@@ -46,21 +46,23 @@ Commands:
                      cauldron (the cauldron view, 788x178) or editor (the whole window,
                      820x780). --scale: image pixels per point (0.25..8, default 1); --size:
                      the piece's size in points (16..8192)
-    --what strip [--slot N] [--face mix|shaping] [--drag-over]
-                     the strip of slot N (default 0) on its mix face (default) or its shaping
-                     face; --drag-over shows it while an audio file hovers over it
+    --what strip [--slot N] [--face mix|shaping|velocity] [--drag-over]
+                     the strip of slot N (default 0) on its mix face (default), its shaping
+                     face or its velocity face; --drag-over shows it while an audio file
+                     hovers over it
     --what cauldron [--time T] [--pour N:KIND@AGE ...] [--pulse P] [--stir S]
                      the cauldron at animation time T seconds (default 0), with up to four
                      pours of slot N's colour, KIND vapour, rings, droplets or sparkles (or
                      0..3), AGE seconds into the pour (0..1.6); P: kick flash level, S: swirl
                      level after a transmute (each 0..1, default 0)
     --what editor [--page cauldron|result|browser [--slot N] [--folder DIR]] [--flash TEXT]
-                  [--smoke PROGRESS]
+                  [--smoke PROGRESS] [--play-panel]
                      the editor window for the recipe on the cauldron page (default), the
                      result page (the recipe is cooked first; exit 1 if the cook fails) or the
                      sample browser aimed at slot N (default 1) on DIR, its analysis finished;
                      --flash shows TEXT on the status line; --smoke covers it with the smoke
-                     at PROGRESS 0..1 (the pages change at 0.45). A --size other than 820x780
+                     at PROGRESS 0..1 (the pages change at 0.45); --play-panel opens PLAY's
+                     panel of how notes play. A --size other than 820x780
                      scales and centres the design as a host window does
   analyze [--json]   each slot's sample (name, path, missing flag, channels, rate, length) and
                      what detection found (onset, pitch Hz, confidence, note); then the common

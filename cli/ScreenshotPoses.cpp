@@ -58,9 +58,9 @@ ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase& showc
         const auto slotText = takeOption (args, "--slot", "0");
         pose.slot = parseSlot (slotText, "--slot " + slotText);
         const auto face = takeOption (args, "--face", "mix");
-        if (face != "mix" && face != "shaping")
-            fail ("--face " + face, "face must be mix or shaping");
-        pose.shapingFace = face == "shaping";
+        if (face != "mix" && face != "shaping" && face != "velocity")
+            fail ("--face " + face, "face must be mix, shaping or velocity");
+        pose.face = face == "shaping" ? strip::Face::shaping : face == "velocity" ? strip::Face::velocity : strip::Face::mix;
         pose.dragOver = takeFlag (args, "--drag-over");
     }
     else if (what == "cauldron")
@@ -91,6 +91,7 @@ ShowcaseOptions takeShowcasePose (juce::StringArray& args, const Showcase& showc
                 fail ("--folder " + folderText, "no such folder");
         }
         pose.flash = takeOption (args, "--flash");
+        pose.playPanel = takeFlag (args, "--play-panel");
         if (args.contains ("--smoke"))
             pose.smoke = takeLevel (args, "--smoke", 0.0f, 1.0f);
     }

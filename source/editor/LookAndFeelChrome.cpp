@@ -3,7 +3,16 @@
 #include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
 
-// The small furniture: scroll bars, the combo box's body and the window's corner resizer.
+// The small furniture: scroll bars, the combo box's body, the window's corner resizer and the
+// called-out panel's body.
+
+void OrrinthLookAndFeel::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics& g, const juce::Path& path, juce::Image&)
+{
+    g.setColour (theme::window);
+    g.fillPath (path);
+    g.setColour (theme::gold.withAlpha (0.55f));
+    g.strokePath (path, juce::PathStrokeType (1.5f));
+}
 
 void OrrinthLookAndFeel::drawScrollbar (juce::Graphics& g, juce::ScrollBar&, int x, int y, int width, int height,
                                         bool vertical, int thumbStart, int thumbSize, bool mouseOver, bool mouseDown)

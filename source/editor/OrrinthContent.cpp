@@ -12,23 +12,6 @@
 
 namespace
 {
-void styleKnob (juce::Slider& knob, juce::Colour colour)
-{
-    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 16);
-    knob.setColour (juce::Slider::rotarySliderFillColourId, colour);
-    knob.setColour (juce::Slider::thumbColourId, colour);
-    knob.setColour (juce::Slider::textBoxTextColourId, theme::text);
-    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
-}
-
-void styleCaption (juce::Label& label)
-{
-    label.setJustificationType (juce::Justification::centred);
-    label.setColour (juce::Label::textColourId, theme::ink20);
-    label.setFont (theme::monoSemi (theme::typesize::headerCaption));
-}
-
 void styleButton (juce::TextButton& button, juce::Colour background, juce::Colour text)
 {
     button.setColour (juce::TextButton::buttonColourId, background);
@@ -61,12 +44,12 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     browser.onClose = [this] { closeBrowser(); };
     browser.onMessage = [this] (const juce::String& text) { flash (text); };
 
-    styleKnob (masterKnob, theme::gold);
-    styleKnob (punchKnob, theme::crimson);
+    theme::styleHeaderKnob (masterKnob, theme::gold);
+    theme::styleHeaderKnob (punchKnob, theme::crimson);
     returnToDefaultOnDoubleClick (masterKnob, *p.parameterTree().getParameter ("master"));
     returnToDefaultOnDoubleClick (punchKnob, *p.parameterTree().getParameter ("punch"));
-    styleCaption (masterLabel);
-    styleCaption (punchLabel);
+    theme::styleHeaderCaption (masterLabel);
+    theme::styleHeaderCaption (punchLabel);
     versionLabel.setJustificationType (juce::Justification::centredRight);
     versionLabel.setColour (juce::Label::textColourId, theme::ink20);
     versionLabel.setFont (theme::mono (theme::typesize::small).withExtraKerningFactor (0.12f));
@@ -83,8 +66,15 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
                                                              &versionLabel, &auditionButton, &cookButton,
                                                              &saveFormulaButton, &loadButton, &statusLine,
                                                              &undoButton, &redoButton, &sideAButton, &sideBButton,
-                                                             &copyAToBButton, &outputMeter })
+                                                             &copyAToBButton, &outputMeter, &playButton })
         addAndMakeVisible (c);
+    theme::styleToolButton (playButton);
+    playButton.setColour (juce::TextButton::buttonOnColourId, theme::crimson.withAlpha (0.6f));
+    playButton.setColour (juce::TextButton::textColourOnId, theme::text);
+    playButton.setTitle ("how notes play");
+    playButton.setTooltip ("How notes play the kick: ONE-SHOT or CHROMATIC with its root, humanize, the gate");
+    playButton.onClick = [this] { openPlayPanel(); };
+    refreshPlayButton();
 
     for (auto* b : { &sideAButton, &sideBButton, &copyAToBButton })
         theme::styleToolButton (*b);
@@ -149,8 +139,11 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
 OrrinthContent::~OrrinthContent()
 {
-    // MASTER and PUNCH held while the window closes: their gestures close with them.
+    // MASTER and PUNCH held while the window closes: their gestures close with them. PLAY's
+    // panel goes with the window (it binds the processor's parameters).
     Knob::finishDragsIn (*this);
+    playCallOut.reset();
+    playPanel.reset();
     processor.removeChangeListener (this);
     stopTimer();
     setLookAndFeel (nullptr);
@@ -242,6 +235,7 @@ void OrrinthContent::timerCallback()
     processor.refreshAnalysis();
     refreshHistoryControls(); // a knob gesture adds a step without a broadcast
     refreshMasterTooltip();
+    refreshPlayButton();
 
     if (flashText.isNotEmpty() && ! hasReached (clock(), flashUntil))
         return;
@@ -250,6 +244,29 @@ void OrrinthContent::timerCallback()
     flashText.clear();
     const auto& report = processor.phase().status();
     showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
+}
+
+// A click anywhere outside the panel closes it (the box is modal while it shows).
+void OrrinthContent::openPlayPanel()
+{
+    playCallOut.reset();
+    playPanel = std::make_unique<PlayPanel> (processor);
+    playCallOut = std::make_unique<juce::CallOutBox> (*playPanel, playButton.getBounds(), this);
+    playCallOut->setVisible (true);
+    playCallOut->enterModalState (true);
+}
+
+PlayPanel* OrrinthContent::getPlayPanel() const
+{
+    return playCallOut != nullptr && playCallOut->isVisible() ? playPanel.get() : nullptr;
+}
+
+void OrrinthContent::refreshPlayButton()
+{
+    const auto& live = processor.layers().params();
+    const auto otherwise = live.get (GlobalKey::noteMode) > 0.5f || live.get (GlobalKey::human) > 0.5f
+                           || live.get (GlobalKey::gate) > 0.5f;
+    playButton.setToggleState (otherwise, juce::dontSendNotification);
 }
 
 void OrrinthContent::refreshMasterTooltip()
@@ -347,6 +364,7 @@ void OrrinthContent::resized()
     sideAButton.setBounds (historyRow.withX (310).withWidth (24));
     sideBButton.setBounds (historyRow.withX (336).withWidth (24));
     copyAToBButton.setBounds (historyRow.withX (364).withWidth (40));
+    playButton.setBounds (historyRow.withX (166).withWidth (56));
     auto controls = header.removeFromRight (juce::jmin (388, header.getWidth()));
     auditionButton.setBounds (controls.removeFromLeft (92).withSizeKeepingCentre (92, 34));
     controls.removeFromLeft (6);

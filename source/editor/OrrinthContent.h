@@ -2,6 +2,7 @@
 
 #include "editor/CauldronPage.h"
 #include "editor/Knob.h"
+#include "editor/PlayPanel.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
 #include "editor/UndoArrowButton.h"
@@ -85,6 +86,11 @@ public:
     SmokeOverlay& getSmoke() noexcept { return smoke; }
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Slider& getPunchKnob() noexcept { return punchKnob; }
+    juce::TextButton& getPlayButton() noexcept { return playButton; }
+    // What PLAY does: its panel, called out under it.
+    void openPlayPanel();
+    // PLAY's panel while it is open; null otherwise.
+    PlayPanel* getPlayPanel() const;
     OutputMeterBar& getOutputMeter() noexcept { return outputMeter; }
     juce::TextButton& getAuditionButton() noexcept { return auditionButton; }
     juce::TextButton& getCookButton() noexcept { return cookButton; }
@@ -103,6 +109,8 @@ private:
     void cookClicked();
     void showStatus (const juce::String&, juce::Colour);
     void refreshMasterTooltip();
+    // PLAY is lit while a note setting plays the kick otherwise than ONE-SHOT does.
+    void refreshPlayButton();
 
     // Painting, in OrrinthContentPaint.cpp.
     void buildTitle();
@@ -125,6 +133,11 @@ private:
     OutputMeterBar outputMeter;
     juce::Label punchLabel { {}, "PUNCH" };
     juce::Label versionLabel { {}, juce::String ("v") + JucePlugin_VersionString };
+    controls::TextButton playButton { "PLAY" };
+    // PLAY's panel and the box it is called out in; kept here (not left to the framework's
+    // asynchronous clean-up) so both go before the window and never outlive the processor.
+    std::unique_ptr<PlayPanel> playPanel;
+    std::unique_ptr<juce::CallOutBox> playCallOut;
     controls::TextButton auditionButton { "AUDITION" };
     controls::TextButton cookButton { "COOK" };
     controls::TextButton saveFormulaButton { "SAVE FORMULA" };

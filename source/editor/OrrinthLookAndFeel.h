@@ -47,6 +47,8 @@ public:
     void drawTooltip (juce::Graphics&, const juce::String& text, int width, int height) override;
 
     void drawCornerResizer (juce::Graphics&, int w, int h, bool isMouseOver, bool isMouseDragging) override;
+    // A panel called out of a button (PLAY): the window's ink with a gold rim.
+    void drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&) override;
 
     // The caption of a toggle, for drawing it and for sizing the toggle around it.
     static juce::Font toggleCaptionFont();

@@ -154,12 +154,7 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
             playHit();
     };
     addAndMakeVisible (matchToggle);
-    trim.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    trim.setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
-    trim.setColour (juce::Slider::rotarySliderFillColourId, theme::gold);
-    trim.setColour (juce::Slider::thumbColourId, theme::gold);
-    trim.setColour (juce::Slider::textBoxTextColourId, theme::text);
-    trim.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+    theme::styleHeaderKnob (trim, theme::gold, juce::Slider::TextBoxRight, 56, 20);
     trim.setRange (-12.0, 12.0, 0.5);
     trim.setStep (0.5);
     trim.setValue (0.0, juce::dontSendNotification);

@@ -80,6 +80,16 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     editButton.onClick = [this] { toggleFace(); };
     addAndMakeVisible (editButton);
 
+    velocityButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
+    velocityButton.setColour (juce::TextButton::buttonOnColourId, colour.withAlpha (0.45f));
+    velocityButton.setColour (juce::TextButton::textColourOffId, theme::text);
+    velocityButton.setColour (juce::TextButton::textColourOnId, theme::text);
+    velocityButton.setTooltip ("Velocity: the range of velocities this layer plays over, its sensitivity, and how a soft note "
+                               "closes its low-pass");
+    velocityButton.setTitle (name + " velocity");
+    velocityButton.onClick = [this] { showFace (face == strip::Face::velocity ? strip::Face::mix : strip::Face::velocity); };
+    addAndMakeVisible (velocityButton);
+
     browseButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
     browseButton.setColour (juce::TextButton::textColourOffId, theme::text);
     browseButton.setTooltip ("Browse samples: hear each one in the stack, in this slot");
@@ -99,6 +109,10 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
                 knobs[(size_t) i].onValueChange = [this] { viewSettingChanged(); };
     reverseToggle.onClick = [this] { viewSettingChanged(); };
     muteToggle.onClick = [this] { repaint(); }; // also when a host or an undo sets it
+    // The range picture follows the velocity knobs, however they move.
+    for (int i = 0; i < strip::numKnobs; ++i)
+        if (strip::knobTable[(size_t) i].face == strip::Face::velocity)
+            knobs[(size_t) i].onValueChange = [this] { repaint (velocityRangeArea); };
 
     applyFace();
 }
@@ -162,8 +176,14 @@ void SlotComponent::refreshLocks()
 //==============================================================================
 void SlotComponent::toggleFace()
 {
-    showShaping = ! showShaping;
-    editButton.setButtonText (showShaping ? "MIX" : "EDIT");
+    showFace (face == strip::Face::mix ? strip::Face::shaping : strip::Face::mix);
+}
+
+void SlotComponent::showFace (strip::Face shown)
+{
+    face = shown;
+    editButton.setButtonText (face == strip::Face::mix ? "EDIT" : "MIX");
+    velocityButton.setToggleState (face == strip::Face::velocity, juce::dontSendNotification);
     applyFace();
     resized();
     repaint();
@@ -171,7 +191,7 @@ void SlotComponent::toggleFace()
 
 void SlotComponent::applyFace()
 {
-    const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
+    const auto showShaping = face == strip::Face::shaping;
     for (int i = 0; i < strip::numKnobs; ++i)
     {
         const auto& entry = strip::knobTable[(size_t) i];
@@ -182,9 +202,9 @@ void SlotComponent::applyFace()
             lock->setVisible (visible);
     }
 
-    invertToggle.setVisible (! showShaping);
+    invertToggle.setVisible (face == strip::Face::mix);
     if (auto* polLock = findLock ("pol"))
-        polLock->setVisible (! showShaping);
+        polLock->setVisible (face == strip::Face::mix);
     reverseToggle.setVisible (showShaping);
     muteToggle.setVisible (true);
 }
@@ -200,17 +220,22 @@ void SlotComponent::resized()
     area.removeFromTop (headerHeight);
     editButton.setBounds (getWidth() - 70, 13, 46, 16);
     browseButton.setBounds (getWidth() - 140, 13, 64, 16);
+    velocityButton.setBounds (getWidth() - 180, 13, 36, 16);
 
     waveArea = area.removeFromTop (waveHeight);
     clearBox = { inner.getRight() - 18, waveArea.getY() + 2, 16, 16 };
     area.removeFromTop (gapAboveKnobs);
 
-    const auto& rows = showShaping ? strip::shapingRows : strip::mixRows;
+    const auto& rows = face == strip::Face::shaping ? strip::shapingRows
+                       : face == strip::Face::velocity ? strip::velocityRows : strip::mixRows;
+    velocityRangeArea = {};
     for (int r = 0; r < strip::rowsPerFace; ++r)
     {
         const auto row = area.removeFromTop (rows[(size_t) r].height);
         if (rows[(size_t) r].columns > 0)
             layoutKnobRow (row, rows[(size_t) r], r, inner.getWidth());
+        else if (face == strip::Face::velocity)
+            velocityRangeArea = row.reduced (6, 10);
     }
 
     area.removeFromTop (gapAboveToggles);
@@ -219,7 +244,6 @@ void SlotComponent::resized()
 
 void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow& rowShape, int rowIndex, int innerWidth)
 {
-    const auto face = showShaping ? strip::Face::shaping : strip::Face::mix;
     const auto columnWidth = innerWidth / rowShape.columns;
 
     for (int i = 0; i < strip::numKnobs; ++i)
@@ -240,11 +264,11 @@ void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<i
 {
     const auto half = inner.getWidth() / 2;
 
-    if (showShaping)
+    if (face == strip::Face::shaping)
     {
         reverseToggle.setBounds (row.withWidth (half));
     }
-    else
+    else if (face == strip::Face::mix)
     {
         // As wide as its caption as the look and feel draws it, plus the diamond before it.
         const auto captionWidth = juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("INVERT"));

@@ -16,8 +16,8 @@ class OrrinthProcessor;
 class TimelinePeaks;
 
 // One ingredient's whole editing surface on the shelf: a header with its name, a waveform box
-// that shows the sample on the shared time axis and takes drops and clicks, and two faces of
-// knobs with their lock diamonds. Apart from the face and the hover state it keeps nothing of
+// that shows the sample on the shared time axis and takes drops and clicks, and three faces of
+// knobs (mix, shaping, velocity) with their lock diamonds. Apart from the face and the hover state it keeps nothing of
 // its own: everything it paints is read from the processor at paint time.
 class SlotComponent : public juce::Component,
                       public juce::FileDragAndDropTarget,
@@ -35,11 +35,14 @@ public:
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();
-    // Shows the controls of the current face and hides the other face's.
+    // Shows the controls of the current face and hides the other faces'.
     void applyFace();
-    // The EDIT / MIX button: the other face, laid out and repainted.
+    // The EDIT / MIX button: the shaping face from the mix face, else the mix face.
     void toggleFace();
-    bool isShowingShaping() const noexcept { return showShaping; }
+    // Any face, laid out and repainted (VEL in the header shows the velocity face).
+    void showFace (strip::Face);
+    strip::Face getFace() const noexcept { return face; }
+    bool isShowingShaping() const noexcept { return face == strip::Face::shaping; }
     bool isDragOver() const noexcept { return dragOver; }
 
     void paint (juce::Graphics&) override;
@@ -91,6 +94,8 @@ public:
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
     juce::TextButton& getEditButton() noexcept { return editButton; }
+    juce::TextButton& getVelocityButton() noexcept { return velocityButton; }
+    juce::Rectangle<int> getVelocityRangeArea() const noexcept { return velocityRangeArea; }
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     const juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
     int getSlot() const noexcept { return slot; }
@@ -116,18 +121,20 @@ private:
     void paintMissing (juce::Graphics&);
     void paintHint (juce::Graphics&);
     void paintClearButton (juce::Graphics&);
+    void paintVelocityRange (juce::Graphics&);
 
     OrrinthProcessor& processor;
     const int slot;
     const juce::String name, subtitle;
     const juce::Colour colour;
     bool dragOver = false;
-    juce::Rectangle<int> waveArea, clearBox;
+    juce::Rectangle<int> waveArea, clearBox, velocityRangeArea;
 
     std::array<Knob, strip::numKnobs> knobs;
     std::array<juce::Label, strip::numKnobs> labels;
     controls::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
     controls::TextButton editButton { "EDIT" };
+    controls::TextButton velocityButton { "VEL" };
     controls::TextButton browseButton { "BROWSE" };
     juce::OwnedArray<LockButton> locks;
 
@@ -135,7 +142,7 @@ private:
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, strip::numKnobs> knobAttachments;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3> toggleAttachments;
 
-    bool showShaping = false;
+    strip::Face face = strip::Face::mix;
     std::unique_ptr<juce::FileChooser> chooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SlotComponent)

@@ -1,5 +1,6 @@
 #include "editor/SlotComponent.h"
 
+#include "engine/NoteRules.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePainters.h"
@@ -38,6 +39,47 @@ void SlotComponent::paint (juce::Graphics& g)
     {
         paintHint (g);
     }
+    if (face == strip::Face::velocity && ! velocityRangeArea.isEmpty())
+        paintVelocityRange (g);
+}
+
+// The velocities the layer plays at, 1 to 127 left to right, as the level its range gives each
+// (the fades as slopes); a range that leaves nothing says so in words.
+void SlotComponent::paintVelocityRange (juce::Graphics& g)
+{
+    auto area = velocityRangeArea;
+    const auto low = processor.param (SlotKey::vlo, slot), high = processor.param (SlotKey::vhi, slot);
+    const auto fade = processor.param (SlotKey::vfade, slot);
+    g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), *this));
+    const auto caption = area.removeFromTop (16);
+    const auto silent = low > high;
+    g.setColour (silent ? theme::crimson : theme::ink20);
+    g.drawFittedText (silent ? "NEVER PLAYS: LO ABOVE HI" : "PLAYS AT VELOCITY", caption, juce::Justification::centredLeft, 1, 0.8f);
+
+    const auto bar = area.removeFromTop (juce::jmin (area.getHeight(), 24)).toFloat();
+    g.setColour (theme::inset);
+    g.fillRect (bar);
+    if (! silent)
+    {
+        juce::Path level;
+        level.startNewSubPath (bar.getX(), bar.getBottom());
+        for (int v = 1; v <= 127; ++v)
+        {
+            const auto x = bar.getX() + bar.getWidth() * (float) (v - 1) / 126.0f;
+            level.lineTo (x, bar.getBottom() - bar.getHeight() * noterules::rangeGain (low, high, fade, v));
+        }
+        level.lineTo (bar.getRight(), bar.getBottom());
+        level.closeSubPath();
+        g.setColour (colour.withAlpha (0.55f));
+        g.fillPath (level);
+    }
+    g.setColour (theme::ink40);
+    g.drawRect (bar, 1.0f);
+    g.setColour (theme::ink20);
+    const auto ticks = area.removeFromTop (16);
+    g.drawFittedText ("1", ticks, juce::Justification::centredLeft, 1, 0.8f);
+    g.drawFittedText ("64", ticks, juce::Justification::centred, 1, 0.8f);
+    g.drawFittedText ("127", ticks, juce::Justification::centredRight, 1, 0.8f);
 }
 
 void SlotComponent::paintOverChildren (juce::Graphics& g)

@@ -10,7 +10,8 @@ namespace strip
 enum class Face
 {
     mix,
-    shaping
+    shaping,
+    velocity // how the layer answers a note's velocity
 };
 
 struct KnobEntry
@@ -24,7 +25,7 @@ struct KnobEntry
     double step;       // one wheel notch or arrow press, in the setting's units; 0: 1 % of the travel
 };
 
-inline constexpr int numKnobs = 17;
+inline constexpr int numKnobs = 22;
 
 inline constexpr std::array<KnobEntry, numKnobs> knobTable {{
     { "MIX",    "mix",   66, Face::mix,     0, 0, 0.01 },
@@ -44,6 +45,11 @@ inline constexpr std::array<KnobEntry, numKnobs> knobTable {{
     { "GAIN",   "gain",  62, Face::shaping, 1, 0, 0.5 },
     { "START",  "strt",  62, Face::shaping, 1, 1, 0.1 },
     { "END",    "end",   62, Face::shaping, 1, 2, 0.1 },
+    { "VEL LO", "vlo",   62, Face::velocity, 0, 0, 1.0 },
+    { "VEL HI", "vhi",   62, Face::velocity, 0, 1, 1.0 },
+    { "FADE",   "vfade", 62, Face::velocity, 0, 2, 1.0 },
+    { "SENS",   "vsens", 62, Face::velocity, 1, 0, 1.0 },
+    { "TONE",   "vtone", 62, Face::velocity, 1, 2, 0.05 },
 }};
 
 // A knob row: its height, the caption strip at its bottom, and how many columns share it.
@@ -58,5 +64,7 @@ inline constexpr int rowsPerFace = 3;
 // same place on both faces.
 inline constexpr std::array<KnobRow, rowsPerFace> mixRows {{ { 90, 14, 3 }, { 75, 13, 3 }, { 75, 13, 4 } }};
 inline constexpr std::array<KnobRow, rowsPerFace> shapingRows {{ { 90, 14, 4 }, { 75, 13, 3 }, { 75, 13, 0 } }};
+// The velocity face's third row shows the range it plays over instead of knobs.
+inline constexpr std::array<KnobRow, rowsPerFace> velocityRows {{ { 90, 14, 3 }, { 75, 13, 3 }, { 75, 13, 0 } }};
 
 } // namespace strip

@@ -1,5 +1,6 @@
 #include "editor/ThemeWidgets.h"
 
+#include "editor/ThemeFonts.h"
 #include "editor/ThemePainters.h"
 #include "editor/ThemePalette.h"
 
@@ -9,6 +10,23 @@ void styleToolButton (juce::TextButton& button)
 {
     button.setColour (juce::TextButton::buttonColourId, gold.withAlpha (0.12f));
     button.setColour (juce::TextButton::textColourOffId, text);
+}
+
+void styleHeaderKnob (juce::Slider& knob, juce::Colour colour, juce::Slider::TextEntryBoxPosition box, int boxWidth, int boxHeight)
+{
+    knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    knob.setTextBoxStyle (box, false, boxWidth, boxHeight);
+    knob.setColour (juce::Slider::rotarySliderFillColourId, colour);
+    knob.setColour (juce::Slider::thumbColourId, colour);
+    knob.setColour (juce::Slider::textBoxTextColourId, text);
+    knob.setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
+}
+
+void styleHeaderCaption (juce::Label& label)
+{
+    label.setJustificationType (juce::Justification::centred);
+    label.setColour (juce::Label::textColourId, ink20);
+    label.setFont (monoSemi (typesize::headerCaption));
 }
 
 void drawFocusMark (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)

@@ -35,8 +35,11 @@ float rangeGain (float low, float high, float fade, int midiVelocity)
         return 0.0f;
     if (fade < 0.5f)
         return 1.0f;
+    // An edge at the end of the scale has nothing to cross over with, so it does not fade.
     const auto steps = fade + 1.0f;
-    return std::min ({ 1.0f, (v - low + 1.0f) / steps, (high - v + 1.0f) / steps });
+    const auto rise = low > 1.0f ? (v - low + 1.0f) / steps : 1.0f;
+    const auto fall = high < 127.0f ? (high - v + 1.0f) / steps : 1.0f;
+    return std::min ({ 1.0f, rise, fall });
 }
 
 float layerLevel (const LiveParams& params, int slot, float velocity)

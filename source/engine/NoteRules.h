@@ -20,7 +20,7 @@ inline constexpr double bendRange = 2.0;    // semitones at either end of the wh
 float layerLevel (const LiveParams&, int slot, float velocity);
 
 // The gain of a velocity range: 1 inside, 0 outside (and everywhere when low is above high),
-// rising linearly over `fade` steps inside each edge.
+// rising linearly over `fade` steps inside each edge that is not an end of the scale.
 float rangeGain (float low, float high, float fade, int midiVelocity);
 
 // How many octaves a note closes the layer's low-pass: the full amount at velocity 1, none at 127.

@@ -43,7 +43,7 @@ struct PieceCase
 
 void PrintTo (const PieceCase& c, std::ostream* os) { *os << c.file; }
 
-ShowcaseOptions shaping() { ShowcaseOptions o; o.shapingFace = true; return o; }
+ShowcaseOptions shaping() { ShowcaseOptions o; o.face = strip::Face::shaping; return o; }
 ShowcaseOptions draggedOver() { ShowcaseOptions o; o.dragOver = true; return o; }
 ShowcaseOptions at (float time, float pulse = 0.0f, std::vector<ShowcaseOptions::PourPose> pours = {})
 {

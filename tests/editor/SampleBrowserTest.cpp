@@ -37,11 +37,19 @@ struct KitFolder
         kit.getChildFile ("kick d.wav").replaceWithText ("broken");
     }
 
-    // The page on the kit folder, its analysis collected.
+    // The page on the kit folder, its analysis and ranking collected (rows sorted by fit move
+    // until then).
     void show (SampleBrowser& browser) const
     {
         browser.showFolder (kit);
-        for (int tries = 0; tries < 400 && ! browser.getShownFacts (3).has_value(); ++tries)
+        const auto settled = [&browser]
+        {
+            for (int row = 0; row < browser.getNumShown(); ++row)
+                if (! browser.getShownFacts (row).has_value())
+                    return false;
+            return ! browser.isTimerRunningForPicture();
+        };
+        for (int tries = 0; tries < 400 && ! settled(); ++tries)
         {
             browser.collectAnalysis();
             juce::Thread::sleep (5);

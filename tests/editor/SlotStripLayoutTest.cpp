@@ -123,34 +123,49 @@ TEST (SlotStripLayout, A150PixelStripKeepsHeaderAndWaveBoxAndSqueezesTheRestToNo
     }
 }
 
-TEST (SlotStripFaces, EditShowsTheShapingFaceAndRenamesItselfMixAndBack)
+TEST (SlotStripFaces, EditAndVelShowTheirFacesAndMixComesBack)
 {
     OrrinthProcessor proc;
     RecordingStrip strip (proc, 2);
     strip.setSize (stripWidth, 436);
 
-    const auto expectFace = [&strip] (bool shaping)
+    using strip::Face;
+    const auto expectFace = [&strip] (Face face)
     {
-        EXPECT_EQ (strip.isShowingShaping(), shaping);
-        EXPECT_EQ (strip.getEditButton().getButtonText(), shaping ? "MIX" : "EDIT");
+        EXPECT_EQ (strip.getFace(), face);
+        EXPECT_EQ (strip.isShowingShaping(), face == Face::shaping);
+        EXPECT_EQ (strip.getEditButton().getButtonText(), face == Face::mix ? "EDIT" : "MIX");
+        EXPECT_EQ (strip.getVelocityButton().getToggleState(), face == Face::velocity);
         for (int i = 0; i < strip::numKnobs; ++i)
         {
-            const auto onShaping = strip::knobTable[(size_t) i].face == strip::Face::shaping;
-            EXPECT_EQ (strip.getKnob (i).isVisible(), onShaping == shaping) << strip::knobTable[(size_t) i].caption;
-            EXPECT_EQ (strip.getCaption (i).isVisible(), onShaping == shaping);
-            EXPECT_EQ (strip.findLock (strip::knobTable[(size_t) i].key)->isVisible(), onShaping == shaping);
+            const auto shown = strip::knobTable[(size_t) i].face == face;
+            EXPECT_EQ (strip.getKnob (i).isVisible(), shown) << strip::knobTable[(size_t) i].caption;
+            EXPECT_EQ (strip.getCaption (i).isVisible(), shown);
+            if (const auto* lock = strip.findLock (strip::knobTable[(size_t) i].key))
+            {
+                EXPECT_EQ (lock->isVisible(), shown);
+            }
         }
-        EXPECT_EQ (strip.getInvertToggle().isVisible(), ! shaping);
-        EXPECT_EQ (strip.findLock ("pol")->isVisible(), ! shaping);
-        EXPECT_EQ (strip.getReverseToggle().isVisible(), shaping);
+        EXPECT_EQ (strip.getInvertToggle().isVisible(), face == Face::mix);
+        EXPECT_EQ (strip.findLock ("pol")->isVisible(), face == Face::mix);
+        EXPECT_EQ (strip.getReverseToggle().isVisible(), face == Face::shaping);
         EXPECT_TRUE (strip.getMuteToggle().isVisible());
+        EXPECT_EQ (strip.getVelocityRangeArea().isEmpty(), face != Face::velocity);
     };
 
-    expectFace (false);
-    striptest::click (strip.getEditButton());
-    expectFace (true);
-    striptest::click (strip.getEditButton());
-    expectFace (false);
+    expectFace (Face::mix);
+    const struct { juce::Button& button; Face after; } steps[] {
+        { strip.getEditButton(), Face::shaping }, { strip.getEditButton(), Face::mix },
+        { strip.getVelocityButton(), Face::velocity }, { strip.getEditButton(), Face::mix },
+        { strip.getVelocityButton(), Face::velocity }, { strip.getVelocityButton(), Face::mix },
+        { strip.getEditButton(), Face::shaping }, { strip.getVelocityButton(), Face::velocity },
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.button.getButtonText() + " to face " + juce::String ((int) step.after));
+        striptest::click (step.button);
+        expectFace (step.after);
+    }
 }
 
 TEST (SlotStripControls, KnobsAndTogglesAreBoundToTheirOwnSlotsParameters)

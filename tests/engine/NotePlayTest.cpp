@@ -95,6 +95,7 @@ TEST (NotePlay, VelocityTableOnARealLayer)
         { "the fade's first step", 100, 60, 127, 20, 60, 60 / 127.0f / 21.0f },
         { "half way into the fade", 100, 60, 127, 20, 70, 70 / 127.0f * 11.0f / 21.0f },
         { "past the fade", 100, 60, 127, 20, 80, 80 / 127.0f },
+        { "the top of the scale never fades", 100, 60, 127, 20, 127, 1.0f },
         { "the top edge fades too", 0, 1, 100, 9, 100, 0.1f },
     };
     for (const auto& c : cases)

@@ -15,8 +15,7 @@ std::unique_ptr<juce::Component> makeStrip (OrrinthProcessor& proc, const Showca
     const auto slot = juce::jlimit (0, numSlots - 1, o.slot);
     const auto& row = slotSpecs[(size_t) slot];
     auto strip = std::make_unique<SlotComponent> (proc, slot, row.name, row.subtitle, juce::Colour (row.colour));
-    if (o.shapingFace)
-        strip->toggleFace();
+    strip->showFace (o.face);
     if (o.dragOver)
         strip->fileDragEnter ({ "ingredient.wav" }, 0, 0);
     return std::make_unique<ShowcaseStage> (std::move (strip));
@@ -50,6 +49,8 @@ std::unique_ptr<juce::Component> makeEditor (OrrinthProcessor& proc, const Showc
             browser.collectAnalysis();
         }
     }
+    if (o.playPanel)
+        content.openPlayPanel();
     if (o.flash.isNotEmpty())
         content.flash (o.flash);
     if (o.smoke >= 0.0f)

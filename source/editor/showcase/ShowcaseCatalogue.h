@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/SlotControlTable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -13,7 +15,7 @@ struct ShowcaseOptions
 {
     // The slot strip.
     int slot = 0;
-    bool shapingFace = false;
+    strip::Face face = strip::Face::mix;
     bool dragOver = false; // an audio file hovering over the strip
 
     // The cauldron: its clock, flash and swirl levels, and pours under way.
@@ -34,6 +36,7 @@ struct ShowcaseOptions
     juce::File browseFolder;
     juce::String flash;
     float smoke = -1.0f;
+    bool playPanel = false; // PLAY's panel open
 };
 
 // The pictures `orrinth-cli screenshot --what NAME` can paint: real editor components, built

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editor/Knob.h"
+#include "editor/PrimaryButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <memory>
+
+class OrrinthProcessor;
+
+// How notes play the whole kick, opened from PLAY in the header: the note mode (ONE-SHOT or
+// CHROMATIC) and its root, humanize with its amounts and seed, the gate and its release. Each
+// control is bound to its parameter, as the header's knobs are. Message thread.
+class PlayPanel : public juce::Component
+{
+public:
+    explicit PlayPanel (OrrinthProcessor&);
+    ~PlayPanel() override;
+
+    static constexpr int width = 392, height = 268;
+
+    enum KnobIndex { root, humanLevel, humanStart, humanTune, humanSeed, gateRelease, numKnobs };
+    Knob& getKnob (int index) { return knobs[(size_t) index]; }
+    juce::ToggleButton& getChromaticToggle() noexcept { return chromaticToggle; }
+    juce::ToggleButton& getHumanizeToggle() noexcept { return humanizeToggle; }
+    juce::ToggleButton& getGateToggle() noexcept { return gateToggle; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    std::array<Knob, numKnobs> knobs;
+    std::array<juce::Label, numKnobs> captions;
+    controls::ToggleButton chromaticToggle { "CHROMATIC" }, humanizeToggle { "HUMANIZE" }, gateToggle { "GATE" };
+
+    // Declared after the controls they bind, so they are destroyed first.
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3> toggleAttachments;
+};

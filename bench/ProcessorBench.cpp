@@ -17,9 +17,11 @@ BENCHMARK (BM_CreateProcessor)->Unit (benchmark::kMillisecond);
 namespace
 {
 // Plays the processor as a host does: blocks of the given size at 48 kHz, a note-on every half
-// second (a kick on every beat at 120 BPM) at its exact sample inside the block. Reports how many
-// seconds of audio one second of wall time renders ("x_realtime").
-void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc)
+// second (a kick on every beat at 120 BPM) at its exact sample inside the block; with
+// `bassline`, each beat another note (up to an octave either way) and velocity, and a
+// note-off half way to the next. Reports how many seconds of audio one second of wall time
+// renders ("x_realtime").
+void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassline = false)
 {
     const auto blockSize = (int) state.range (0);
     const auto beat = (juce::int64) (benchaudio::hostRate / 2);
@@ -35,8 +37,14 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc)
     {
         midi.clear();
         const auto offset = (now % beat == 0) ? 0 : beat - now % beat;
+        const auto beatIndex = (int) ((now + offset) / beat);
         if (offset < blockSize)
-            midi.addEvent (noteOn, (int) offset);
+            midi.addEvent (bassline ? juce::MidiMessage::noteOn (10, 36 + (beatIndex * 5) % 25 - 12, (juce::uint8) (40 + (beatIndex * 37) % 88))
+                                    : noteOn,
+                           (int) offset);
+        const auto offAt = beat / 2 - now % beat + (now % beat < beat / 2 ? 0 : beat);
+        if (bassline && offAt < blockSize)
+            midi.addEvent (juce::MidiMessage::noteOff (10, 36 + ((int) ((now + offAt) / beat) * 5) % 25 - 12), (int) offAt);
         proc.processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         now += blockSize;
@@ -67,9 +75,8 @@ BENCHMARK (BM_PlayTypical)->Arg (64)->Arg (512)->UseRealTime();
 // 12-semitone pitch drop (so the band-limited read runs at 4 to 8 source samples per output
 // sample) and every effect stage on. At that speed a layer lasts about a second, so all ten
 // sound all the time, plus a release tail at every note-on.
-static void BM_PlayHeavy (benchmark::State& state)
+static void loadHeavy (OrrinthProcessor& proc)
 {
-    OrrinthProcessor proc;
     proc.setActiveSlots (10);
     for (int slot = 0; slot < 10; ++slot)
     {
@@ -85,6 +92,29 @@ static void BM_PlayHeavy (benchmark::State& state)
         proc.setParamValue (id ("drive"), 40.0f);
         proc.setParamValue (id ("clip"), 30.0f);
     }
+}
+
+static void BM_PlayHeavy (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    loadHeavy (proc);
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
+
+// The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
+// amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.
+static void BM_PlayHeavyPlayed (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    loadHeavy (proc);
+    for (const auto& [id, value] : { std::pair<const char*, float> { "notemode", 1.0f }, { "human", 1.0f }, { "hlevel", 3.0f },
+                                     { "hstart", 2.0f }, { "htune", 20.0f }, { "gate", 1.0f }, { "gaterel", 30.0f } })
+        proc.setParamValue (id, value);
+    for (int slot = 0; slot < 10; ++slot)
+        for (const auto& [key, value] : { std::pair<const char*, float> { "vsens", 50.0f }, { "vlo", 20.0f }, { "vhi", 120.0f },
+                                          { "vfade", 10.0f }, { "vtone", 2.0f } })
+            proc.setParamValue (key + juce::String (slot), value);
+    playLikeAHost (state, proc, true);
+}
+BENCHMARK (BM_PlayHeavyPlayed)->Arg (512)->UseRealTime();

@@ -134,17 +134,22 @@ TEST (EditorReadability, EveryCaptionButtonAndValueBoxFitsItsBoundsAt1x)
         SCOPED_TRACE ("window with three strips");
         expectEveryTextFits (editor.getContent());
     }
+    {
+        SCOPED_TRACE ("PLAY's panel");
+        editor.getContent().openPlayPanel();
+        ASSERT_NE (editor.getContent().getPlayPanel(), nullptr);
+        expectEveryTextFits (*editor.getContent().getPlayPanel());
+    }
 
     // From four strips on they keep their narrowest width and scroll.
     proc.setActiveSlots (numSlots);
     auto& page = editor.getContent().getCauldronPage();
     page.syncSlots();
     auto& strip = *page.getStrip (numSlots - 1);
-    for (const auto shaping : { false, true })
+    for (const auto face : { strip::Face::mix, strip::Face::shaping, strip::Face::velocity })
     {
-        SCOPED_TRACE (shaping ? "narrow strip, shaping face" : "narrow strip, mix face");
-        if (strip.isShowingShaping() != shaping)
-            strip.toggleFace();
+        SCOPED_TRACE ("narrow strip, face " + juce::String ((int) face));
+        strip.showFace (face);
         expectEveryTextFits (strip);
     }
 }

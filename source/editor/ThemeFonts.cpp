@@ -52,13 +52,13 @@ public:
 private:
     bool loadGlyphIfPossible (juce::juce_wchar c) override
     {
-        juce::Array<int> glyphs;
+        juce::Array<int> glyphNumbers;
         juce::Array<float> offsets;
-        source->getGlyphPositions (juce::String::charToString (c), glyphs, offsets);
-        if (glyphs.isEmpty() || glyphs.getFirst() < 0 || offsets.size() < 2)
+        source->getGlyphPositions (juce::String::charToString (c), glyphNumbers, offsets);
+        if (glyphNumbers.isEmpty() || glyphNumbers.getFirst() < 0 || offsets.size() < 2)
             return false;
         juce::Path outline;
-        source->getOutlineForGlyph (glyphs.getFirst(), outline);
+        source->getOutlineForGlyph (glyphNumbers.getFirst(), outline);
         addGlyph (c, c == '0' ? withoutInnerMarks (outline) : outline, offsets[1]);
         return true;
     }

@@ -66,5 +66,6 @@ std::vector<std::pair<juce::File, stackfit::Judged>> FitRanker::takeJudged()
 
 bool FitRanker::busy() const
 {
-    return pool.getNumJobs() > 0;
+    const juce::ScopedLock hold (lock);
+    return pool.getNumJobs() > 0 || ! judged.empty();
 }

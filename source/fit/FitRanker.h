@@ -24,7 +24,7 @@ public:
     void start (std::shared_ptr<const stackfit::StackPicture>, std::vector<std::pair<juce::File, FitFeatures>>);
     // Message thread: the judgements finished since the last call.
     std::vector<std::pair<juce::File, stackfit::Judged>> takeJudged();
-    // Any thread: whether work is queued or running.
+    // Any thread: whether work is queued or running, or judgements wait to be taken.
     bool busy() const;
 
 private:

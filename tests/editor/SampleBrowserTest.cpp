@@ -169,7 +169,7 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
 
 // A row dragged out of the list shows the shelf, loads on the strip it is released over as
 // one step (the slot the page aims at gets its own sample back), and the page returns.
-TEST (SampleBrowser, ARowDraggedOntoAStripLoadsThere)
+TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
 {
     const KitFolder folder;
     OrrinthProcessor p;

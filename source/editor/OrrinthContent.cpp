@@ -251,6 +251,7 @@ void OrrinthContent::openPlayPanel()
 {
     playCallOut.reset();
     playPanel = std::make_unique<PlayPanel> (processor);
+    playPanel->onSwitch = [this] { refreshPlayButton(); }; // a host's automation shows by the timer
     playCallOut = std::make_unique<juce::CallOutBox> (*playPanel, playButton.getBounds(), this);
     playCallOut->setVisible (true);
     playCallOut->enterModalState (true);

@@ -61,6 +61,7 @@ PlayPanel::PlayPanel (OrrinthProcessor& processor)
         t.toggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
         t.toggle.setTooltip (t.tip);
         t.toggle.setTitle (tree.getParameter (t.id)->getName (100));
+        t.toggle.onClick = [this] { if (onSwitch != nullptr) onSwitch(); };
         addAndMakeVisible (t.toggle);
         toggleAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, t.id, t.toggle);
     }

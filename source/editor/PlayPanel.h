@@ -6,6 +6,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class OrrinthProcessor;
@@ -20,6 +21,9 @@ public:
     ~PlayPanel() override;
 
     static constexpr int width = 392, height = 268;
+
+    // After one of the three switches was clicked (the header's PLAY shows whether any is on).
+    std::function<void()> onSwitch;
 
     enum KnobIndex { root, humanLevel, humanStart, humanTune, humanSeed, gateRelease, numKnobs };
     Knob& getKnob (int index) { return knobs[(size_t) index]; }

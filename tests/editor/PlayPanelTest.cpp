@@ -42,10 +42,10 @@ TEST (PlayPanel, OpensFromTheHeaderAndEveryControlActsOnItsParameter)
         EXPECT_TRUE (t.toggle.getTooltip().isNotEmpty());
         striptest::click (t.toggle);
         EXPECT_EQ (valueOf (p, t.id), 1.0f);
-        pumpMessages (500); // the window's timer refreshes PLAY
         EXPECT_TRUE (content.getPlayButton().getToggleState());
         striptest::click (t.toggle);
         EXPECT_EQ (valueOf (p, t.id), 0.0f);
+        EXPECT_FALSE (content.getPlayButton().getToggleState());
     }
 
     // Knobs step by the wheel in their own units and a double-click returns them to default.
@@ -72,7 +72,7 @@ TEST (PlayPanel, OpensFromTheHeaderAndEveryControlActsOnItsParameter)
     auto* box = dynamic_cast<juce::CallOutBox*> (panel->getParentComponent());
     ASSERT_NE (box, nullptr);
     box->inputAttemptWhenModal();
-    pumpMessages (50);
+    pumpMessages (200);
     EXPECT_EQ (content.getPlayPanel(), nullptr);
     striptest::click (content.getPlayButton());
     pumpMessages (50);

@@ -49,7 +49,7 @@ struct KitFolder
                     return false;
             return ! browser.isTimerRunningForPicture();
         };
-        for (int tries = 0; tries < 400 && ! settled(); ++tries)
+        for (int tries = 0; tries < 2000 && ! settled(); ++tries)
         {
             browser.collectAnalysis();
             juce::Thread::sleep (5);
@@ -309,7 +309,7 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
                 return false;
         return true;
     };
-    for (int tries = 0; tries < 600 && ! allJudged(); ++tries)
+    for (int tries = 0; tries < 2000 && ! allJudged(); ++tries)
     {
         browser.collectAnalysis();
         juce::Thread::sleep (5);

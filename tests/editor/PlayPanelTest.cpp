@@ -72,7 +72,7 @@ TEST (PlayPanel, OpensFromTheHeaderAndEveryControlActsOnItsParameter)
     auto* box = dynamic_cast<juce::CallOutBox*> (panel->getParentComponent());
     ASSERT_NE (box, nullptr);
     box->inputAttemptWhenModal();
-    pumpMessages (200);
+    pumpMessagesUntil ([&] { return content.getPlayPanel() == nullptr; });
     EXPECT_EQ (content.getPlayPanel(), nullptr);
     striptest::click (content.getPlayButton());
     pumpMessages (50);

@@ -205,7 +205,7 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     pointer.moveTo (target, drop);
     EXPECT_TRUE (target.isDragOver());
     pointer.release();
-    pumpMessages (300);
+    pumpMessagesUntil ([&] { return browser.isVisible() && p.history().size() == steps + 1; });
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_EQ (p.history().undoName(), juce::String ("load ") + slotSpecs[2].name);
@@ -219,7 +219,7 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     pointer.moveTo (list, list.getRowPosition (1, true).getCentre() + juce::Point<int> (30, 6));
     pointer.moveTo (content.getAuditionButton(), { 2, 2 });
     pointer.release();
-    pumpMessages (300);
+    pumpMessagesUntil ([&] { return browser.isVisible(); });
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
@@ -363,7 +363,7 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
     content.openBrowser (2);
     EXPECT_TRUE (browser.getGapLine().contains ("no gap")) << browser.getGapLine();
     ASSERT_TRUE (p.undo());
-    pumpMessages (50);
+    pumpMessagesUntil ([&] { return browser.getGapLine().contains ("sub thin"); });
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
     editor.removeFromDesktop();
 }

@@ -18,3 +18,14 @@ inline void pumpMessages (int milliseconds)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (2);
 }
+
+// Runs the message loop until `done` holds or the time is up (slow machines and sanitizer
+// builds take longer for what a window does asynchronously). Returns whether it holds.
+template <typename Predicate>
+bool pumpMessagesUntil (Predicate&& done, int maxMilliseconds = 5000)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMilliseconds;
+    while (! done() && juce::Time::getMillisecondCounter() < end)
+        pumpMessages (10);
+    return done();
+}

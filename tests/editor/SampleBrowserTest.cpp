@@ -219,7 +219,9 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     pointer.moveTo (list, list.getRowPosition (1, true).getCentre() + juce::Point<int> (30, 6));
     pointer.moveTo (content.getAuditionButton(), { 2, 2 });
     pointer.release();
-    pumpMessagesUntil ([&] { return browser.isVisible(); });
+    // A drop nowhere sends the row's picture back as a fading window of its own: it must be
+    // gone before the display is.
+    pumpMessagesUntil ([&] { return browser.isVisible() && ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");

@@ -85,10 +85,18 @@ Commands:
                      only PHASE saves it; transient; masking; key off the root or the stack's
                      pitch), and first the line saying what the stack lacks. --similar orders
                      by likeness to slot N's sample, --fills-gap by what the stack lacks
-  cook [--rate R] [-o OUT.wav] [--json]
-                     cook the elixir as the COOK button does: a 24-bit stereo WAV written into
-                     the elixir folder (~/Music/Orrinth/Elixirs), copied to OUT.wav with -o;
-                     prints its name, path, length and peak. Default rate: 44100
+  cook [--rate R] [-o OUT] [--json] [--format wav|aiff|flac] [--bits 16|24|32f] [--mono]
+       [--peak DB | --no-normalise] [--name PATTERN] [--stems DIR] [--instrument DIR]
+       [--velocities 4|8|16] [--notes LO-HI] [--replace]
+                     cook the elixir as the COOK button does: by default a 24-bit stereo WAV at
+                     the rate (default: 44100), its peak brought down to 0.95 when louder, written
+                     into the elixir folder (~/Music/Orrinth/Elixirs), copied to OUT with -o;
+                     prints its name, path, length and peak. 16-bit files are TPDF-dithered;
+                     --peak normalises to DB dBFS; --name takes {recipe}, {n}, {stamp}, {hex}.
+                     --stems writes every audible layer alone and the mix into DIR; --instrument
+                     writes the kick at 4, 8 or 16 velocity steps (and in CHROMATIC over the
+                     notes LO-HI, default an octave around the root) as WAVs and an SFZ into
+                     DIR. An existing DIR is replaced only with --replace
   formula save -o FILE.kickformula [--json]
                      seal the recipe and the active slots' audio into a formula file (the
                      extension is forced to .kickformula), then show what it holds

@@ -1,6 +1,7 @@
 #include "CliError.h"
 #include "Commands.h"
 #include "RecipeOptions.h"
+#include "export/ExportFile.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -18,6 +19,9 @@ struct Cooked
     double rate = 0;
     float peak = 0;
     juce::StringArray missing; // active slots whose sample was found neither on disk nor in a formula
+    ExportOptions options;
+    juce::String stems, instrument; // folders written, when asked for
+    juce::StringArray stemFiles, instrumentFiles;
 };
 
 float peakOf (const juce::Array<float>& peaks)
@@ -28,11 +32,89 @@ float peakOf (const juce::Array<float>& peaks)
     return peak;
 }
 
-int samplesIn (const juce::File& wav)
+int samplesIn (const juce::File& file, const ExportOptions& options)
 {
-    juce::WavAudioFormat format;
-    std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (new juce::FileInputStream (wav), true));
+    const auto format = exportfile::formatFor (options.format);
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (new juce::FileInputStream (file), true));
     return reader != nullptr ? (int) reader->lengthInSamples : 0;
+}
+
+juce::String depthText (const ExportOptions& o)
+{
+    return o.depth == ExportOptions::Depth::float32 ? juce::String ("32-bit float") : juce::String (o.bitsPerSample()) + "-bit";
+}
+
+// --format, --bits, --mono, --peak, --no-normalise, --name, --velocities and --notes.
+ExportOptions takeExportOptions (juce::StringArray& args)
+{
+    ExportOptions o;
+    const auto format = takeOption (args, "--format", "wav");
+    if (format != "wav" && format != "aiff" && format != "flac")
+        throw CliError (("--format " + format + ": give wav, aiff or flac").toStdString());
+    o.format = format == "aiff" ? ExportOptions::Format::aiff : format == "flac" ? ExportOptions::Format::flac : ExportOptions::Format::wav;
+
+    const auto bits = takeOption (args, "--bits", "24");
+    if (bits != "16" && bits != "24" && bits != "32f")
+        throw CliError (("--bits " + bits + ": give 16, 24 or 32f").toStdString());
+    o.depth = bits == "16" ? ExportOptions::Depth::int16 : bits == "32f" ? ExportOptions::Depth::float32 : ExportOptions::Depth::int24;
+    if (o.problem().isNotEmpty())
+        throw CliError (("--bits 32f: " + o.problem()).toStdString());
+
+    o.mono = takeFlag (args, "--mono");
+    const auto peak = takeOption (args, "--peak");
+    const auto raw = takeFlag (args, "--no-normalise");
+    if (peak.isNotEmpty() && raw)
+        throw CliError ("--peak and --no-normalise: give one of them");
+    if (peak.isNotEmpty())
+    {
+        const auto db = peak.getFloatValue();
+        if (! peak.trim().containsOnly ("-+.0123456789") || db > 0.0f || db < ExportOptions::lowestPeakDb)
+            throw CliError (("--peak " + peak + ": give a peak in dBFS from " + juce::String (ExportOptions::lowestPeakDb, 0) + " to 0").toStdString());
+        o.level = ExportOptions::Level::normalise;
+        o.peakDb = db;
+    }
+    else if (raw)
+        o.level = ExportOptions::Level::raw;
+
+    const auto name = takeOption (args, "--name");
+    if (name.isNotEmpty())
+    {
+        if (exportnames::legal (name.replace ("{", "").replace ("}", "")).isEmpty())
+            throw CliError (("--name " + name + ": the pattern leaves no usable file name").toStdString());
+        o.namePattern = name;
+    }
+
+    const auto steps = takeOption (args, "--velocities", "8");
+    o.velocitySteps = steps.getIntValue();
+    if (steps != "4" && steps != "8" && steps != "16")
+        throw CliError (("--velocities " + steps + ": give 4, 8 or 16").toStdString());
+
+    const auto notes = takeOption (args, "--notes");
+    if (notes.isNotEmpty())
+    {
+        const auto low = notes.upToFirstOccurrenceOf ("-", false, false).trim();
+        const auto high = notes.fromFirstOccurrenceOf ("-", false, false).trim();
+        if (! notes.contains ("-") || ! low.containsOnly ("0123456789") || ! high.containsOnly ("0123456789") || low.isEmpty()
+            || high.isEmpty() || low.getIntValue() > high.getIntValue() || high.getIntValue() > 127)
+            throw CliError (("--notes " + notes + ": give a MIDI note range LO-HI within 0-127, such as 36-60").toStdString());
+        o.lowNote = low.getIntValue();
+        o.highNote = high.getIntValue();
+    }
+    return o;
+}
+
+// Writes stems or a multisample into the folder the option names, refusing one that exists
+// unless --replace was given.
+juce::StringArray writeFolder (OrrinthProcessor& proc, const juce::String& option, const juce::String& where, bool replace,
+                               const ExportOptions& options, bool instrument)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (where);
+    const auto r = instrument ? proc.exportInstrument (folder, replace, options) : proc.exportLayers (folder, replace, options);
+    if (r.status == KickExporter::Status::folderExists)
+        throw CliError ((option + " " + where + ": \"" + folder.getFullPathName() + "\" exists; add --replace to replace it").toStdString(), 1);
+    if (! r.ok())
+        throw CliError ((option + " " + where + ": " + KickExporter::message (r).fromFirstOccurrenceOf ("(!) ", false, false)).toStdString(), 1);
+    return r.written;
 }
 
 void report (const Cooked& c, bool asJson, std::ostream& out)
@@ -52,6 +134,19 @@ void report (const Cooked& c, bool asJson, std::ostream& out)
         o->setProperty ("peak", c.peak);
         o->setProperty ("peakDb", peakDb);
         o->setProperty ("missing", c.missing);
+        // Only exports beyond the designed cook say more, so the plain cook's answer stays as it was.
+        if (c.options != ExportOptions())
+            o->setProperty ("format", c.options.describe (c.rate));
+        if (c.stems.isNotEmpty())
+        {
+            o->setProperty ("stems", c.stems);
+            o->setProperty ("stemFiles", c.stemFiles);
+        }
+        if (c.instrument.isNotEmpty())
+        {
+            o->setProperty ("instrument", c.instrument);
+            o->setProperty ("instrumentFiles", c.instrumentFiles);
+        }
         out << juce::JSON::toString (juce::var (o)) << "\n";
         return;
     }
@@ -60,10 +155,15 @@ void report (const Cooked& c, bool asJson, std::ostream& out)
     if (c.copy.isNotEmpty())
         out << "  copy    " << c.copy << "\n";
     out << "  length  " << c.samples << " samples (" << juce::String (seconds, 3) << " s) at " << c.rate
-        << " Hz, stereo, 24-bit\n"
+        << " Hz, " << (c.options.mono ? "mono" : "stereo") << ", " << depthText (c.options)
+        << (c.options.format != ExportOptions::Format::wav ? " " + c.options.extension().substring (1).toUpperCase() : juce::String()) << "\n"
         << "  peak    " << juce::String (c.peak, 4) << " (" << juce::String (peakDb, 2) << " dBFS)\n";
     for (const auto& path : c.missing)
         out << "  missing " << path << "\n";
+    if (c.stems.isNotEmpty())
+        out << "  stems   " << c.stems << " (" << c.stemFiles.size() << " files)\n";
+    if (c.instrument.isNotEmpty())
+        out << "  sfz     " << c.instrument << " (" << c.instrumentFiles.size() << " files)\n";
 }
 } // namespace
 
@@ -72,6 +172,10 @@ int runCook (juce::StringArray& args, std::ostream& out)
     const bool json = takeFlag (args, "--json");
     const auto rateText = takeOption (args, "--rate");
     const auto copyPath = takeOption (args, "-o");
+    const auto options = takeExportOptions (args);
+    const auto stemsPath = takeOption (args, "--stems");
+    const auto instrumentPath = takeOption (args, "--instrument");
+    const bool replace = takeFlag (args, "--replace");
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "cook");
 
@@ -86,11 +190,21 @@ int runCook (juce::StringArray& args, std::ostream& out)
         proc.prepareToPlay (rate, 512);
     }
 
-    if (! proc.cook())
+    if (! proc.cook (options))
         throw CliError (proc.cooked().statusMessage().toStdString(), 1);
 
-    Cooked cooked { proc.cooked().elixirName(), proc.cooked().elixirPath(), {}, samplesIn (proc.cooked().elixirPath()), proc.engine().sampleRate(),
-                    peakOf (proc.cooked().elixirPeaks()), {} };
+    Cooked cooked { proc.cooked().elixirName(), proc.cooked().elixirPath(), {}, samplesIn (proc.cooked().elixirPath(), options),
+                    proc.cooked().elixirRate(), peakOf (proc.cooked().elixirPeaks()), {}, options, {}, {}, {}, {} };
+    if (stemsPath.isNotEmpty())
+    {
+        cooked.stemFiles = writeFolder (proc, "--stems", stemsPath, replace, options, false);
+        cooked.stems = juce::File::getCurrentWorkingDirectory().getChildFile (stemsPath).getFullPathName();
+    }
+    if (instrumentPath.isNotEmpty())
+    {
+        cooked.instrumentFiles = writeFolder (proc, "--instrument", instrumentPath, replace, options, true);
+        cooked.instrument = juce::File::getCurrentWorkingDirectory().getChildFile (instrumentPath).getFullPathName();
+    }
     for (int slot = 0; slot < proc.getActiveSlots(); ++slot)
         if (proc.slots().isSlotMissing (slot))
             cooked.missing.add (proc.slots().getSlotPath (slot));

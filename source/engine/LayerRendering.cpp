@@ -90,7 +90,8 @@ void LayerRenderer::renderSlotMonoInto (std::vector<float>& out, int slot, int n
                    });
 }
 
-void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate) const
+void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate,
+                                          const HitVariation* variation, float level) const
 {
     if (slot < 0 || slot >= numSlots || out.getNumChannels() < 2)
         return;
@@ -107,13 +108,18 @@ void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slo
 
     LayerParams lp;
     SlotFX fx;
-    prepareLayer (lp, fx, slot, outputRate, geom, nullptr,
-                  live.get (SlotKey::pol, slot) > 0.5f ? -(mix * mix) : mix * mix, off);
+    const auto amplitude = variation != nullptr ? mix * mix * level : mix * mix;
+    prepareLayer (lp, fx, slot, outputRate, geom, nullptr, live.get (SlotKey::pol, slot) > 0.5f ? -amplitude : amplitude,
+                  off, variation);
+    // A transposed hit skips as much of its own audio as a live note would.
+    auto preRoll = preRollFor (slot, off);
+    if (variation != nullptr && variation->pitchRatio != 1.0)
+        preRoll *= variation->pitchRatio;
     FXState state;
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
     SincReader reader;
-    renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
+    renderOffline (*this, lp, preRoll, start, numSamples,
                    [&] (int i, double readIndex, double step, float edgeGain, float factor)
                    {
                        const auto v = readSample (sample, readIndex, step, reader);

@@ -1,53 +1,29 @@
 #include "persistence/Cook.h"
 
-#include "persistence/ElixirFile.h"
-#include "persistence/ElixirShaping.h"
+#include "export/KickExporter.h"
 #include "persistence/Folders.h"
 
-#include <cmath>
-
-namespace
+bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, const ExportOptions& chosen, int number,
+                 const juce::String& recipeName)
 {
-constexpr float quietestPeak = 0.000001f;
-} // namespace
-
-bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, const std::function<int()>& nextNumber)
-{
-    const auto rate = hostRate > 0 && std::isfinite (hostRate) ? hostRate : 44100.0;
-
-    const auto ruled = layers.cookLengthSamples (rate);
-    if (! (ruled > 0))
+    const KickExporter exporter (layers, activeSlots, hostRate, chosen);
+    const auto written = exporter.writeKick (persistence::elixirFolder(), KickExporter::Naming::now (number, recipeName),
+                                             juce::Random::getSystemRandom());
+    switch (written.status)
     {
-        lastStatus = Status::empty;
-        return false;
+        case KickExporter::Status::ok:           break;
+        case KickExporter::Status::empty:        lastStatus = Status::empty; return false;
+        case KickExporter::Status::silent:       lastStatus = Status::silent; return false;
+        case KickExporter::Status::badOptions:   lastStatus = Status::badOptions; return false;
+        case KickExporter::Status::folderExists:
+        case KickExporter::Status::writeFailed:  lastStatus = Status::writeFailed; return false;
     }
 
-    juce::AudioBuffer<float> elixir (2, persistence::elixirLength (ruled, rate));
-    elixir.clear();
-    for (int slot = 0; slot < activeSlots; ++slot)
-        if (layers.slotAudible (slot, activeSlots))
-            layers.renderSlotStereoInto (elixir, slot, rate);
-
-    elixir.applyGain (layers.params().master());
-    persistence::fadeElixirTail (elixir, rate);
-
-    if (persistence::limitElixirPeak (elixir) < quietestPeak)
-    {
-        lastStatus = Status::silent;
-        return false;
-    }
-
-    const auto written = persistence::writeNewElixir (persistence::elixirFolder(), elixir, rate,
-                                                      juce::Random::getSystemRandom());
-    if (written.isEmpty())
-    {
-        lastStatus = Status::writeFailed;
-        return false;
-    }
-
-    name = "ELIXIR #" + juce::String (nextNumber());
-    path = written;
-    SlotBank::computePeaks (elixir, peaks);
+    name = "ELIXIR #" + juce::String (number);
+    path = written.target.getFullPathName();
+    SlotBank::computePeaks (written.kick, peaks);
+    options = chosen;
+    rate = chosen.renderRate (hostRate);
     lastStatus = Status::ok;
     return true;
 }
@@ -59,6 +35,7 @@ juce::String Cook::statusMessage() const
         case Status::writeFailed: return "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName();
         case Status::silent:      return "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence";
         case Status::empty:       return "(!) the cauldron is empty; add ingredients first";
+        case Status::badOptions:  return "(!) 32-bit float is written as WAV only";
         case Status::ok:          break;
     }
     return {};

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "engine/LayerRenderer.h"
-
-#include <functional>
+#include "export/ExportOptions.h"
 
 // The cook: the whole stack rendered offline into one finished kick, the "elixir", written at
-// once as a new 24-bit stereo WAV in the elixir folder; and what the last cook left behind.
-// Message thread only.
+// once as a new file in the elixir folder (a 24-bit stereo WAV unless the export options say
+// otherwise); and what the last cook left behind. Message thread only.
 class Cook
 {
 public:
@@ -15,14 +14,17 @@ public:
         ok = 0,
         empty = 2,      // nothing rules a length: no layer counts
         silent = 3,     // every audible layer renders to silence
-        writeFailed = 4 // the file could not be written
+        writeFailed = 4, // the file could not be written
+        badOptions = 5   // the export options cannot be written
     };
 
-    // Renders every audible slot below activeSlots at the rate, applies master, fades the tail,
-    // keeps the peak at or below 0.95 and writes the file. On success nextNumber is asked for
-    // the elixir's number (the recipe counts its cooks), and the name, path and peaks change.
+    // Renders every audible slot below activeSlots at the options' rate (the host's by
+    // default), applies master, fades the tail, sets the level (by default a peak above 0.95
+    // comes down to 0.95) and writes the file. `number` is the elixir's number should it succeed
+    // (the recipe counts its cooks); on success the name, path, peaks and options change.
     // Failures return false and leave the status; the last elixir stays as it was.
-    bool cook (const LayerRenderer&, int activeSlots, double rate, const std::function<int()>& nextNumber);
+    bool cook (const LayerRenderer&, int activeSlots, double hostRate, const ExportOptions&, int number,
+               const juce::String& recipeName);
 
     Status status() const noexcept { return lastStatus; }
     // The status-line text after a failed cook; empty after success.
@@ -30,6 +32,9 @@ public:
     const juce::String& elixirName() const noexcept { return name; }   // "ELIXIR #3"
     const juce::String& elixirPath() const noexcept { return path; }
     const juce::Array<float>& elixirPeaks() const noexcept { return peaks; }
+    // What the last elixir was written as, and at which rate.
+    const ExportOptions& elixirOptions() const noexcept { return options; }
+    double elixirRate() const noexcept { return rate; }
     // The last elixir's path while its file exists, else empty.
     juce::String exportElixir() const;
 
@@ -40,4 +45,6 @@ private:
     Status lastStatus = Status::empty;
     juce::String name, path;
     juce::Array<float> peaks;
+    ExportOptions options;
+    double rate = 0;
 };

@@ -2,17 +2,35 @@
 
 #include "persistence/RecipeValues.h"
 
-bool OrrinthProcessor::cook()
+bool OrrinthProcessor::cook (const ExportOptions& options)
 {
     takePendingRestore();
     endCandidate(); // a candidate on trial is never cooked
-    const auto counted = kitchen.cook (renderer, getActiveSlots(), player.sampleRate(), [this]
-    {
-        const auto n = persistence::elixirCountOf (parameters.state) + 1;
-        parameters.state.setProperty (persistence::elixirCountProperty, n, nullptr);
-        return n;
-    });
+    const auto number = persistence::elixirCountOf (parameters.state) + 1;
+    const auto counted = kitchen.cook (renderer, getActiveSlots(), player.sampleRate(), options, number, recipeName());
     if (counted)
+    {
+        parameters.state.setProperty (persistence::elixirCountProperty, number, nullptr);
         sendChangeMessage();
+    }
     return counted;
+}
+
+KickExporter::Result OrrinthProcessor::exportLayers (const juce::File& folder, bool replace, const ExportOptions& options)
+{
+    takePendingRestore();
+    endCandidate();
+    return KickExporter (renderer, getActiveSlots(), player.sampleRate(), options).writeStems (folder, replace);
+}
+
+KickExporter::Result OrrinthProcessor::exportInstrument (const juce::File& folder, bool replace, const ExportOptions& options)
+{
+    takePendingRestore();
+    endCandidate();
+    return KickExporter (renderer, getActiveSlots(), player.sampleRate(), options).writeInstrument (folder, replace);
+}
+
+juce::String OrrinthProcessor::recipeName() const
+{
+    return formulaName.isNotEmpty() ? formulaName : juce::String ("Orrinth");
 }

@@ -7,6 +7,7 @@
 #include "metering/OutputMeter.h"
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
+#include "export/KickExporter.h"
 #include "persistence/Cook.h"
 #include "tools/ToolIdle.h"
 
@@ -138,7 +139,13 @@ public:
     //==============================================================================
     // Cooking and keeping recipes; message thread. The host blob and formula files end in one
     // restore road, applyStateTree. Failures return false and leave the cook's status.
-    bool cook();
+    bool cook (const ExportOptions& = {});
+    // The last elixir's recipe again, as stems or as a multisample, into `folder` with the
+    // options (see KickExporter); an existing folder is replaced only when asked.
+    KickExporter::Result exportLayers (const juce::File& folder, bool replace, const ExportOptions&);
+    KickExporter::Result exportInstrument (const juce::File& folder, bool replace, const ExportOptions&);
+    // The recipe's name for file names: the formula last loaded or saved here, else "Orrinth".
+    juce::String recipeName() const;
     juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
     void applyStateTree (const juce::ValueTree&);
     bool saveFormula (const juce::File&);
@@ -246,6 +253,7 @@ private:
     Engine player { bank, renderer };
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
+    juce::String formulaName;
     OutputMeter meter;
     CandidatePreview trial;
     // The settings the trial changed, by ID in their own units, for saves on any thread.

@@ -13,7 +13,10 @@ bool OrrinthProcessor::saveFormula (const juce::File& file)
         tree.appendChild (embed, nullptr);
 
     const auto xml = tree.createXml();
-    return xml != nullptr && xml->writeTo (file);
+    if (xml == nullptr || ! xml->writeTo (file))
+        return false;
+    formulaName = file.getFileNameWithoutExtension();
+    return true;
 }
 
 bool OrrinthProcessor::loadFormula (const juce::File& file)
@@ -23,5 +26,6 @@ bool OrrinthProcessor::loadFormula (const juce::File& file)
         return false;
     const Action action (*this, "LOAD " + file.getFileNameWithoutExtension());
     applyStateTree (tree);
+    formulaName = file.getFileNameWithoutExtension();
     return true;
 }

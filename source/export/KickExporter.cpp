@@ -1,0 +1,304 @@
+#include "export/KickExporter.h"
+
+#include "export/ExportFile.h"
+#include "export/SfzMap.h"
+#include "params/SlotTable.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float quietestPeak = 0.000001f;
+constexpr float cookCeiling = 0.95f;
+
+juce::String hiddenSibling (const juce::File& f, const char* what)
+{
+    return "." + f.getFileName() + "." + what + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+}
+
+juce::String noteTag (int note)
+{
+    return "n" + juce::String (note).paddedLeft ('0', 3);
+}
+} // namespace
+
+KickExporter::Naming KickExporter::Naming::now (int number, const juce::String& recipe)
+{
+    return { juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"), number, recipe };
+}
+
+KickExporter::KickExporter (const LayerRenderer& l, int active, double rate, const ExportOptions& o)
+    : layers (l), activeSlots (active), hostRate (rate), options (o)
+{
+}
+
+float KickExporter::levelGain (const ExportOptions& o, float peak)
+{
+    if (! (peak > 0.0f))
+        return 1.0f;
+    switch (o.level)
+    {
+        case ExportOptions::Level::normalise: return juce::Decibels::decibelsToGain (o.peakDb) / peak;
+        case ExportOptions::Level::raw:       return 1.0f;
+        case ExportOptions::Level::limit:     break;
+    }
+    return peak > cookCeiling ? cookCeiling / peak : 1.0f;
+}
+
+KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit, bool withStems, kickrender::Rendered& out) const
+{
+    Result r;
+    if (options.problem().isNotEmpty())
+    {
+        r.status = Status::badOptions;
+        return r;
+    }
+    out = kickrender::render (layers, activeSlots, options.renderRate (hostRate), hit, withStems, options.mono);
+    if (out.mix.getNumSamples() == 0)
+        r.status = Status::empty;
+    else if (kickrender::peakOf (out.mix) < quietestPeak)
+        r.status = Status::silent;
+    else
+        r.status = Status::ok;
+    return r;
+}
+
+bool KickExporter::writeBuffer (const juce::File& file, juce::AudioBuffer<float> buffer, float gain, juce::int64 seed,
+                                const ExportOptions& o) const
+{
+    // A gain of exactly 1 is left out, so a kick written as rendered keeps every bit.
+    if (gain != 1.0f)
+        buffer.applyGain (gain);
+    if (o.depth == ExportOptions::Depth::int16)
+        exportfile::ditherTo16Bits (buffer, seed);
+    return exportfile::write (file, buffer, o.renderRate (hostRate), o);
+}
+
+KickExporter::Result KickExporter::writeKick (const juce::File& folder, const Naming& naming, juce::Random& random) const
+{
+    kickrender::Rendered rendered;
+    auto r = checkedRender (nullptr, false, rendered);
+    if (! r.ok())
+        return r;
+
+    r.gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    auto kick = std::move (rendered.mix);
+    if (r.gain != 1.0f)
+        kick.applyGain (r.gain);
+    auto written = kick;
+    if (options.depth == ExportOptions::Depth::int16)
+        exportfile::ditherTo16Bits (written, 0);
+
+    const auto numbered = ! exportnames::hasRandomSuffix (options.namePattern);
+    const auto file = exportfile::writeNew (folder, [&] (int candidate)
+    {
+        auto name = exportnames::fromPattern (options.namePattern, naming.stamp, random.nextInt (65536), naming.number, naming.recipe);
+        if (numbered && candidate > 0)
+            name << " " << (candidate + 1);
+        return name + options.extension();
+    }, written, options.renderRate (hostRate), options);
+
+    if (file == juce::File())
+    {
+        r.status = Status::writeFailed;
+        r.target = folder;
+        return r;
+    }
+    r.target = file;
+    r.written.add (file.getFullPathName());
+    r.kick = std::move (kick);
+    return r;
+}
+
+KickExporter::Result KickExporter::writeFolder (const juce::File& folder, bool replace,
+                                                const std::function<Status (const juce::File&, Result&)>& fill) const
+{
+    Result r;
+    r.target = folder;
+    if (folder.exists() && ! replace)
+    {
+        r.status = Status::folderExists;
+        return r;
+    }
+    r.status = Status::writeFailed;
+    if (folder.getFileName().isEmpty() || folder.getParentDirectory().createDirectory().failed())
+        return r;
+
+    const auto fresh = folder.getSiblingFile (hiddenSibling (folder, "part"));
+    if (fresh.createDirectory().failed())
+        return r;
+    auto status = fill (fresh, r);
+
+    // The old folder steps aside until the new one is in place, and comes back on failure.
+    const auto aside = folder.getSiblingFile (hiddenSibling (folder, "old"));
+    const auto hadOld = folder.exists();
+    if (status == Status::ok && hadOld && ! folder.moveFileTo (aside))
+        status = Status::writeFailed;
+    if (status == Status::ok && ! fresh.moveFileTo (folder))
+    {
+        status = Status::writeFailed;
+        if (hadOld)
+            aside.moveFileTo (folder);
+    }
+    if (status != Status::ok)
+    {
+        fresh.deleteRecursively();
+        r.written.clear();
+        r.status = status;
+        return r;
+    }
+    if (hadOld)
+        aside.deleteRecursively();
+
+    // The files were written inside the hidden folder; name them where they now are.
+    for (auto& path : r.written)
+        path = folder.getChildFile (juce::File (path).getFileName()).getFullPathName();
+    r.status = Status::ok;
+    return r;
+}
+
+KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool replace) const
+{
+    kickrender::Rendered rendered;
+    auto checked = checkedRender (nullptr, true, rendered);
+    if (! checked.ok())
+        return checked;
+
+    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    const auto base = exportnames::legal (folder.getFileName());
+    auto r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
+    {
+        out.gain = gain;
+        juce::int64 seed = 0;
+        auto put = [&] (const juce::String& part, const juce::AudioBuffer<float>& buffer)
+        {
+            const auto file = into.getChildFile (base + " - " + part + options.extension());
+            if (! writeBuffer (file, buffer, gain, seed++, options))
+                return false;
+            out.written.add (file.getFullPathName());
+            return true;
+        };
+        for (size_t k = 0; k < rendered.stems.size(); ++k)
+            if (! put (slotSpecs[(size_t) rendered.stemSlots[k]].name, rendered.stems[k]))
+                return Status::writeFailed;
+        return put ("MIX", rendered.mix) ? Status::ok : Status::writeFailed;
+    });
+    if (r.ok())
+    {
+        r.kick = std::move (rendered.mix);
+        r.kick.applyGain (gain);
+    }
+    return r;
+}
+
+juce::Range<int> KickExporter::instrumentNotes() const
+{
+    const auto root = (int) std::lround (layers.params().get (GlobalKey::root));
+    if (layers.params().get (GlobalKey::noteMode) < 0.5f)
+        return { root, root };
+    if (options.lowNote >= 0 && options.highNote >= options.lowNote)
+        return { options.lowNote, options.highNote };
+    return { juce::jmax (0, root - 12), juce::jmin (127, root + 12) };
+}
+
+KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bool replace) const
+{
+    // Samplers read WAV everywhere; the depth, rate and channels stay the options'.
+    auto wavOptions = options;
+    wavOptions.format = ExportOptions::Format::wav;
+
+    const auto notes = instrumentNotes();
+    const bool chromatic = layers.params().get (GlobalKey::noteMode) >= 0.5f;
+    const auto steps = sfzmap::velocitySteps (options.velocitySteps);
+    const auto base = exportnames::legal (folder.getFileName());
+
+    struct Take
+    {
+        int note;
+        sfzmap::VelocityStep step;
+        juce::AudioBuffer<float> audio;
+        float lowEndGain;
+    };
+    std::vector<Take> takes;
+    float loudest = 0.0f;
+    Result r;
+    for (auto note = notes.getStart(); note <= notes.getEnd(); ++note)
+    {
+        for (const auto& step : steps)
+        {
+            kickrender::Rendered top;
+            const kickrender::NoteHit hit { step.high, chromatic ? note : -1 };
+            r = checkedRender (&hit, false, top);
+            if (r.status == Status::empty || r.status == Status::badOptions)
+                return r;
+            const auto peak = kickrender::peakOf (top.mix);
+            auto lowEnd = 1.0f;
+            if (step.low < step.high && peak > 0.0f)
+            {
+                // Only the low end's loudness is needed: where the sampler's slide starts.
+                kickrender::Rendered bottom;
+                const kickrender::NoteHit softest { step.low, hit.note };
+                checkedRender (&softest, false, bottom);
+                lowEnd = juce::jlimit (0.0f, 1.0f, kickrender::peakOf (bottom.mix) / peak);
+            }
+            loudest = juce::jmax (loudest, peak);
+            takes.push_back ({ note, step, std::move (top.mix), lowEnd });
+        }
+    }
+    if (loudest < quietestPeak)
+    {
+        r.status = Status::silent;
+        return r;
+    }
+
+    const auto gain = levelGain (options, loudest);
+    r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
+    {
+        out.gain = gain;
+        sfzmap::Instrument map;
+        map.title = base;
+        map.followsKeys = chromatic;
+        if (layers.params().get (GlobalKey::gate) >= 0.5f)
+            map.releaseSeconds = juce::jlimit (1.0, 500.0, (double) layers.params().get (GlobalKey::gateRelease)) / 1000.0;
+
+        juce::int64 seed = 0;
+        for (const auto& take : takes)
+        {
+            const auto name = base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + ".wav";
+            if (! writeBuffer (into.getChildFile (name), take.audio, gain, seed++, wavOptions))
+                return Status::writeFailed;
+            out.written.add (into.getChildFile (name).getFullPathName());
+
+            sfzmap::Region region;
+            region.sample = name;
+            region.keyCenter = take.note;
+            // The outer notes reach to the ends of the keyboard, transposed by the sampler.
+            region.lowKey = ! chromatic || take.note == notes.getStart() ? 0 : take.note;
+            region.highKey = ! chromatic || take.note == notes.getEnd() ? 127 : take.note;
+            region.lowVelocity = take.step.low;
+            region.highVelocity = take.step.high;
+            region.lowEndGain = take.lowEndGain;
+            map.regions.push_back (region);
+        }
+        const auto sfz = into.getChildFile (base + ".sfz");
+        if (! sfz.replaceWithText (sfzmap::toSfz (map), false, false, "\n"))
+            return Status::writeFailed;
+        out.written.add (sfz.getFullPathName());
+        return Status::ok;
+    });
+    return r;
+}
+
+juce::String KickExporter::message (const Result& r)
+{
+    switch (r.status)
+    {
+        case Status::empty:        return "(!) nothing to export: the cauldron is empty; add ingredients first";
+        case Status::silent:       return "(!) nothing to export: every layer is muted, at zero, or trimmed to silence";
+        case Status::folderExists: return "(!) " + r.target.getFullPathName() + " exists already";
+        case Status::badOptions:   return "(!) 32-bit float is written as WAV only";
+        case Status::writeFailed:  return "(!) could not write the kick to " + r.target.getFullPathName();
+        case Status::ok:           break;
+    }
+    return {};
+}

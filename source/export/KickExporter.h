@@ -1,0 +1,84 @@
+#pragma once
+
+#include "export/ExportOptions.h"
+#include "export/KickRender.h"
+
+#include <functional>
+
+// Writes the stack as files in the export options' format: the kick itself (what the cook
+// keeps), its layers as stems beside the mix, or a multisample of velocity steps (and, in
+// CHROMATIC, notes) mapped by an SFZ file. Every write renders at the options' rate, goes to
+// new files only, and leaves nothing half-written behind. Message thread (renders and writes
+// allocate and touch the disk).
+class KickExporter
+{
+public:
+    enum class Status
+    {
+        ok,
+        empty,        // no layer rules a length: nothing to export
+        silent,       // every audible layer renders to silence
+        folderExists, // the target folder is there already and replacing was not asked for
+        badOptions,   // the options cannot be written (see ExportOptions::problem)
+        writeFailed   // the disk refused: read-only, full, or a name it will not take
+    };
+
+    struct Result
+    {
+        Status status = Status::empty;
+        juce::File target;          // the file or folder written, or the one that failed
+        juce::StringArray written;  // every file written, full paths
+        juce::AudioBuffer<float> kick; // the kick as written (after its level), for its picture
+        float gain = 1.0f;          // the level gain applied to everything written
+        bool ok() const noexcept { return status == Status::ok; }
+    };
+
+    // What a file name is made of, besides the pattern.
+    struct Naming
+    {
+        juce::String stamp;   // the local second, "20261218-101500"
+        int number = 1;       // the elixir's number
+        juce::String recipe = "Orrinth";
+        static Naming now (int number, const juce::String& recipe);
+    };
+
+    KickExporter (const LayerRenderer&, int activeSlots, double hostRate, const ExportOptions&);
+
+    // The kick as a new file in `folder`, named by the pattern. A random suffix in the pattern
+    // is drawn again while the name is taken; a pattern without one numbers a taken name on
+    // (" 2", " 3"); an existing file is never touched.
+    Result writeKick (const juce::File& folder, const Naming&, juce::Random&) const;
+
+    // Into `folder` (created; replaced whole when `replace`, else refused when it exists): each
+    // audible layer alone as "NAME - BASE" and the like, with the mix as "NAME - MIX", where
+    // NAME is the folder's name. All share the mix's length, start and level gain, so the stems
+    // add up to the mix.
+    Result writeStems (const juce::File& folder, bool replace) const;
+
+    // Into `folder` (as above): the kick at each velocity step (and in CHROMATIC each note of
+    // the range) as WAV files, and "NAME.sfz" mapping them. One level gain for all files, so
+    // soft steps stay soft.
+    Result writeInstrument (const juce::File& folder, bool replace) const;
+
+    // The multisample's notes: the options' range in CHROMATIC (an octave either side of the
+    // root when none is set), or the root alone in ONE-SHOT.
+    juce::Range<int> instrumentNotes() const;
+
+    // The gain the options' level asks for a kick whose loudest sample is `peak`.
+    static float levelGain (const ExportOptions&, float peak);
+
+    // The status line's text for a failed export; empty for ok.
+    static juce::String message (const Result&);
+
+private:
+    Result checkedRender (const kickrender::NoteHit*, bool withStems, kickrender::Rendered&) const;
+    bool writeBuffer (const juce::File&, juce::AudioBuffer<float>, float gain, juce::int64 seed, const ExportOptions&) const;
+    // Fills a fresh hidden folder beside `folder`, then puts it in place of `folder`.
+    Result writeFolder (const juce::File& folder, bool replace,
+                        const std::function<Status (const juce::File& into, Result&)>& fill) const;
+
+    const LayerRenderer& layers;
+    int activeSlots;
+    double hostRate;
+    ExportOptions options;
+};

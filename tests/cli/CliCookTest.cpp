@@ -95,6 +95,56 @@ TEST (CliCook, FailedCooksPrintTheStatusMessageAndExitWithOne)
     }
 }
 
+TEST (CliCook, ExportOptionsStemsAndInstrument)
+{
+    CookRecipe recipe;
+    const auto stems = recipe.tmp.file ("stems"), instrument = recipe.tmp.file ("sfz");
+    juce::StringArray a { "cook", "--json", "--format", "flac", "--bits", "16", "--rate", "96000", "--mono", "--peak", "-1",
+                          "--name", "{recipe} {n}", "--stems", stems.getFullPathName(), "--instrument", instrument.getFullPathName(),
+                          "--velocities", "4" };
+    a.addArray (recipe.args());
+    const auto json = jsonOf (runCli (a));
+    EXPECT_EQ (json["format"].toString(), "FLAC 16-bit, 96 kHz, mono");
+    const juce::File path (json["path"].toString());
+    EXPECT_EQ (path.getFileName(), "Orrinth 1.flac");
+    const auto back = readAudio (path);
+    EXPECT_EQ (back.rate, 96000.0);
+    EXPECT_EQ (back.bits, 16);
+    EXPECT_EQ (back.audio.getNumChannels(), 1);
+    EXPECT_NEAR (back.audio.getMagnitude (0, back.audio.getNumSamples()), juce::Decibels::decibelsToGain (-1.0f), 2.0 / 32768);
+    EXPECT_EQ (json["stemFiles"].size(), 4); // three layers and the mix
+    EXPECT_EQ (json["instrumentFiles"].size(), 5); // four steps and the SFZ
+    EXPECT_TRUE (instrument.getChildFile ("sfz.sfz").existsAsFile());
+
+    // Again into the same folders: refused without --replace, replaced with it.
+    const auto again = runCli (a);
+    EXPECT_EQ (again.code, 1);
+    EXPECT_NE (again.err.find ("exists; add --replace to replace it"), std::string::npos) << again.err;
+    a.add ("--replace");
+    EXPECT_EQ (runCli (a).code, 0);
+
+    struct Case { juce::StringArray args; std::string mentions; };
+    const Case bad[] {
+        { { "--format", "mp3" }, "--format mp3: give wav, aiff or flac" },
+        { { "--bits", "20" }, "--bits 20: give 16, 24 or 32f" },
+        { { "--format", "flac", "--bits", "32f" }, "32-bit float is written as WAV only" },
+        { { "--peak", "3" }, "--peak 3: give a peak in dBFS" },
+        { { "--peak", "-1", "--no-normalise" }, "give one of them" },
+        { { "--velocities", "5" }, "--velocities 5: give 4, 8 or 16" },
+        { { "--notes", "60-40" }, "--notes 60-40: give a MIDI note range" },
+        { { "--name", "///" }, "--name ///: the pattern leaves no usable file name" },
+    };
+    for (const auto& c : bad)
+    {
+        juce::StringArray args { "cook" };
+        args.addArray (c.args);
+        args.addArray (recipe.args());
+        const auto r = runCli (args);
+        EXPECT_EQ (r.code, 2) << c.mentions;
+        EXPECT_NE (r.err.find (c.mentions), std::string::npos) << r.err;
+    }
+}
+
 TEST (CliCook, FormulaSaveAndShow)
 {
     CookRecipe recipe;

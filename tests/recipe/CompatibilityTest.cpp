@@ -175,6 +175,8 @@ TEST_P (Compatibility, LoadsAndRendersAsVersion120Did)
     }
 
     expectSameAudio (expected.getChildFile ("cook.wav"), home().getChildFile ("cook.wav"));
+    // The default export is the designed cook to the last byte, header included.
+    EXPECT_TRUE (expected.getChildFile ("cook.wav").hasIdenticalContentTo (home().getChildFile ("cook.wav")));
 }
 
 INSTANTIATE_TEST_SUITE_P (Saved, Compatibility, ::testing::ValuesIn (sources),

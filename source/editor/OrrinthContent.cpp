@@ -7,6 +7,7 @@
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/Theme.h"
+#include "persistence/ExportSettings.h"
 #include "persistence/DialogFolders.h"
 #include "plugin/PluginProcessor.h"
 
@@ -154,6 +155,8 @@ void OrrinthContent::showResult (bool show)
     browser.setVisible (false); // a cook has already put any candidate back
     cauldronPage.setVisible (! show);
     resultPage.setVisible (show);
+    if (show)
+        resultPage.refreshExportControls();
     resultPage.repaint();
     repaint();
 }
@@ -208,7 +211,7 @@ void OrrinthContent::dragOperationEnded (const juce::DragAndDropTarget::SourceDe
 
 void OrrinthContent::cookClicked()
 {
-    if (processor.cook())
+    if (processor.cook (exportsettings::recall()))
         // The smoke belongs to this component, so its callback cannot outlive it.
         smoke.begin ([this] { showResult (true); });
     else

@@ -2,6 +2,7 @@
 #include "editor/TypedPathReturn.h"
 #include "persistence/Folders.h"
 #include "persistence/DialogFolders.h"
+#include "persistence/ExportSettings.h"
 #include "persistence/SafeCopy.h"
 
 #include "editor/ThemePalette.h"
@@ -20,7 +21,7 @@ juce::String writeFailedMessage()
 ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
     : processor (p), onBack (std::move (back))
 {
-    for (auto* button : { &backButton, &saveButton })
+    for (auto* button : { &backButton, &saveButton, &formatButton, &layersButton, &instrumentButton })
     {
         button->setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
         button->setColour (juce::TextButton::textColourOffId, theme::text);
@@ -32,8 +33,17 @@ ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
             onBack();
     };
     saveButton.onClick = [this] { saveWav(); };
+    formatButton.onClick = [this] { openExportPanel(); };
+    layersButton.onClick = [this] { exportLayers(); };
+    instrumentButton.onClick = [this] { exportInstrument(); };
     backButton.setTooltip ("Back to the cauldron; the elixir stays where it was written");
-    saveButton.setTooltip ("Saves a copy of the elixir WAV where you choose");
+    saveButton.setTooltip ("Saves a copy of the elixir where you choose");
+    formatButton.setTooltip ("How the kick leaves: format, rate, channels, level, name, and the instrument's velocity steps");
+    layersButton.setTooltip ("export layers: each audible layer alone, and the mix, into a folder named after the elixir; "
+                             "together they add up to the mix");
+    instrumentButton.setTooltip ("export instrument: the kick at every velocity step (and in CHROMATIC every note of the "
+                                 "range) as WAV files, with an SFZ file any SFZ sampler plays");
+    refreshExportControls();
     setTitle ("elixir");
     setDescription ("Drag the wave out to drop the elixir's file into the host");
 }
@@ -55,6 +65,15 @@ void ResultPage::resized()
     auto row = inner.removeFromBottom (34);
     saveButton.setBounds (row.removeFromRight (120));
     backButton.setBounds (row.removeFromLeft (200));
+
+    // The export row above it: how the kick leaves on the left, what else it can become on the right.
+    inner.removeFromBottom (8);
+    auto exports = inner.removeFromBottom (30);
+    instrumentButton.setBounds (exports.removeFromRight (170));
+    exports.removeFromRight (8);
+    layersButton.setBounds (exports.removeFromRight (136));
+    exports.removeFromRight (8);
+    formatButton.setBounds (exports.removeFromLeft (juce::jmin (300, exports.getWidth())));
 
     inner.removeFromBottom (10);
     waveArea = inner;
@@ -82,6 +101,7 @@ void ResultPage::mouseDrag (const juce::MouseEvent& e)
         return;
 
     dragStarted = true;
+    matchElixirToOptions();
     const auto exported = processor.cooked().exportElixir();
     if (exported.isNotEmpty() && juce::File (exported).existsAsFile())
         startFileDrag (juce::File (exported));
@@ -98,6 +118,7 @@ void ResultPage::startFileDrag (const juce::File& file)
 //==============================================================================
 void ResultPage::saveWav()
 {
+    matchElixirToOptions();
     const auto exported = processor.cooked().exportElixir();
     if (exported.isEmpty() || ! juce::File (exported).existsAsFile())
     {
@@ -113,7 +134,7 @@ void ResultPage::launchSaveDialog (const juce::File& elixir)
     const auto folder = dialogfolders::startFolder (dialogfolders::Kind::kicks,
                                                     juce::File::getSpecialLocation (juce::File::userMusicDirectory));
     const auto start = folder.getChildFile (elixir.getFileName());
-    saveChooser = std::make_unique<juce::FileChooser> ("Save your kick", start, "*.wav");
+    saveChooser = std::make_unique<juce::FileChooser> ("Save your kick", start, "*" + elixir.getFileExtension());
     saveChooser->launchAsync (juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                                   | juce::FileBrowserComponent::warnAboutOverwriting,
                               [safeThis = juce::Component::SafePointer<ResultPage> (this)] (const juce::FileChooser& fc)
@@ -133,7 +154,7 @@ void ResultPage::saveDialogReturned (juce::Component::SafePointer<ResultPage> pa
         return;
     dialogfolders::remember (dialogfolders::Kind::kicks, chosen);
 
-    const auto target = chosen.withFileExtension ("wav");
+    const auto target = chosen.withFileExtension (page->elixirFile().getFileExtension());
     if (! ReplaceQuestion::isNeeded (chosen, target) || target == page->elixirFile())
     {
         page->saveCopyTo (target);
@@ -166,4 +187,112 @@ juce::File ResultPage::elixirFile() const
 {
     const auto& path = processor.cooked().elixirPath();
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+//==============================================================================
+// Export options and the folder exports.
+void ResultPage::refreshExportControls()
+{
+    const auto options = exportsettings::recall();
+    const auto rate = processor.getSampleRate() > 0 ? processor.getSampleRate() : 44100.0;
+    formatButton.setButtonText (options.describe (rate).toUpperCase() + " ...");
+    const auto shown = elixirFile().getFileExtension();
+    saveButton.setButtonText ("SAVE " + (shown.isNotEmpty() ? shown.substring (1) : options.extension().substring (1)).toUpperCase() + "...");
+}
+
+void ResultPage::openExportPanel()
+{
+    exportCallOut.reset();
+    const auto& live = processor.layers().params();
+    exportPanel = std::make_unique<ExportPanel> (exportsettings::recall(), processor.getSampleRate() > 0 ? processor.getSampleRate() : 44100.0,
+                                                 live.get (GlobalKey::noteMode) > 0.5f, (int) std::lround (live.get (GlobalKey::root)));
+    exportPanel->onChange = [this] (const ExportOptions& o)
+    {
+        exportsettings::remember (o);
+        refreshExportControls();
+    };
+    exportCallOut = std::make_unique<juce::CallOutBox> (*exportPanel, formatButton.getBounds(), this);
+    exportCallOut->setVisible (true);
+    // Once the panel closes, the elixir on the page becomes what the options now make.
+    exportCallOut->enterModalState (true, juce::ModalCallbackFunction::create (
+                                              [safeThis = juce::Component::SafePointer<ResultPage> (this)] (int)
+                                              {
+                                                  if (safeThis != nullptr)
+                                                      safeThis->matchElixirToOptions();
+                                              }));
+}
+
+ExportPanel* ResultPage::getExportPanel() const
+{
+    return exportCallOut != nullptr && exportCallOut->isVisible() ? exportPanel.get() : nullptr;
+}
+
+void ResultPage::matchElixirToOptions()
+{
+    const auto options = exportsettings::recall();
+    if (! elixirFile().existsAsFile() || processor.cooked().elixirOptions().writesSameFile (options))
+        return;
+    if (processor.cookAgain (options))
+    {
+        if (onMessage != nullptr)
+            onMessage ("elixir written as " + options.describe (processor.cooked().elixirRate()) + ": " + elixirFile().getFileName());
+    }
+    else if (onMessage != nullptr)
+        onMessage (processor.cooked().statusMessage());
+    refreshExportControls();
+    repaint();
+}
+
+juce::File ResultPage::layersFolder() const
+{
+    const auto elixir = elixirFile();
+    return elixir == juce::File() ? juce::File() : elixir.getSiblingFile (elixir.getFileNameWithoutExtension());
+}
+
+juce::File ResultPage::instrumentFolder() const
+{
+    const auto elixir = elixirFile();
+    return elixir == juce::File() ? juce::File() : elixir.getSiblingFile (elixir.getFileNameWithoutExtension() + " instrument");
+}
+
+void ResultPage::exportLayers()
+{
+    exportInto (layersFolder(), false, false);
+}
+
+void ResultPage::exportInstrument()
+{
+    exportInto (instrumentFolder(), true, false);
+}
+
+void ResultPage::exportInto (const juce::File& folder, bool instrument, bool replace)
+{
+    if (folder == juce::File())
+    {
+        if (onMessage != nullptr)
+            onMessage (writeFailedMessage());
+        return;
+    }
+    const auto options = exportsettings::recall();
+    const auto r = instrument ? processor.exportInstrument (folder, replace, options) : processor.exportLayers (folder, replace, options);
+    if (r.status == KickExporter::Status::folderExists)
+    {
+        replaceQuestion.ask (*this, folder, [page = juce::Component::SafePointer<ResultPage> (this), folder, instrument] (bool yes)
+        {
+            if (page == nullptr)
+                return;
+            if (yes)
+                page->exportInto (folder, instrument, true);
+            else if (page->onMessage != nullptr)
+                page->onMessage (ReplaceQuestion::keptMessage (folder));
+        });
+        return;
+    }
+    if (onMessage == nullptr)
+        return;
+    if (! r.ok())
+        onMessage (KickExporter::message (r));
+    else
+        onMessage ((instrument ? "instrument exported: " : "layers exported: ") + folder.getFileName() + " ("
+                   + juce::String (r.written.size()) + " files beside the elixir)");
 }

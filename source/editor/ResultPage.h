@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/ExportPanel.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
 
@@ -13,7 +14,10 @@ class OrrinthProcessor;
 
 // The fresh elixir after a cook: its name, a mirrored waveform from its peaks and where its
 // file lives. The waveform box is a drag source for the elixir file (dragged out, never moved);
-// SAVE WAV copies the file elsewhere. The page never renders or writes the elixir itself.
+// SAVE copies the file elsewhere. The format button calls out the export options; when they
+// change, the elixir is written again in the new form before it leaves. EXPORT LAYERS and
+// EXPORT INSTRUMENT write stems and an SFZ multisample beside it. The processor renders and
+// writes; the page asks.
 class ResultPage : public juce::Component
 {
 public:
@@ -43,6 +47,24 @@ public:
     bool isDragStarted() const noexcept { return dragStarted; }
     juce::TextButton& getBackButton() noexcept { return backButton; }
     juce::TextButton& getSaveButton() noexcept { return saveButton; }
+    juce::TextButton& getFormatButton() noexcept { return formatButton; }
+    juce::TextButton& getLayersButton() noexcept { return layersButton; }
+    juce::TextButton& getInstrumentButton() noexcept { return instrumentButton; }
+
+    // The export options' panel, called out from the format button; the open one, if any.
+    void openExportPanel();
+    ExportPanel* getExportPanel() const;
+    // Writes the elixir again when the kept options would write another file than it is.
+    void matchElixirToOptions();
+    // EXPORT LAYERS and EXPORT INSTRUMENT: into a folder beside the elixir, named after it,
+    // asking before an existing one is replaced.
+    void exportLayers();
+    void exportInstrument();
+    // Where they go for the current elixir.
+    juce::File layersFolder() const;
+    juce::File instrumentFolder() const;
+    // Shows the options on the buttons (format, SAVE's extension). Called on every show.
+    void refreshExportControls();
     const juce::FileChooser* getSaveChooser() const noexcept { return saveChooser.get(); }
     ReplaceQuestion& getReplaceQuestion() noexcept { return replaceQuestion; }
 
@@ -53,6 +75,7 @@ protected:
 
 private:
     juce::String footerText() const;
+    void exportInto (const juce::File& folder, bool instrument, bool replace);
     void saveCopyTo (const juce::File& target);
     // The last elixir's file, or none before the first cook.
     juce::File elixirFile() const;
@@ -61,6 +84,9 @@ private:
     std::function<void()> onBack;
     controls::TextButton backButton { "< BACK TO THE CAULDRON" };
     controls::TextButton saveButton { "SAVE WAV..." };
+    controls::TextButton formatButton, layersButton { "EXPORT LAYERS" }, instrumentButton { "EXPORT INSTRUMENT" };
+    std::unique_ptr<ExportPanel> exportPanel;
+    std::unique_ptr<juce::CallOutBox> exportCallOut;
     juce::Rectangle<int> waveArea;
     bool dragStarted = false;
     std::unique_ptr<juce::FileChooser> saveChooser;

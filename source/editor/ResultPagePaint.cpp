@@ -79,7 +79,7 @@ juce::String ResultPage::footerText() const
 {
     const auto file = elixirFile();
     if (file == juce::File())
-        return "drag it out or SAVE WAV to keep it in Orrinth / Elixirs";
+        return "drag it out or SAVE it to keep it in Orrinth / Elixirs";
 
     const auto folder = file.getParentDirectory();
     return folder.getParentDirectory().getFileName() + " / " + folder.getFileName() + " / " + file.getFileName();

@@ -50,6 +50,15 @@ bool ExportOptions::operator== (const ExportOptions& o) const
            && lowNote == o.lowNote && highNote == o.highNote;
 }
 
+bool ExportOptions::writesSameFile (const ExportOptions& o) const
+{
+    auto withTheirs = o;
+    withTheirs.velocitySteps = velocitySteps;
+    withTheirs.lowNote = lowNote;
+    withTheirs.highNote = highNote;
+    return *this == withTheirs;
+}
+
 juce::String ExportOptions::extension() const
 {
     return juce::String (".") + formatKey (format);

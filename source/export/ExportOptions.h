@@ -40,6 +40,10 @@ struct ExportOptions
     bool operator== (const ExportOptions&) const;
     bool operator!= (const ExportOptions& other) const { return ! operator== (other); }
 
+    // Whether the kick's own file would come out the same (everything but the multisample's
+    // velocity steps and notes).
+    bool writesSameFile (const ExportOptions&) const;
+
     // The extension of the format, with its dot.
     juce::String extension() const;
     int bitsPerSample() const;

@@ -16,6 +16,19 @@ bool OrrinthProcessor::cook (const ExportOptions& options)
     return counted;
 }
 
+bool OrrinthProcessor::cookAgain (const ExportOptions& options)
+{
+    const auto number = persistence::elixirCountOf (parameters.state);
+    if (number < 1 || kitchen.elixirPath().isEmpty())
+        return false;
+    takePendingRestore();
+    endCandidate();
+    const auto written = kitchen.cook (renderer, getActiveSlots(), player.sampleRate(), options, number, recipeName());
+    if (written)
+        sendChangeMessage();
+    return written;
+}
+
 KickExporter::Result OrrinthProcessor::exportLayers (const juce::File& folder, bool replace, const ExportOptions& options)
 {
     takePendingRestore();

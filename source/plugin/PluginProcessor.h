@@ -140,6 +140,10 @@ public:
     // Cooking and keeping recipes; message thread. The host blob and formula files end in one
     // restore road, applyStateTree. Failures return false and leave the cook's status.
     bool cook (const ExportOptions& = {});
+    // The last elixir written again as the options ask (another format, rate, level or name):
+    // a new file under the same number, the earlier file kept. False, with the cook's status,
+    // when it fails or nothing was cooked yet.
+    bool cookAgain (const ExportOptions&);
     // The last elixir's recipe again, as stems or as a multisample, into `folder` with the
     // options (see KickExporter); an existing folder is replaced only when asked.
     KickExporter::Result exportLayers (const juce::File& folder, bool replace, const ExportOptions&);

@@ -2,6 +2,9 @@
 // all on a real cooked elixir file.
 #include "HeadlessWindow.h"
 #include "ImageProbe.h"
+#include "MessagePump.h"
+#include "PersistenceTestSupport.h"
+#include "persistence/ExportSettings.h"
 #include "persistence/Folders.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
@@ -19,7 +22,7 @@ namespace
 {
 constexpr int pageWidth = 788;
 constexpr int pageHeight = 658;
-const juce::Rectangle<int> designWaveArea { 20, 76, 748, 518 };
+const juce::Rectangle<int> designWaveArea { 20, 76, 748, 480 }; // above the export row and the buttons
 
 // A result page that records the drags and dialogs it asks for instead of starting them.
 struct RecordingResultPage : ResultPage
@@ -89,10 +92,10 @@ TEST (ResultPage, ButtonsSitUnderTheWaveBoxAndGiveWayOnNarrowPages)
     struct Case { int width, height; R row; int backWidth, saveWidth; R wave; };
     const Case cases[] {
         { pageWidth, pageHeight, { 20, 604, 748, 34 }, 200, 120, designWaveArea },
-        { 360, 300, { 20, 246, 320, 34 }, 200, 120, { 20, 76, 320, 160 } },
-        { 340, 300, { 20, 246, 300, 34 }, 180, 120, { 20, 76, 300, 160 } }, // the back button shrinks first...
-        { 160, 300, { 20, 246, 120, 34 }, 0, 120, { 20, 76, 120, 160 } },
-        { 130, 300, { 20, 246, 90, 34 }, 0, 90, { 20, 76, 90, 160 } },      // ...then the save button
+        { 360, 300, { 20, 246, 320, 34 }, 200, 120, { 20, 76, 320, 122 } },
+        { 340, 300, { 20, 246, 300, 34 }, 180, 120, { 20, 76, 300, 122 } }, // the back button shrinks first...
+        { 160, 300, { 20, 246, 120, 34 }, 0, 120, { 20, 76, 120, 122 } },
+        { 130, 300, { 20, 246, 90, 34 }, 0, 90, { 20, 76, 90, 122 } },      // ...then the save button
         { 30, 100, { 20, 76, 0, 4 }, 0, 0, { 20, 76, 0, 0 } },              // nothing left for the wave box
     };
     OrrinthProcessor proc;
@@ -104,6 +107,13 @@ TEST (ResultPage, ButtonsSitUnderTheWaveBoxAndGiveWayOnNarrowPages)
         EXPECT_EQ (page.getBackButton().getBounds(), c.row.withWidth (c.backWidth));
         EXPECT_EQ (page.getSaveButton().getBounds(), c.row.withLeft (c.row.getRight() - c.saveWidth));
         EXPECT_EQ (page.getWaveArea(), c.wave);
+        if (c.width == pageWidth)
+        {
+            // The export row: the format on the left, the two exports on the right.
+            EXPECT_EQ (page.getInstrumentButton().getBounds(), R (598, 566, 170, 30));
+            EXPECT_EQ (page.getLayersButton().getBounds(), R (454, 566, 136, 30));
+            EXPECT_EQ (page.getFormatButton().getBounds(), R (20, 566, 300, 30));
+        }
 
         // Painting a page too small for its parts draws what fits.
         cookedPeaks (proc);
@@ -363,4 +373,64 @@ TEST (ResultPage, AClosedDialogHasTheWindowDrawnAgain)
         ResultPage::saveDialogReturned (&page, chosen);
         EXPECT_EQ (window.takeRepainted(), window.getLocalBounds());
     }
+}
+
+TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
+{
+    Cooked cooked;
+    const auto first = cooked.elixir();
+    juce::Component window;
+    window.setSize (pageWidth, pageHeight);
+    RecordingResultPage page (cooked.proc);
+    window.addAndMakeVisible (page);
+    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    window.setVisible (true);
+    EXPECT_EQ (page.getFormatButton().getButtonText(), "WAV 24-BIT, 44.1 KHZ, STEREO ...");
+
+    striptest::click (page.getFormatButton());
+    auto* panel = page.getExportPanel();
+    ASSERT_NE (panel, nullptr);
+    panel->getFormatBox().setSelectedId (6, juce::sendNotificationSync); // FLAC 16-BIT
+    panel->getChannelsBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_FALSE (panel->getPeakKnob().isEnabled()); // only NORMALISE has a peak to set
+    panel->getLevelBox().setSelectedId (2, juce::sendNotificationSync);
+    EXPECT_TRUE (panel->getPeakKnob().isEnabled());
+
+    // Kept at once for every instance; the buttons say so.
+    const auto kept = exportsettings::recall();
+    EXPECT_EQ (kept.format, ExportOptions::Format::flac);
+    EXPECT_EQ (kept.depth, ExportOptions::Depth::int16);
+    EXPECT_TRUE (kept.mono);
+    EXPECT_EQ (kept.level, ExportOptions::Level::normalise);
+    EXPECT_EQ (page.getFormatButton().getButtonText(), "FLAC 16-BIT, 44.1 KHZ, MONO ...");
+
+    // Dragging out takes the elixir in its new form: written again under the same number, the
+    // first file kept.
+    drag (page, designWaveArea.getCentre(), { designWaveArea.getCentre() + juce::Point<int> (20, 0) });
+    ASSERT_EQ (page.drags.size(), 1);
+    const auto flac = page.drags[0];
+    EXPECT_EQ (flac.getFileExtension(), ".flac");
+    EXPECT_TRUE (first.existsAsFile());
+    EXPECT_EQ (cooked.proc.cooked().elixirName(), "ELIXIR #1");
+    const auto back = persisttest::readAudio (flac);
+    EXPECT_EQ (back.bits, 16);
+    EXPECT_EQ (back.audio.getNumChannels(), 1);
+    EXPECT_EQ (page.getSaveButton().getButtonText(), "SAVE FLAC...");
+    EXPECT_TRUE (page.messages.contains ("elixir written as FLAC 16-bit, 44.1 kHz, mono: " + flac.getFileName()));
+
+    // The exports beside it take them too.
+    page.exportLayers();
+    EXPECT_TRUE (page.layersFolder().getChildFile (page.layersFolder().getFileName() + " - MIX.flac").existsAsFile());
+    EXPECT_TRUE (page.messages[page.messages.size() - 1].startsWith ("layers exported: "));
+
+    // An existing folder is replaced only after the question.
+    page.exportLayers();
+    auto* question = page.getReplaceQuestion().getWindow();
+    ASSERT_NE (question, nullptr);
+    question->exitModalState (0);
+    pumpMessagesUntil ([&] { return page.messages[page.messages.size() - 1].startsWith ("nothing saved"); });
+    EXPECT_TRUE (page.messages[page.messages.size() - 1].startsWith ("nothing saved"));
+
+    page.exportInstrument();
+    EXPECT_TRUE (page.instrumentFolder().getChildFile (page.instrumentFolder().getFileName() + ".sfz").existsAsFile());
 }

@@ -1,5 +1,4 @@
-#include "BenchAudio.h"
-#include "plugin/PluginProcessor.h"
+#include "BenchStacks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -53,51 +52,22 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassli
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void load (OrrinthProcessor& proc, int slot, juce::AudioBuffer<float> sample, double rate)
-{
-    proc.slots().placeAudio (slot, std::move (sample), rate, "layer " + juce::String (slot + 1));
-}
 } // namespace
 
-// Typical: the three default slots with 1 s layers of 44.1 kHz stereo, no transposition
-// (linear read), default settings: no effect stage on.
+// The typical stack (see BenchStacks.h).
 static void BM_PlayTypical (benchmark::State& state)
 {
     OrrinthProcessor proc;
-    load (proc, 0, benchaudio::kickLayer (44100.0, 1.0, 50.0, 0.1f, 1), 44100.0);
-    load (proc, 1, benchaudio::kickLayer (44100.0, 1.0, 180.0, 0.3f, 2), 44100.0);
-    load (proc, 2, benchaudio::kickLayer (44100.0, 1.0, 900.0, 0.8f, 3), 44100.0);
+    benchstacks::loadTypical (proc);
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayTypical)->Arg (64)->Arg (512)->UseRealTime();
 
-// Heavy: all ten slots with 2 s layers of 96 kHz stereo, each tuned up an octave with a
-// 12-semitone pitch drop (so the band-limited read runs at 4 to 8 source samples per output
-// sample) and every effect stage on. At that speed a layer lasts about a second, so all ten
-// sound all the time, plus a release tail at every note-on.
-static void loadHeavy (OrrinthProcessor& proc)
-{
-    proc.setActiveSlots (10);
-    for (int slot = 0; slot < 10; ++slot)
-    {
-        load (proc, slot, benchaudio::kickLayer (96000.0, 2.0, 40.0 + 60.0 * slot, 0.1f * (float) slot, 10u + (unsigned) slot), 96000.0);
-        const auto id = [slot] (const char* key) { return juce::String (key) + juce::String (slot); };
-        proc.setParamValue (id ("tune"), 12.0f);
-        proc.setParamValue (id ("pdrp"), 12.0f);
-        proc.setParamValue (id ("hp"), 80.0f);
-        proc.setParamValue (id ("lp"), 8000.0f);
-        proc.setParamValue (id ("eqlo"), 3.0f);
-        proc.setParamValue (id ("eqmid"), -3.0f);
-        proc.setParamValue (id ("eqhi"), 3.0f);
-        proc.setParamValue (id ("drive"), 40.0f);
-        proc.setParamValue (id ("clip"), 30.0f);
-    }
-}
-
+// The heavy stack (see BenchStacks.h), plus a release tail at every note-on.
 static void BM_PlayHeavy (benchmark::State& state)
 {
     OrrinthProcessor proc;
-    loadHeavy (proc);
+    benchstacks::loadHeavy (proc);
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
@@ -107,7 +77,7 @@ BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
 static void BM_PlayHeavyPlayed (benchmark::State& state)
 {
     OrrinthProcessor proc;
-    loadHeavy (proc);
+    benchstacks::loadHeavy (proc);
     for (const auto& [id, value] : { std::pair<const char*, float> { "notemode", 1.0f }, { "human", 1.0f }, { "hlevel", 3.0f },
                                      { "hstart", 2.0f }, { "htune", 20.0f }, { "gate", 1.0f }, { "gaterel", 30.0f } })
         proc.setParamValue (id, value);

@@ -63,7 +63,7 @@ KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit
     return r;
 }
 
-bool KickExporter::writeBuffer (const juce::File& file, juce::AudioBuffer<float> buffer, float gain, juce::int64 seed,
+bool KickExporter::writeBuffer (const juce::File& file, juce::AudioBuffer<float>& buffer, float gain, juce::int64 seed,
                                 const ExportOptions& o) const
 {
     // A gain of exactly 1 is left out, so a kick written as rendered keeps every bit.
@@ -170,7 +170,7 @@ KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool re
     {
         out.gain = gain;
         juce::int64 seed = 0;
-        auto put = [&] (const juce::String& part, const juce::AudioBuffer<float>& buffer)
+        auto put = [&] (const juce::String& part, juce::AudioBuffer<float>& buffer)
         {
             const auto file = into.getChildFile (base + " - " + part + options.extension());
             if (! writeBuffer (file, buffer, gain, seed++, options))
@@ -181,12 +181,14 @@ KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool re
         for (size_t k = 0; k < rendered.stems.size(); ++k)
             if (! put (slotSpecs[(size_t) rendered.stemSlots[k]].name, rendered.stems[k]))
                 return Status::writeFailed;
-        return put ("MIX", rendered.mix) ? Status::ok : Status::writeFailed;
+        auto mix = rendered.mix; // kept at its rendered level for the result
+        return put ("MIX", mix) ? Status::ok : Status::writeFailed;
     });
     if (r.ok())
     {
         r.kick = std::move (rendered.mix);
-        r.kick.applyGain (gain);
+        if (gain != 1.0f)
+            r.kick.applyGain (gain);
     }
     return r;
 }
@@ -262,7 +264,7 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
             map.releaseSeconds = juce::jlimit (1.0, 500.0, (double) layers.params().get (GlobalKey::gateRelease)) / 1000.0;
 
         juce::int64 seed = 0;
-        for (const auto& take : takes)
+        for (auto& take : takes)
         {
             const auto name = base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + ".wav";
             if (! writeBuffer (into.getChildFile (name), take.audio, gain, seed++, wavOptions))

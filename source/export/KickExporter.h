@@ -72,7 +72,8 @@ public:
 
 private:
     Result checkedRender (const kickrender::NoteHit*, bool withStems, kickrender::Rendered&) const;
-    bool writeBuffer (const juce::File&, juce::AudioBuffer<float>, float gain, juce::int64 seed, const ExportOptions&) const;
+    // Sets the buffer's level (and dither) in place, then writes it.
+    bool writeBuffer (const juce::File&, juce::AudioBuffer<float>&, float gain, juce::int64 seed, const ExportOptions&) const;
     // Fills a fresh hidden folder beside `folder`, then puts it in place of `folder`.
     Result writeFolder (const juce::File& folder, bool replace,
                         const std::function<Status (const juce::File& into, Result&)>& fill) const;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "BenchAudio.h"
+#include "plugin/PluginProcessor.h"
+
+// The stacks the benchmarks play and export.
+namespace benchstacks
+{
+inline void load (OrrinthProcessor& proc, int slot, juce::AudioBuffer<float> sample, double rate)
+{
+    proc.slots().placeAudio (slot, std::move (sample), rate, "layer " + juce::String (slot + 1));
+}
+
+// Typical: the three default slots with 1 s layers of 44.1 kHz stereo, no transposition
+// (linear read), default settings: no effect stage on.
+inline void loadTypical (OrrinthProcessor& proc)
+{
+    load (proc, 0, benchaudio::kickLayer (44100.0, 1.0, 50.0, 0.1f, 1), 44100.0);
+    load (proc, 1, benchaudio::kickLayer (44100.0, 1.0, 180.0, 0.3f, 2), 44100.0);
+    load (proc, 2, benchaudio::kickLayer (44100.0, 1.0, 900.0, 0.8f, 3), 44100.0);
+}
+
+// Heavy: all ten slots with 2 s layers of 96 kHz stereo, each tuned up an octave with a
+// 12-semitone pitch drop (so the band-limited read runs at 4 to 8 source samples per output
+// sample) and every effect stage on. At that speed a layer lasts about a second, so all ten
+// sound all the time.
+inline void loadHeavy (OrrinthProcessor& proc)
+{
+    proc.setActiveSlots (10);
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        load (proc, slot, benchaudio::kickLayer (96000.0, 2.0, 40.0 + 60.0 * slot, 0.1f * (float) slot, 10u + (unsigned) slot), 96000.0);
+        const auto id = [slot] (const char* key) { return juce::String (key) + juce::String (slot); };
+        proc.setParamValue (id ("tune"), 12.0f);
+        proc.setParamValue (id ("pdrp"), 12.0f);
+        proc.setParamValue (id ("hp"), 80.0f);
+        proc.setParamValue (id ("lp"), 8000.0f);
+        proc.setParamValue (id ("eqlo"), 3.0f);
+        proc.setParamValue (id ("eqmid"), -3.0f);
+        proc.setParamValue (id ("eqhi"), 3.0f);
+        proc.setParamValue (id ("drive"), 40.0f);
+        proc.setParamValue (id ("clip"), 30.0f);
+    }
+}
+} // namespace benchstacks

@@ -31,7 +31,7 @@ static void BM_EditorIdleCost (benchmark::State& state)
     OrrinthEditor editor (stack.proc);
     editor.setSize (juce::roundToInt (820 * scale), juce::roundToInt (780 * scale));
     auto& cauldron = editor.getContent().getCauldronPage().getCauldron();
-    // What the cauldron's timer asks to be repainted each frame.
+    // What the cauldron asks to be repainted each frame.
     const auto area = editor.getLocalArea (&cauldron, cauldron.animatedArea());
 
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true, juce::SoftwareImageType());
@@ -41,7 +41,7 @@ static void BM_EditorIdleCost (benchmark::State& state)
     for (auto _ : state)
     {
         const auto start = juce::Time::getHighResolutionTicks();
-        cauldron.timerCallback();
+        cauldron.frame (CauldronComponent::tickSeconds);
         juce::Graphics g (image);
         g.reduceClipRegion (area);
         editor.paintEntireComponent (g, true);

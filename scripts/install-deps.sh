@@ -14,6 +14,7 @@ packages=(
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth openbox   # virtual displays, and a window manager where placement matters
     libjack-jackd2-dev jackd2 x11-utils   # the Standalone's JACK headers; the JACK server and window tools its tests use
+    xdotool   # scripts/idle-cost.sh: minimises, resizes and covers the window it measures
     help2man librsvg2-bin lintian   # scripts/package.sh: the man page, the icons, the package check
     clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: libFuzzer with the address and undefined-behaviour sanitizers
 )

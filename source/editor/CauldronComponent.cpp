@@ -31,10 +31,7 @@ void CauldronComponent::reseed (juce::int64 seed)
     }
 }
 
-CauldronComponent::~CauldronComponent()
-{
-    stopTimer();
-}
+CauldronComponent::~CauldronComponent() = default;
 
 // The animation runs only while it can be seen. Kicks played while hidden are forgotten on
 // return, so coming back to the page does not flash for a hit long gone.
@@ -43,12 +40,11 @@ void CauldronComponent::showingChanged (bool showing)
     if (showing)
     {
         lastTriggerCount = processor.engine().triggerCount();
-        lastFrameAt = juce::Time::getMillisecondCounterHiRes();
-        startTimerHz (30);
+        ticker.start (1.0 / tickSeconds);
     }
     else
     {
-        stopTimer();
+        ticker.stop();
     }
 }
 
@@ -78,12 +74,9 @@ void CauldronComponent::setAnimationState (float time, float pulseLevel, float s
     stirAmount = juce::jlimit (0.0f, 1.0f, stirLevel);
 }
 
-void CauldronComponent::timerCallback()
+void CauldronComponent::frame (double secondsSinceLast)
 {
-    const auto now = juce::Time::getMillisecondCounterHiRes();
-    const auto seconds = juce::jlimit (0.0, 0.25, (now - lastFrameAt) * 0.001);
-    lastFrameAt = now;
-    advance ((float) seconds);
+    advance ((float) juce::jlimit (0.0, 0.25, secondsSinceLast));
 }
 
 // The decays and speeds are set per 1/30 s frame; a frame of another length takes them to its

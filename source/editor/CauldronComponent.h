@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CauldronGlow.h"
+#include "editor/FrameTicker.h"
 #include "editor/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -14,8 +15,7 @@ class OrrinthProcessor;
 // waveforms floating on it, bubbles, steam, sparks and circling glyphs; it flashes on every
 // played kick, swirls after a transmute and plays a short pour for every new ingredient. It
 // only reads the processor and takes no mouse input.
-class CauldronComponent : public juce::Component,
-                          private juce::Timer
+class CauldronComponent : public juce::Component
 {
 public:
     struct Bubble
@@ -57,10 +57,10 @@ public:
     // The brew swirls, then settles.
     void stir();
 
-    // The timer asks for a frame 30 times a second while showing; each frame moves the
+    // Frames come 30 times a second while showing, on the window's own refresh; each moves the
     // animation on by the time that really passed since the last one (at most a quarter of a
     // second), so a busy machine drops frames rather than slowing the animation down.
-    void timerCallback() override;
+    void frame (double secondsSinceLast);
     // One frame that moves the animation on by `seconds`: the timer's, and tests' own steps.
     void advance (float seconds);
     void paint (juce::Graphics&) override;
@@ -77,7 +77,8 @@ public:
     float getStirAmount() const noexcept { return stirAmount; }
     const std::vector<Pour>& getPours() const noexcept { return pours; }
     const std::array<Bubble, numBubbles>& getBubbles() const noexcept { return bubbles; }
-    bool isAnimating() const noexcept { return isTimerRunning(); }
+    bool isAnimating() const noexcept { return ticker.isRunning(); }
+    FrameTicker& getTicker() noexcept { return ticker; }
 
 private:
     void showingChanged (bool showing);
@@ -89,9 +90,9 @@ private:
     float pulse = 0.0f;
     float stirAmount = 0.0f;
     int lastTriggerCount = 0;
-    double lastFrameAt = 0.0; // the millisecond counter, when the last frame ran
     juce::Random rng;
     CauldronGlow glow;
+    FrameTicker ticker { *this, [this] (double seconds) { frame (seconds); } };
     ShowingWatcher watcher { *this, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)

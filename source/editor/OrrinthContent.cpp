@@ -134,7 +134,6 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
     buildTitle();
     processor.addChangeListener (this);
-    startTimer (timerMs);
     setSize (editorscale::designWidth, editorscale::designHeight);
 }
 
@@ -216,6 +215,21 @@ void OrrinthContent::cookClicked()
         smoke.begin ([this] { showResult (true); });
     else
         flash (processor.cooked().statusMessage());
+}
+
+// The poll runs only while someone can see its results; coming back, it catches up at once.
+void OrrinthContent::showingChanged (bool showing)
+{
+    if (! showing)
+    {
+        stopTimer();
+        return;
+    }
+    if (! isTimerRunning())
+    {
+        startTimer (timerMs);
+        timerCallback();
+    }
 }
 
 void OrrinthContent::flash (const juce::String& text)

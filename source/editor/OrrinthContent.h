@@ -5,6 +5,7 @@
 #include "editor/PlayPanel.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
+#include "editor/ShowingWatcher.h"
 #include "editor/UndoArrowButton.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/OutputMeterBar.h"
@@ -60,9 +61,11 @@ public:
     void redo();
     // The undo and redo buttons and the A/B switch follow the processor's history.
     void refreshHistoryControls();
-    // Every 400 ms: rerun the analysis if the stack changed, end a flash that has expired and
-    // let MASTER's tooltip say how far the output went over full scale.
+    // Every 400 ms while the window shows (and at once when it shows again): rerun the analysis
+    // if the stack changed, end a flash that has expired and let MASTER's tooltip say how far
+    // the output went over full scale. A hidden or minimised window polls nothing.
     void timerCallback() override;
+    bool isPolling() const noexcept { return isTimerRunning(); }
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -155,6 +158,8 @@ private:
     juce::Image backgroundCache;
     juce::Image rippleCache;
     juce::Path titlePath, titleShadowPath;
+    ShowingWatcher showingWatcher { *this, [this] (bool showing) { showingChanged (showing); } };
+    void showingChanged (bool showing);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthContent)
 };

@@ -12,10 +12,7 @@ OutputMeterBar::OutputMeterBar (OutputMeter& m) : meter (m)
     setRepaintsOnMouseActivity (false);
 }
 
-OutputMeterBar::~OutputMeterBar()
-{
-    stopTimer();
-}
+OutputMeterBar::~OutputMeterBar() = default;
 
 void OutputMeterBar::setClock (Clock c)
 {
@@ -37,7 +34,7 @@ void OutputMeterBar::showingChanged (bool isShowing)
     }
     else
     {
-        stopTimer();
+        ticker.stop();
     }
 }
 
@@ -56,9 +53,7 @@ void OutputMeterBar::update()
 
     if (isShowing())
     {
-        const auto hz = motion.isMoving() ? movingHz : restingHz;
-        if (! isTimerRunning() || getTimerInterval() != 1000 / hz)
-            startTimer (1000 / hz);
+        ticker.start (motion.isMoving() ? movingHz : restingHz);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FrameTicker.h"
 #include "editor/ShowingWatcher.h"
 #include "metering/MeterBallistics.h"
 
@@ -14,8 +15,7 @@ class OutputMeter;
 // It reads the processor's OutputMeter on its own clock, only while it is on screen, quickly
 // while the bar moves and slowly while all is silent.
 class OutputMeterBar : public juce::Component,
-                       public juce::SettableTooltipClient,
-                       private juce::Timer
+                       public juce::SettableTooltipClient
 {
 public:
     static constexpr int movingHz = 30, restingHz = 8;
@@ -28,10 +28,12 @@ public:
     using Clock = std::function<double()>;
     void setClock (Clock);
 
-    // Message thread: reads the meter once, as a timer tick does.
+    // Message thread: reads the meter once, as a frame does.
     void update();
     // Message thread: what the bar shows.
     const MeterBallistics& ballistics() const noexcept { return motion; }
+    // Message thread: the frames it takes, none while hidden.
+    const FrameTicker& getTicker() const noexcept { return ticker; }
     bool isClipLit() const noexcept { return clipLit; }
 
     // What MASTER's tooltip says about the level: how far the output went over full scale
@@ -42,7 +44,6 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    void timerCallback() override { update(); }
     void showingChanged (bool showing);
     float levelToY (float db, juce::Rectangle<float> bar) const noexcept;
     juce::Rectangle<float> clipMarkArea() const noexcept;
@@ -52,6 +53,7 @@ private:
     MeterBallistics motion;
     bool clipLit = false;
     Clock clock { [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
+    FrameTicker ticker { *this, [this] (double) { update(); } };
     ShowingWatcher showing { *this, [this] (bool s) { showingChanged (s); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputMeterBar)

@@ -325,7 +325,7 @@ TEST (CauldronView, AnimatesOnlyWhileShowing)
     playHits (proc, 4);
     page.setVisible (true);
     EXPECT_TRUE (cauldron.isAnimating());
-    cauldron.timerCallback();
+    cauldron.frame (CauldronComponent::tickSeconds);
     EXPECT_EQ (cauldron.getPulse(), 0.0f);
 
     cauldron.setVisible (false);

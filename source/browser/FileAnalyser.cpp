@@ -106,14 +106,14 @@ std::optional<FileFacts> FileAnalyser::request (const juce::File& file)
     if (queued.contains (file.getFullPathName()))
         return std::nullopt;
     queued.add (file.getFullPathName());
-    pool.addJob (new Job (*this, file), true);
+    pool.addJob (new Job (*this, file));
     return std::nullopt;
 }
 
 void FileAnalyser::cancelQueued()
 {
     // Jobs not yet started are removed; running ones finish and report as usual.
-    pool.removeAllJobs (false, 0, nullptr);
+    pool.removeAllJobs (false, 0);
     const juce::ScopedLock hold (lock);
     queued.clear();
 }

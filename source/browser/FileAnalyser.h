@@ -1,6 +1,8 @@
 #pragma once
 
+
 #include "browser/AnalysisCache.h"
+#include "threads/LazyThreadPool.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_events/juce_events.h>
@@ -40,7 +42,7 @@ private:
     class Job;
 
     AnalysisCache& cache;
-    juce::ThreadPool pool;
+    LazyThreadPool pool;
     mutable juce::CriticalSection lock;
     juce::StringArray queued; // paths queued or running
     std::vector<std::pair<juce::File, FileFacts>> finished;

@@ -55,7 +55,7 @@ void FitRanker::start (std::shared_ptr<const stackfit::StackPicture> picture, st
     }
     pool.removeAllJobs (false, 0);
     if (picture != nullptr && ! candidates.empty())
-        pool.addJob (new Job (*this, generation.load(), std::move (picture), std::move (candidates)), true);
+        pool.addJob (new Job (*this, generation.load(), std::move (picture), std::move (candidates)));
 }
 
 std::vector<std::pair<juce::File, stackfit::Judged>> FitRanker::takeJudged()

@@ -1,6 +1,8 @@
 #pragma once
 
+
 #include "fit/StackFit.h"
+#include "threads/LazyThreadPool.h"
 
 #include <juce_core/juce_core.h>
 #include <juce_events/juce_events.h>
@@ -30,7 +32,7 @@ public:
 private:
     class Job;
 
-    juce::ThreadPool pool { 1 };
+    LazyThreadPool pool { 1 };
     mutable juce::CriticalSection lock;
     std::vector<std::pair<juce::File, stackfit::Judged>> judged;
     std::atomic<int> generation { 0 };

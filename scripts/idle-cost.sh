@@ -58,19 +58,23 @@ switches_of() {
 measure() {
     local what="$1"
     sleep 5 # settle: whatever the change started (a repaint, a resize) is over
+    # The size the window really has (a window manager may refuse one), for the record.
+    local size
+    size="$(xdotool getwindowgeometry "$window" 2>/dev/null | awk '/Geometry/ { print $2 }')"
+    what="$what (${size:-?})"
     local c0 x0 s0 c1 x1 s1
     c0=$(cpu_of "$instance"); x0=$(cpu_of "$xserver"); s0=$(switches_of "$instance")
     sleep "$seconds"
     c1=$(cpu_of "$instance"); x1=$(cpu_of "$xserver"); s1=$(switches_of "$instance")
     awk -v w="$what" -v c=$((c1 - c0)) -v x=$((x1 - x0)) -v s=$((s1 - s0)) -v t="$ticks" -v d="$seconds" \
-        'BEGIN { printf "%-22s %6.2f %% of a core   %7.1f switches/s   X server %5.2f %%\n", w, 100 * c / t / d, s / d, 100 * x / t / d }'
+        'BEGIN { printf "%-34s %6.2f %% of a core   %7.1f switches/s   X server %5.2f %%\n", w, 100 * c / t / d, s / d, 100 * x / t / d }'
 }
 
 echo "Idle cost of the Standalone's editor over ${seconds} s per state ($(nproc) cores)"
 xdotool windowsize --sync "$window" 820 780 2>/dev/null || true
-measure "design size 820x780"
+measure "design size"
 xdotool windowsize --sync "$window" 1640 1560 2>/dev/null || true
-measure "twice 1640x1560"
+measure "twice the size"
 xdotool windowsize --sync "$window" 820 780 2>/dev/null || true
 xdotool windowminimize --sync "$window" 2>/dev/null || xdotool windowminimize "$window"
 measure "minimised"

@@ -22,10 +22,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
         keyBox.addItem (juce::String ("Key: ") + noteNames[i], i + 1);
     keyBox.setSelectedId (1, juce::dontSendNotification);
     keyBox.onChange = [this] { rootChosen = true; };
-    keyBox.setColour (juce::ComboBox::backgroundColourId, theme::inset);
-    keyBox.setColour (juce::ComboBox::textColourId, theme::text);
-    keyBox.setColour (juce::ComboBox::outlineColourId, theme::gold.withAlpha (0.3f));
-    keyBox.setColour (juce::ComboBox::arrowColourId, theme::gold);
+    theme::styleChoiceBox (keyBox);
     addAndMakeVisible (keyBox);
 
     for (auto* button : std::initializer_list<juce::TextButton*> { &matchTuneButton, &autoAlignButton, &fixPhaseButton,

@@ -24,10 +24,7 @@ const char* captionTexts[] { "FORMAT", "RATE", "CHANNELS", "LEVEL", "NAME", "VEL
 
 void styleBox (juce::ComboBox& box, const juce::String& tip)
 {
-    box.setColour (juce::ComboBox::backgroundColourId, theme::inset);
-    box.setColour (juce::ComboBox::textColourId, theme::text);
-    box.setColour (juce::ComboBox::outlineColourId, theme::gold.withAlpha (0.3f));
-    box.setColour (juce::ComboBox::arrowColourId, theme::gold);
+    theme::styleChoiceBox (box);
     box.setTooltip (tip);
 }
 

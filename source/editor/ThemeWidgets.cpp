@@ -29,6 +29,14 @@ void styleHeaderCaption (juce::Label& label)
     label.setFont (monoSemi (typesize::headerCaption));
 }
 
+void styleChoiceBox (juce::ComboBox& box)
+{
+    box.setColour (juce::ComboBox::backgroundColourId, inset);
+    box.setColour (juce::ComboBox::textColourId, text);
+    box.setColour (juce::ComboBox::outlineColourId, gold.withAlpha (0.3f));
+    box.setColour (juce::ComboBox::arrowColourId, gold);
+}
+
 void drawFocusMark (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour)
 {
     g.setColour (colour);

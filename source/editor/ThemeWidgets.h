@@ -15,4 +15,8 @@ void styleHeaderKnob (juce::Slider&, juce::Colour, juce::Slider::TextEntryBoxPos
                       int boxWidth = 64, int boxHeight = 16);
 // The caption above or under such a knob.
 void styleHeaderCaption (juce::Label&);
+
+// A choice box (the key for MATCH TUNE, the export options): inset ground, paper text, a faint
+// gold outline and a gold arrow.
+void styleChoiceBox (juce::ComboBox&);
 } // namespace theme

@@ -88,7 +88,7 @@ juce::String ExportOptions::describe (double hostRate) const
 juce::String ExportOptions::problem() const
 {
     if (depth == Depth::float32 && format != Format::wav)
-        return "32-bit float is written as WAV only";
+        return floatOnlyInWav;
     return {};
 }
 

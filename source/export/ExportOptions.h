@@ -53,6 +53,7 @@ struct ExportOptions
     juce::String describe (double hostRate) const;
     // Why the options cannot be written (a depth the format does not carry), or empty.
     juce::String problem() const;
+    static constexpr const char* floatOnlyInWav = "32-bit float is written as WAV only";
 
     // Keeps every value within what the instrument offers; unknown or broken ones fall back to
     // the defaults. Used on whatever was read from disk or typed.

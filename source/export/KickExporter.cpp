@@ -3,17 +3,27 @@
 #include "export/ExportFile.h"
 #include "export/SfzMap.h"
 #include "params/SlotTable.h"
+#include "persistence/ElixirShaping.h"
 
 #include <cmath>
 
 namespace
 {
 constexpr float quietestPeak = 0.000001f;
-constexpr float cookCeiling = 0.95f;
 
 juce::String hiddenSibling (const juce::File& f, const char* what)
 {
     return "." + f.getFileName() + "." + what + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt());
+}
+
+// The level gain (a gain of exactly 1 is left out, so a kick written as rendered keeps every
+// bit), then the dither a 16-bit file takes.
+void levelForFile (juce::AudioBuffer<float>& buffer, float gain, juce::int64 seed, const ExportOptions& o)
+{
+    if (gain != 1.0f)
+        buffer.applyGain (gain);
+    if (o.depth == ExportOptions::Depth::int16)
+        exportfile::ditherTo16Bits (buffer, seed);
 }
 
 juce::String noteTag (int note)
@@ -42,7 +52,7 @@ float KickExporter::levelGain (const ExportOptions& o, float peak)
         case ExportOptions::Level::raw:       return 1.0f;
         case ExportOptions::Level::limit:     break;
     }
-    return peak > cookCeiling ? cookCeiling / peak : 1.0f;
+    return persistence::elixirCeilingGain (peak);
 }
 
 KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit, bool withStems, kickrender::Rendered& out) const
@@ -66,11 +76,7 @@ KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit
 bool KickExporter::writeBuffer (const juce::File& file, juce::AudioBuffer<float>& buffer, float gain, juce::int64 seed,
                                 const ExportOptions& o) const
 {
-    // A gain of exactly 1 is left out, so a kick written as rendered keeps every bit.
-    if (gain != 1.0f)
-        buffer.applyGain (gain);
-    if (o.depth == ExportOptions::Depth::int16)
-        exportfile::ditherTo16Bits (buffer, seed);
+    levelForFile (buffer, gain, seed, o);
     return exportfile::write (file, buffer, o.renderRate (hostRate), o);
 }
 
@@ -83,11 +89,10 @@ KickExporter::Result KickExporter::writeKick (const juce::File& folder, const Na
 
     r.gain = levelGain (options, kickrender::peakOf (rendered.mix));
     auto kick = std::move (rendered.mix);
-    if (r.gain != 1.0f)
-        kick.applyGain (r.gain);
     auto written = kick;
-    if (options.depth == ExportOptions::Depth::int16)
-        exportfile::ditherTo16Bits (written, 0);
+    levelForFile (written, r.gain, 0, options);
+    if (r.gain != 1.0f)
+        kick.applyGain (r.gain); // the picture's copy, undithered
 
     const auto numbered = ! exportnames::hasRandomSuffix (options.namePattern);
     const auto file = exportfile::writeNew (folder, [&] (int candidate)
@@ -298,7 +303,7 @@ juce::String KickExporter::message (const Result& r)
         case Status::empty:        return "(!) nothing to export: the cauldron is empty; add ingredients first";
         case Status::silent:       return "(!) nothing to export: every layer is muted, at zero, or trimmed to silence";
         case Status::folderExists: return "(!) " + r.target.getFullPathName() + " exists already";
-        case Status::badOptions:   return "(!) 32-bit float is written as WAV only";
+        case Status::badOptions:   return juce::String ("(!) ") + ExportOptions::floatOnlyInWav;
         case Status::writeFailed:  return "(!) could not write the kick to " + r.target.getFullPathName();
         case Status::ok:           break;
     }

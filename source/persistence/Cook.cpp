@@ -35,7 +35,7 @@ juce::String Cook::statusMessage() const
         case Status::writeFailed: return "(!) could not write the kick to " + persistence::elixirFolder().getFullPathName();
         case Status::silent:      return "(!) nothing to hear: every layer is muted, at zero, or trimmed to silence";
         case Status::empty:       return "(!) the cauldron is empty; add ingredients first";
-        case Status::badOptions:  return "(!) 32-bit float is written as WAV only";
+        case Status::badOptions:  return juce::String ("(!) ") + ExportOptions::floatOnlyInWav;
         case Status::ok:          break;
     }
     return {};

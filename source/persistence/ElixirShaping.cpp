@@ -34,11 +34,8 @@ void fadeElixirTail (juce::AudioBuffer<float>& buffer, double rate)
     }
 }
 
-float limitElixirPeak (juce::AudioBuffer<float>& buffer)
+float elixirCeilingGain (float peak)
 {
-    const auto peak = buffer.getMagnitude (0, buffer.getNumSamples());
-    if (peak > 0.95f)
-        buffer.applyGain (0.95f / peak);
-    return peak;
+    return peak > 0.95f ? 0.95f / peak : 1.0f;
 }
 } // namespace persistence

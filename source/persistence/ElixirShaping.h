@@ -15,7 +15,6 @@ int elixirFadeLength (int length, double rate);
 // the very last sample, so the file ends without a click wherever the ruling cut it.
 void fadeElixirTail (juce::AudioBuffer<float>&, double rate);
 
-// Brings a peak above 0.95 down to exactly 0.95; quieter elixirs stay as they are. Returns
-// the peak found before any scaling.
-float limitElixirPeak (juce::AudioBuffer<float>&);
+// The gain that brings a peak above 0.95 down to exactly 0.95; quieter elixirs keep a gain of 1.
+float elixirCeilingGain (float peak);
 } // namespace persistence

@@ -22,6 +22,9 @@ Recipe options (every command takes them; applied in this order):
                      --formula, in command-line order
   --active N         use N slots, 3..10
   --load N=PATH      load an audio file (wav, aif, aiff, flac, ogg, mp3) into slot N (0..9); repeatable
+  --generate N=KIND:SETTINGS
+                     make a layer from nothing into slot N: KIND sub, body, click or noise,
+                     SETTINGS as ID=VALUE,... (see `generate`); repeatable
   --missing N=PATH   mark slot N as missing its sample PATH, as a recipe whose file is gone; repeatable
   --set ID=VALUE     set a parameter in its own units (tune3=-2.5, master=0.8, mute1=1); repeatable
   --lock KEY N       lock setting KEY (mix, tune, off, pol, eqlo, eqmid, eqhi, hp, lp, drive, clip,
@@ -107,6 +110,12 @@ Commands:
   demo-layers -o FOLDER [--rate R]
                      synthesise the demo kick's three layers (Sub Drop, Body Thump, Click Tick)
                      as 24-bit WAV files; scripts/make-demo.sh seals them into the demo formula
+  generate (--kind KIND [--set ID=VALUE ...] | --settings KIND:ID=VALUE,...) [--bits 16|24|32] -o OUT.wav
+                     one layer made from nothing, mono at 48000 Hz (32-bit float unless --bits).
+                     sub: start end (Hz) sweep length (ms) drive (%); body: wave (0 sine,
+                     1 triangle) start end sweep length noise; click: type (0 impulse, 1 noise)
+                     tone (Hz) length (ms); noise: tone (Hz) attack decay (ms). Values beyond
+                     a range are held to it; settings not given keep their defaults
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -129,6 +138,7 @@ const std::map<juce::String, Command> commands {
     { "formula", runFormula },
     { "state", runState },
     { "demo-layers", runDemoLayers },
+    { "generate", runGenerate },
 };
 } // namespace
 

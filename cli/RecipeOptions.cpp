@@ -5,6 +5,7 @@
 #include "persistence/FormulaFlow.h"
 #include "persistence/HostBlob.h"
 #include "params/ParameterIds.h"
+#include "generate/GeneratedLayer.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -151,6 +152,14 @@ bool takeFlag (juce::StringArray& args, const juce::String& name)
     return true;
 }
 
+generate::Settings parseGenerator (const juce::String& text, const juce::String& arg)
+{
+    const auto parsed = generate::parse (text);
+    if (! parsed.settings)
+        fail (arg, parsed.problem);
+    return *parsed.settings;
+}
+
 RecipeOptions takeRecipeOptions (juce::StringArray& args)
 {
     RecipeOptions r;
@@ -160,7 +169,7 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     {
         const auto& a = args[i];
         const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock"
-                                || a == "--formula" || a == "--state";
+                                || a == "--formula" || a == "--state" || a == "--generate";
         if (! takesValue)
         {
             rest.add (a);
@@ -183,6 +192,12 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
             if (path.isEmpty())
                 fail (arg, "missing file path");
             r.loads.add ({ parseSlot (slot, arg), fileArgument (path), arg });
+        }
+        else if (a == "--generate")
+        {
+            // The slot's own "=" comes first; the settings keep theirs.
+            const auto [slot, settings] = splitAssignment (value, arg);
+            r.generated.push_back ({ parseSlot (slot, arg), parseGenerator (settings, arg) });
         }
         else if (a == "--missing")
         {
@@ -222,7 +237,7 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
 
 bool hasRecipeOptions (const RecipeOptions& r)
 {
-    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.missing.isEmpty() || ! r.sets.isEmpty()
+    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.generated.empty() || ! r.missing.isEmpty() || ! r.sets.isEmpty()
            || ! r.locks.isEmpty() || r.activeSlots > 0;
 }
 
@@ -242,6 +257,11 @@ void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
     for (const auto& load : r.loads)
         if (! proc.slots().loadSample (load.slot, load.file))
             fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
+
+    // Made in memory, with no file of their own: a recipe saved from here makes them again
+    // from their settings, and the user's Generated folder is left alone.
+    for (const auto& g : r.generated)
+        generate::installInto (proc.slots(), g.slot, g.settings, {});
 
     for (const auto& m : r.missing)
         proc.slots().markSlotMissing (m.slot, m.path);

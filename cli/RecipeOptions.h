@@ -1,6 +1,10 @@
 #pragma once
 
+#include "generate/GeneratorSettings.h"
+
 #include <juce_core/juce_core.h>
+
+#include <vector>
 
 class OrrinthProcessor;
 
@@ -13,6 +17,7 @@ struct RecipeOptions
     struct Set { juce::String id; juce::String text; juce::String arg; };
     struct Lock { juce::String key; int slot; };
     struct Missing { int slot; juce::String path; };
+    struct Generate { int slot; generate::Settings settings; };
     // A whole recipe to start from: a formula file or a host state blob, in command-line order.
     struct Source { bool isFormula; juce::File file; juce::String arg; };
 
@@ -21,6 +26,7 @@ struct RecipeOptions
     juce::Array<Set> sets;
     juce::Array<Lock> locks;
     juce::Array<Missing> missing;
+    std::vector<Generate> generated;
     int activeSlots = -1; // -1: leave the processor's count alone
 };
 
@@ -28,7 +34,7 @@ struct RecipeOptions
 RecipeOptions takeRecipeOptions (juce::StringArray& args);
 
 // Applies the options to the processor: formulas and host states first, then slot count,
-// loads, missing samples, parameter values, locks.
+// loads, generated layers, missing samples, parameter values, locks.
 // Throws CliError naming the argument that cannot be applied.
 void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
 
@@ -49,6 +55,9 @@ juce::Array<juce::File> takeCandidates (juce::StringArray& args);
 
 // Parses the value of --rate: a sample rate from 8000 to 384000 Hz, or throws saying so.
 double parseRate (const juce::String& text);
+
+// Parses generator settings ("sub:start=180,end=48"), or throws naming the argument.
+generate::Settings parseGenerator (const juce::String& text, const juce::String& arg);
 
 // Removes "--name VALUE" from args and returns VALUE, or fallback when absent.
 juce::String takeOption (juce::StringArray& args, const juce::String& name, const juce::String& fallback = {});

@@ -9,7 +9,8 @@
 // later saves name one that exists.
 namespace persistence
 {
-bool loadEmbeddedSample (SlotBank& bank, int slot, const juce::String& base64Flac, const juce::String& storedPath)
+bool loadEmbeddedSample (SlotBank& bank, int slot, const juce::String& base64Flac, const juce::String& storedPath,
+                         bool unpack)
 {
     if (slot < 0 || slot >= numSlots)
         return false;
@@ -31,7 +32,7 @@ bool loadEmbeddedSample (SlotBank& bank, int slot, const juce::String& base64Fla
 
     // Unpacking is a courtesy: if it fails the sample still plays from memory, and the slot
     // counts as restored either way.
-    if (installed && ! source.existsAsFile())
+    if (installed && unpack && ! source.existsAsFile())
     {
         const auto unpacked = unpackIngredient (ingredientsFolder(), bank.getSlotSampleName (slot), base64Flac, flac);
         if (unpacked != juce::File())

@@ -15,6 +15,9 @@ inline juce::File orrinthMusicFolder()
 // Where a formula's stored audio is unpacked when its own file is gone.
 inline juce::File ingredientsFolder() { return orrinthMusicFolder().getChildFile ("Ingredients"); }
 
+// Where generated layers are kept as files, so hosts and formulas can name them like any sample.
+inline juce::File generatedFolder() { return orrinthMusicFolder().getChildFile ("Generated"); }
+
 // Where every cook writes its elixir.
 inline juce::File elixirFolder() { return orrinthMusicFolder().getChildFile ("Elixirs"); }
 

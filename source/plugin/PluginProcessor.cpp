@@ -23,6 +23,8 @@ OrrinthProcessor::OrrinthProcessor()
 OrrinthProcessor::~OrrinthProcessor()
 {
     cancelPendingUpdate();
+    if (previewFolder != juce::File())
+        previewFolder.deleteRecursively();
     parameters.state.removeListener (this);
     for (auto* p : getParameters())
         p->removeListener (this);

@@ -8,6 +8,7 @@
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
 #include "export/KickExporter.h"
+#include "generate/GeneratorSettings.h"
 #include "persistence/Cook.h"
 #include "tools/ToolIdle.h"
 
@@ -119,6 +120,16 @@ public:
     bool keepCandidate();
     const CandidatePreview& candidate() const noexcept { return trial; }
 
+    //==============================================================================
+    // Layers made from nothing; message thread. A preview puts the layer on trial in the slot
+    // as a candidate is (the recipe is untouched); generating makes it the slot's sample as one
+    // undo step ("generate CORE"), kept as a file under the Generated folder and marked with
+    // its settings, so it can be opened and changed again.
+    bool previewGenerated (int slot, const generate::Settings&);
+    bool generateLayer (int slot, const generate::Settings&);
+    // The settings the slot's layer was generated from, if it was.
+    std::optional<generate::Settings> generatorOf (int slot) const;
+
     // The phase line; message thread. updatePhaseStatus does not broadcast; refreshAnalysis
     // reruns the check, and broadcasts, only when its change fingerprint moved.
     void updatePhaseStatus();
@@ -228,6 +239,9 @@ private:
     // Puts a candidate's slot and settings back, without the phase line or a broadcast; false
     // when none was on trial.
     bool putBackCandidate();
+    // The layer's audio in a file of its own for a candidate trial; rewritten at every preview.
+    juce::File generatedPreviewFile (const generate::Settings&);
+    juce::File previewFolder;
     // AUTO-ALIGN and FIX PHASE, each for one slot alone, their edits applied in turn.
     void fitSlot (int slot, bool align, bool phase);
     // The recipe as it stands without a candidate on trial, for the history and the saves.

@@ -2,52 +2,13 @@
 
 #include "plugin/BoundedMessageLock.h"
 
-#include "persistence/EmbeddedSample.h"
 #include "persistence/HostBlob.h"
 #include "persistence/RecipeTree.h"
+#include "persistence/SlotRecords.h"
 
 namespace
 {
 const juce::Identifier samplesType { "SAMPLES" }, embedType { "EMBED" };
-
-juce::Identifier slotProperty (int slot) { return "slot" + juce::String (slot); }
-
-// A stored path names a file worth opening only when it is absolute and holds bytes; the
-// size test also turns away devices and pipes, which report none and could block a read.
-juce::File readableFileAt (const juce::String& storedPath)
-{
-    if (! juce::File::isAbsolutePath (storedPath))
-        return {};
-    const juce::File file (storedPath);
-    return file.existsAsFile() && file.getSize() > 0 ? file : juce::File();
-}
-
-bool installFromFile (SlotBank& bank, int slot, const juce::String& storedPath)
-{
-    const auto file = readableFileAt (storedPath);
-    if (file == juce::File())
-        return false;
-    std::unique_ptr<juce::AudioFormatReader> reader (bank.formats().createReaderFor (file));
-    return reader != nullptr && bank.installSample (slot, *reader, file.getFileNameWithoutExtension(), file.getFullPathName());
-}
-
-// A slot comes back from its file, else from the audio stored in the tree, else as missing
-// under the path it was saved with; a slot the recipe leaves empty is emptied.
-void restoreSlot (SlotBank& bank, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed)
-{
-    const auto storedPath = samples.getProperty (slotProperty (slot)).toString();
-
-    if (installFromFile (bank, slot, storedPath))
-        return;
-    if (embed.hasProperty (slotProperty (slot))
-        && persistence::loadEmbeddedSample (bank, slot, embed.getProperty (slotProperty (slot)).toString(), storedPath))
-        return;
-
-    if (storedPath.isNotEmpty())
-        bank.markSlotMissing (slot, storedPath);
-    else if (bank.getSlotSampleName (slot).isNotEmpty() || bank.isSlotMissing (slot))
-        bank.clearSample (slot);
-}
 } // namespace
 
 // The parameters as a restore checks values against them.
@@ -78,8 +39,7 @@ juce::ValueTree OrrinthProcessor::liveRecipe()
 
     // Every slot is written, active or not; a missing slot keeps the path it was last known under.
     auto samples = tree.getOrCreateChildWithName (samplesType, nullptr);
-    for (int slot = 0; slot < numSlots; ++slot)
-        samples.setProperty (slotProperty (slot), bank.getSlotPath (slot), nullptr);
+    persistence::writeSlotRecords (samples, bank);
     withoutCandidate (tree);
     return tree;
 }
@@ -91,7 +51,7 @@ void OrrinthProcessor::withoutCandidate (juce::ValueTree& recipe) const
         return;
     auto samples = recipe.getChildWithName (samplesType);
     if (samples.isValid())
-        samples.setProperty (slotProperty (t->slot), t->slotBefore.path, nullptr);
+        persistence::writeSlotRecord (samples, t->slot, t->slotBefore.path, t->slotBefore.generator);
     for (const auto& s : t->settingsBefore)
     {
         auto param = recipe.getChildWithProperty ("id", s.id);
@@ -265,6 +225,6 @@ void OrrinthProcessor::applyCleanRecipe (const persistence::CleanRecipe& recipe)
 
     const auto samples = parameters.state.getChildWithName (samplesType);
     for (int slot = 0; slot < numSlots; ++slot)
-        restoreSlot (bank, slot, samples, recipe.embed);
+        persistence::restoreSlot (bank, slot, samples, recipe.embed);
     sendChangeMessage();
 }

@@ -68,13 +68,19 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
     if (! isSlotIndex (slot))
         return false;
 
-    // Decoding and analysis happen here, on a buffer no other thread sees yet; a decoder that
-    // gives up leaves the slot exactly as it was.
+    // Decoding and analysis happen on a buffer no other thread sees yet; a decoder that gives
+    // up leaves the slot exactly as it was.
     auto decoded = sampledecoding::decode (reader);
     if (! decoded)
         return false;
-    auto fresh = std::move (*decoded);
-    const auto rate = reader.sampleRate;
+    return installAudio (slot, std::move (*decoded), reader.sampleRate, displayName, path);
+}
+
+bool SlotBank::installAudio (int slot, juce::AudioBuffer<float> fresh, double rate, const juce::String& displayName,
+                             const juce::String& path)
+{
+    if (! isSlotIndex (slot) || fresh.getNumSamples() == 0 || fresh.getNumChannels() == 0 || ! (rate > 0.0))
+        return false;
 
     computePeaks (fresh, peaks[(size_t) slot]);
     analyses[(size_t) slot] = sampledecoding::analyse (fresh, rate);
@@ -89,6 +95,7 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
     auto name = displayName.isNotEmpty() ? displayName : fileNameOfPath (path);
     names[(size_t) slot] = name.isNotEmpty() ? name : juce::String ("sample");
     paths[(size_t) slot] = path;
+    generators[(size_t) slot].clear();
     missing[(size_t) slot] = false;
 
     changed (true);
@@ -96,6 +103,20 @@ bool SlotBank::installSample (int slot, juce::AudioFormatReader& reader, const j
     // `audio` now holds the replaced sample, freed here (unless a snapshot keeps it), after the
     // lock was let go.
     return true;
+}
+
+void SlotBank::markGenerated (int slot, const juce::String& settingsText)
+{
+    if (isSlotIndex (slot) && generators[(size_t) slot] != settingsText)
+    {
+        generators[(size_t) slot] = settingsText;
+        changed (false);
+    }
+}
+
+juce::String SlotBank::getSlotGenerator (int slot) const
+{
+    return isSlotIndex (slot) ? generators[(size_t) slot] : juce::String();
 }
 
 bool SlotBank::loadSample (int slot, const juce::File& file)
@@ -124,6 +145,7 @@ void SlotBank::clearSample (int slot)
 
     names[(size_t) slot].clear();
     paths[(size_t) slot].clear();
+    generators[(size_t) slot].clear();
     missing[(size_t) slot] = false;
     peaks[(size_t) slot].clear();
     analyses[(size_t) slot] = SlotAnalysis();
@@ -158,6 +180,7 @@ void SlotBank::placeAudio (int slot, juce::AudioBuffer<float> buffer, double rat
     std::shared_ptr<const SlotAudio> audio = std::move (made);
     swapAudio (slot, audio);
     names[(size_t) slot] = name;
+    generators[(size_t) slot].clear();
 }
 
 // The removals are counted before the count shrinks: a player that sees the smaller count has
@@ -175,7 +198,7 @@ SlotSnapshot SlotBank::snapshot (int slot) const
     if (! isSlotIndex (slot))
         return {};
     const auto s = (size_t) slot;
-    return { slots[s], names[s], paths[s], missing[s], peaks[s], analyses[s] };
+    return { slots[s], names[s], paths[s], generators[s], missing[s], peaks[s], analyses[s] };
 }
 
 void SlotBank::restore (int slot, const SlotSnapshot& from)
@@ -192,6 +215,7 @@ void SlotBank::restore (int slot, const SlotSnapshot& from)
     }
     names[s] = from.name;
     paths[s] = from.path;
+    generators[s] = from.generator;
     missing[s] = from.missing;
     peaks[s] = from.peaks;
     analyses[s] = from.analysis;

@@ -41,6 +41,13 @@ public:
     // Loading and clearing; message thread. installSample is the one road by which audio
     // enters a slot; a slot index outside 0..9 does nothing.
     bool installSample (int slot, juce::AudioFormatReader&, const juce::String& displayName, const juce::String& path);
+    // Audio made in memory (a generated layer) into a slot, analysed as a decoded file is; an
+    // empty buffer is refused.
+    bool installAudio (int slot, juce::AudioBuffer<float>, double sampleRate, const juce::String& displayName,
+                       const juce::String& path);
+    // The slot's sample was made by the generator from these settings (as text); any later
+    // load, clear or relink forgets them.
+    void markGenerated (int slot, const juce::String& settingsText);
     bool loadSample (int slot, const juce::File&);
     void clearSample (int slot);
     void markSlotMissing (int slot, const juce::String& path);
@@ -71,6 +78,7 @@ public:
     juce::String getSlotSampleName (int slot) const;
     juce::String getSlotPath (int slot) const;
     juce::String getSlotMissingName (int slot) const;
+    juce::String getSlotGenerator (int slot) const; // the generator's settings text, or empty
     int countMissingSlots() const; // among the active slots
     const juce::Array<float>& getSlotPeaks (int slot) const;
     const SlotAnalysis& analysis (int slot) const;
@@ -114,6 +122,7 @@ private:
 
     std::array<juce::String, numSlots> names;
     std::array<juce::String, numSlots> paths;
+    std::array<juce::String, numSlots> generators;
     std::array<bool, numSlots> missing {};
     std::array<juce::Array<float>, numSlots> peaks;
     std::array<SlotAnalysis, numSlots> analyses {};

@@ -26,13 +26,14 @@ struct SlotSnapshot
 {
     std::shared_ptr<const SlotAudio> audio; // none: an empty or missing slot
     juce::String name, path;
+    juce::String generator; // a generated layer's settings as text; empty for a sample from a file
     bool missing = false;
     juce::Array<float> peaks;
     SlotAnalysis analysis;
 
     bool operator== (const SlotSnapshot& o) const
     {
-        return audio == o.audio && name == o.name && path == o.path && missing == o.missing && peaks == o.peaks
+        return audio == o.audio && name == o.name && path == o.path && generator == o.generator && missing == o.missing && peaks == o.peaks
                && analysis.onsetSample == o.analysis.onsetSample && analysis.pitchHz == o.analysis.pitchHz
                && analysis.pitchConfidence == o.analysis.pitchConfidence;
     }

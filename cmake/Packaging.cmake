@@ -4,7 +4,7 @@
 #   /usr/lib/lv2/Orrinth.lv2          the LV2 bundle
 #   /usr/bin/orrinth                  the Standalone application, with a desktop entry and icons
 #   /usr/bin/orrinth-cli              the command-line tool, with a man page made from its help
-#   /usr/share/orrinth/               the demo formula
+#   /usr/share/orrinth/               the demo formula, and the factory formulas in formulas/
 #   /usr/share/doc/orrinth/           copyright and changelog
 #
 # Everything the plug-in needs at run time (fonts, colours, the emblem) is compiled into it; the
@@ -53,6 +53,7 @@ if(ORRINTH_RSVG AND ORRINTH_HELP2MAN AND ORRINTH_GZIP AND TARGET orrinth-cli)
     list(APPEND generated ${ORRINTH_GENERATED_DIR}/orrinth-cli.1.gz ${ORRINTH_GENERATED_DIR}/orrinth.1.gz
                           ${ORRINTH_GENERATED_DIR}/changelog.gz)
     add_custom_target(orrinth-package-files ALL DEPENDS ${generated})
+    add_dependencies(orrinth-package-files orrinth-factory)
 else()
     message(STATUS "rsvg-convert or help2man missing: no icons or man pages, no install rules")
     return()
@@ -76,6 +77,7 @@ endforeach()
 install(FILES ${ORRINTH_GENERATED_DIR}/orrinth.1.gz ${ORRINTH_GENERATED_DIR}/orrinth-cli.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_SOURCE_DIR}/resources/demo/Demo.kickformula DESTINATION ${CMAKE_INSTALL_DATADIR}/orrinth)
+install(DIRECTORY ${ORRINTH_FACTORY_DIR}/ DESTINATION ${CMAKE_INSTALL_DATADIR}/orrinth/formulas)
 install(FILES ${ORRINTH_PACKAGING_DIR}/copyright ${ORRINTH_GENERATED_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/orrinth)
 

@@ -34,7 +34,7 @@ usr="$stage/root/usr"
 dir="$stage/$archive_name"
 mkdir -p "$dir/LICENSES"
 cp -a "$usr/lib/vst3/Orrinth.vst3" "$usr/lib/lv2/Orrinth.lv2" "$dir/"
-cp -a "$usr/bin/orrinth" "$usr/bin/orrinth-cli" "$usr/share/orrinth/Demo.kickformula" "$dir/"
+cp -a "$usr/bin/orrinth" "$usr/bin/orrinth-cli" "$usr/share/orrinth/Demo.kickformula" "$usr/share/orrinth/formulas" "$dir/"
 cp "$root/packaging/README.txt" "$dir/README.txt"
 cp "$root/packaging/copyright" "$dir/LICENSES/copyright"
 cp /usr/share/common-licenses/GPL-3 "$dir/LICENSES/GPL-3.0.txt"
@@ -59,6 +59,7 @@ expected=(
     ./usr/share/man/man1/orrinth.1.gz
     ./usr/share/man/man1/orrinth-cli.1.gz
     ./usr/share/orrinth/Demo.kickformula
+    ./usr/share/orrinth/formulas/Techno/Warehouse.kickformula
     ./usr/share/doc/orrinth/copyright
     ./usr/share/doc/orrinth/changelog.gz
 )
@@ -74,7 +75,7 @@ done
 grep -q "GPL-3.0" <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/orrinth/copyright)
 
 archive_expected=(Orrinth.vst3/Contents/x86_64-linux/Orrinth.so Orrinth.lv2/manifest.ttl Orrinth.lv2/libOrrinth.so
-                  orrinth orrinth-cli Demo.kickformula README.txt LICENSES/GPL-3.0.txt LICENSES/copyright)
+                  orrinth orrinth-cli Demo.kickformula formulas/House/Deep\ Room.kickformula README.txt LICENSES/GPL-3.0.txt LICENSES/copyright)
 archive_contents="$(tar -tJf "$archive")"
 for f in "${archive_expected[@]}"; do
     grep -qxF "$archive_name/$f" <<<"$archive_contents" || { echo "package.sh: $f is not in the archive" >&2; exit 1; }

@@ -48,6 +48,7 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
             timeline = position->getTimeInSamples().orFallback (-1);
     player.setTimelinePosition (timeline);
     player.process (buffer, midi);
+    preview.mixInto (buffer);
     meter.measure (buffer);
 }
 

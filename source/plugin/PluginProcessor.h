@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audition/CandidatePreview.h"
+#include "audition/KickPlayer.h"
 #include "engine/Engine.h"
 #include "engine/PhaseWatch.h"
 #include "history/ActionRecorder.h"
@@ -77,6 +78,8 @@ public:
     const PhaseWatch& phase() const noexcept { return phaseWatch; }
     const Cook& cooked() const noexcept { return kitchen; }
     Cook& cooked() noexcept { return kitchen; }
+    // A finished kick played once beside the hits (the formula list's preview).
+    KickPlayer& kickPlayer() noexcept { return preview; }
     // Any thread, by the meter's own rules: the level of what left the last blocks.
     OutputMeter& outputMeter() noexcept { return meter; }
 
@@ -273,6 +276,7 @@ private:
     Cook kitchen;
     juce::String formulaName;
     OutputMeter meter;
+    KickPlayer preview;
     CandidatePreview trial;
     // The settings the trial changed, by ID in their own units, for saves on any thread.
     std::vector<std::pair<juce::String, float>> trialSettings; // guarded by recipeLock

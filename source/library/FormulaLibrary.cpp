@@ -1,0 +1,81 @@
+#include "library/FormulaLibrary.h"
+
+#include "persistence/FormulaFlow.h"
+#include "persistence/FormulaText.h"
+
+namespace library
+{
+namespace
+{
+juce::File firstExisting (const juce::Array<juce::File>& candidates)
+{
+    for (const auto& folder : candidates)
+        if (folder.isDirectory())
+            return folder;
+    return {};
+}
+} // namespace
+
+juce::File factoryFolder()
+{
+    if (const auto* fromEnvironment = std::getenv ("ORRINTH_FACTORY_FORMULAS"); fromEnvironment != nullptr && *fromEnvironment != 0)
+        if (juce::File::isAbsolutePath (fromEnvironment))
+            return juce::File (fromEnvironment);
+
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const juce::File system ("/usr/share/orrinth/formulas");
+    const auto found = firstExisting ({ program.getChildFile ("../share/orrinth/formulas"), program.getChildFile ("formulas"),
+                                        system, juce::File ("/usr/local/share/orrinth/formulas") });
+    return found != juce::File() ? found : system;
+}
+
+juce::String problemWith (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return "no longer there";
+    if (file.getSize() == 0)
+        return "empty file";
+    if (file.getSize() > persistence::mostFormulaBytes)
+        return "too large to be a formula";
+    if (! file.hasReadAccess())
+        return "cannot be read";
+    if (! persistence::readFormulaTree (file).isValid())
+        return "not a formula";
+    return {};
+}
+
+Listing list (const juce::File& folder, int mostEntries)
+{
+    Listing listing;
+    listing.folder = folder;
+    if (! folder.isDirectory())
+    {
+        listing.problem = "no formulas at " + folder.getFullPathName();
+        return listing;
+    }
+    if (! folder.hasReadAccess())
+    {
+        listing.problem = "cannot read " + folder.getFullPathName();
+        return listing;
+    }
+
+    const auto add = [&listing, mostEntries] (const juce::File& inFolder, const juce::String& style)
+    {
+        for (const auto& file : inFolder.findChildFiles (juce::File::findFiles, false, formula::filePattern))
+            if ((int) listing.entries.size() < mostEntries && ! file.getFileName().startsWith ("."))
+                listing.entries.push_back ({ file, file.getFileNameWithoutExtension(), style, problemWith (file) });
+    };
+    add (folder, {});
+    for (const auto& styleFolder : folder.findChildFiles (juce::File::findDirectories, false))
+        if (! styleFolder.getFileName().startsWith ("."))
+            add (styleFolder, styleFolder.getFileName());
+
+    std::sort (listing.entries.begin(), listing.entries.end(), [] (const Entry& a, const Entry& b)
+    {
+        if (const auto byStyle = a.style.compareNatural (b.style); byStyle != 0)
+            return byStyle < 0;
+        return a.name.compareNatural (b.name) < 0;
+    });
+    return listing;
+}
+} // namespace library

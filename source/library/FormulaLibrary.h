@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+// The formulas a producer can pick from: the factory's, shipped with the instrument, and the
+// user's own, in the folder saves go to. Each is listed with its name, its style (the folder
+// it sits in) and, when it cannot be loaded, why. Message thread (reads the disk).
+namespace library
+{
+struct Entry
+{
+    juce::File file;
+    juce::String name;    // the file's name without extension
+    juce::String style;   // the folder it sits in below the list's own ("Techno"), or empty
+    juce::String problem; // empty when it loads; else why not ("not a formula")
+    bool loads() const noexcept { return problem.isEmpty(); }
+};
+
+struct Listing
+{
+    juce::File folder;
+    std::vector<Entry> entries; // by style, then by name, letter case aside
+    juce::String problem;       // the folder's own: missing or unreadable; empty otherwise
+};
+
+// Where the factory formulas are: $ORRINTH_FACTORY_FORMULAS when set, else beside the running
+// program (../share/orrinth/formulas, then formulas/ for the portable archive), else the
+// system's /usr/share/orrinth/formulas and /usr/local/share/orrinth/formulas. The first of
+// these that exists; the system's own when none does (the listing then says so).
+juce::File factoryFolder();
+
+// The folder's formulas, and those one folder down (a style each); at most `mostEntries`.
+// Every file is read whole and checked as a load would check it, so nothing listed as
+// loadable fails half-way.
+Listing list (const juce::File& folder, int mostEntries = 512);
+
+// Why a formula file cannot be loaded, or empty when it can.
+juce::String problemWith (const juce::File&);
+} // namespace library

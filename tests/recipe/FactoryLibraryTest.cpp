@@ -1,0 +1,149 @@
+// The factory formulas and the formula lists: every factory formula loads, cooks and passes the
+// kick's analysis rules; the lists say what they cannot show; a preview is the cook's very kick
+// and leaves the live recipe alone.
+#include "PersistenceTestSupport.h"
+#include "analysis/OnsetDetection.h"
+#include "analysis/PitchDetection.h"
+#include "library/FormulaLibrary.h"
+#include "library/FormulaPreview.h"
+#include "persistence/Folders.h"
+
+#include <gtest/gtest.h>
+
+using persisttest::RecipeSnapshot;
+
+namespace
+{
+const juce::File factory { ORRINTH_FACTORY_DIR };
+
+// The variable for the length of one test: the lists look there for the factory.
+struct FactoryAt
+{
+    explicit FactoryAt (const juce::File& folder) { setenv ("ORRINTH_FACTORY_FORMULAS", folder.getFullPathName().toRawUTF8(), 1); }
+    ~FactoryAt() { unsetenv ("ORRINTH_FACTORY_FORMULAS"); }
+};
+} // namespace
+
+// Every factory formula is made of generated layers only, loads with nothing missing, cooks,
+// and its kick starts at once, has its fundamental in the kick's range, carries no DC, fades
+// to nothing at its cut-off and peaks at the cook's ceiling.
+TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
+{
+    const FactoryAt at (factory);
+    const auto listing = library::list (library::factoryFolder());
+    ASSERT_TRUE (listing.problem.isEmpty()) << listing.problem;
+    ASSERT_GE (listing.entries.size(), 24u);
+    std::set<juce::String> styles;
+
+    for (const auto& entry : listing.entries)
+    {
+        SCOPED_TRACE ((entry.style + "/" + entry.name).toStdString());
+        EXPECT_TRUE (entry.loads()) << entry.problem;
+        styles.insert (entry.style);
+
+        OrrinthProcessor p;
+        p.prepareToPlay (48000.0, 512);
+        ASSERT_TRUE (p.loadFormula (entry.file));
+        EXPECT_EQ (p.slots().countMissingSlots(), 0);
+        int layers = 0;
+        for (int slot = 0; slot < p.getActiveSlots(); ++slot)
+            if (p.slots().holdsSample (slot))
+            {
+                ++layers;
+                EXPECT_TRUE (p.generatorOf (slot).has_value()) << "slot " << slot << " is not a generated layer";
+            }
+        EXPECT_GE (layers, 2);
+
+        ASSERT_TRUE (p.cook());
+        const auto kick = persisttest::readAudio (juce::File (p.cooked().elixirPath()));
+        const auto& audio = kick.audio;
+        const auto n = audio.getNumSamples();
+        ASSERT_GT (n, 0);
+
+        EXPECT_LE (detectOnset (audio), (int) (0.003 * kick.rate)) << "onset";
+        SlotAnalysis found;
+        detectPitch (audio, kick.rate, detectOnset (audio), found);
+        EXPECT_GE (found.pitchHz, 35.0);
+        EXPECT_LE (found.pitchHz, 90.0);
+
+        for (int ch = 0; ch < audio.getNumChannels(); ++ch)
+        {
+            double sum = 0.0;
+            for (int i = 0; i < n; ++i)
+                sum += audio.getSample (ch, i);
+            EXPECT_LT (std::abs (sum / n), 0.002) << "DC";
+            // The last millisecond is all but silent: no click where the kick is cut.
+            EXPECT_LT (audio.getMagnitude (ch, n - (int) (0.001 * kick.rate), (int) (0.001 * kick.rate)), 0.01f) << "cut-off";
+        }
+        EXPECT_NEAR (audio.getMagnitude (0, n), 0.95f, 0.001f) << "peak";
+    }
+    EXPECT_GE (styles.size(), 8u);
+}
+
+// A missing factory folder and a user folder holding broken files: the lists say so, each
+// broken file with its reason, and nothing is loaded from them.
+TEST (FactoryLibrary, ListsSayWhatTheyCannotShow)
+{
+    testaudio::TempFolder tmp;
+    const auto missing = library::list (tmp.file ("nowhere"));
+    EXPECT_TRUE (missing.entries.empty());
+    EXPECT_TRUE (missing.problem.contains ("no formulas at")) << missing.problem;
+
+    const auto user = tmp.file ("User");
+    (user.getChildFile ("Mine")).createDirectory();
+    ASSERT_TRUE (juce::File (factory.getChildFile ("Techno/Warehouse.kickformula")).copyFileTo (user.getChildFile ("Mine/Good.kickformula")));
+    user.getChildFile ("Empty.kickformula").create();
+    user.getChildFile ("Cut.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMS activeSlots=\"3\"><PARAM id=");
+    user.getChildFile ("Stranger.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<SONG/>");
+    user.getChildFile ("notes.txt").replaceWithText ("not listed");
+
+    const auto listing = library::list (user);
+    EXPECT_TRUE (listing.problem.isEmpty());
+    std::map<juce::String, juce::String> problems;
+    for (const auto& e : listing.entries)
+        problems[e.style + "/" + e.name] = e.problem;
+    const std::map<juce::String, juce::String> expected { { "/Cut", "not a formula" }, { "/Empty", "empty file" },
+                                                          { "/Stranger", "not a formula" }, { "Mine/Good", "" } };
+    EXPECT_EQ (problems, expected);
+
+    // A file the list calls broken changes nothing when loaded anyway.
+    OrrinthProcessor p;
+    const auto before = RecipeSnapshot::of (p);
+    EXPECT_FALSE (p.loadFormula (user.getChildFile ("Cut.kickformula")));
+    EXPECT_EQ (RecipeSnapshot::of (p), before);
+}
+
+// The preview is the kick the cook would write after loading the formula, rendered without
+// touching the live recipe, its history or the disk.
+TEST (FactoryLibrary, PreviewIsTheCookedKickAndLeavesTheRecipeAlone)
+{
+    const auto file = factory.getChildFile ("House/Club Thump.kickformula");
+    testaudio::TempFolder tmp;
+    OrrinthProcessor p;
+    p.prepareToPlay (44100.0, 512);
+    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("Mine.wav"), 0.4, 44100.0, 1, 55.0)));
+    const auto before = RecipeSnapshot::of (p);
+    const auto recipe = p.copyRecipe().toXmlString();
+    const auto steps = p.history().size();
+    const auto musicFiles = persistence::orrinthMusicFolder().findChildFiles (juce::File::findFiles, true).size();
+
+    FormulaPreview previews;
+    const auto kick = previews.render (file, 44100.0);
+    ASSERT_NE (kick, nullptr);
+    EXPECT_EQ (previews.render (file, 44100.0), kick); // kept for the next click
+    EXPECT_EQ (RecipeSnapshot::of (p), before);
+    EXPECT_EQ (p.copyRecipe().toXmlString(), recipe);
+    EXPECT_EQ (p.history().size(), steps);
+    EXPECT_EQ (persistence::orrinthMusicFolder().findChildFiles (juce::File::findFiles, true).size(), musicFiles);
+
+    OrrinthProcessor q;
+    q.prepareToPlay (44100.0, 512);
+    ASSERT_TRUE (q.loadFormula (file));
+    ExportOptions asFloat;
+    asFloat.depth = ExportOptions::Depth::float32;
+    ASSERT_TRUE (q.cook (asFloat));
+    const auto cooked = persisttest::readAudio (juce::File (q.cooked().elixirPath()));
+    EXPECT_LT (persisttest::largestDifference (*kick, cooked.audio), 1.0e-6f);
+
+    EXPECT_EQ (previews.render (tmp.file ("Mine.wav"), 44100.0), nullptr);
+}

@@ -118,6 +118,12 @@ void CauldronPage::syncSlots()
             if (onBrowse != nullptr)
                 onBrowse (browsed);
         };
+        strip->onGenerate = [this] (int chosen)
+        {
+            lastUsedSlot = chosen;
+            if (onGenerate != nullptr)
+                onGenerate (chosen);
+        };
         shelf.addAndMakeVisible (strip);
     }
 

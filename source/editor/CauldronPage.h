@@ -33,6 +33,7 @@ public:
     std::function<void (const juce::String&)> onMessage;
     // A strip's BROWSE: open the sample browser for that slot.
     std::function<void (int)> onBrowse;
+    std::function<void (int)> onGenerate;
 
     // The parts, for the main window and for tests.
     CauldronComponent& getCauldron() noexcept { return cauldron; }

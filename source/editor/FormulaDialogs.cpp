@@ -78,10 +78,15 @@ void loadChosen (juce::Component::SafePointer<OrrinthContent> window, const juce
     if (window == nullptr || ! chosen.existsAsFile())
         return;
     dialogfolders::remember (dialogfolders::Kind::formulas, chosen);
-    auto& processor = window->getProcessor();
-    if (! processor.loadFormula (chosen))
-        window->flash (formula::rejectedMessage());
+    loadAndReport (*window, chosen);
+}
+
+void loadAndReport (OrrinthContent& window, const juce::File& file)
+{
+    auto& processor = window.getProcessor();
+    if (! processor.loadFormula (file))
+        window.flash (formula::rejectedMessage());
     else
-        window->flash (formula::loadedMessage (chosen, processor.slots().countMissingSlots()));
+        window.flash (formula::loadedMessage (file, processor.slots().countMissingSlots()));
 }
 } // namespace formuladialogs

@@ -15,4 +15,7 @@ void openLoadDialog (OrrinthContent&);
 
 void saveChosen (juce::Component::SafePointer<OrrinthContent>, const juce::File& chosen);
 void loadChosen (juce::Component::SafePointer<OrrinthContent>, const juce::File& chosen);
+
+// Loads the formula (one undo step) and says on the status line how it went.
+void loadAndReport (OrrinthContent&, const juce::File&);
 } // namespace formuladialogs

@@ -41,6 +41,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     resultPage.onMessage = [this] (const juce::String& text) { flash (text); };
     cauldronPage.onMessage = [this] (const juce::String& text) { flash (text); };
     cauldronPage.onBrowse = [this] (int slot) { openBrowser (slot); };
+    cauldronPage.onGenerate = [this] (int slot) { openGeneratePanel (slot); };
     addChildComponent (browser);
     browser.onClose = [this] { closeBrowser(); };
     browser.onMessage = [this] (const juce::String& text) { flash (text); };
@@ -114,7 +115,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         { punchKnob, "Punch of the BASE layer" },
         { auditionButton, "Plays the kick as it stands" },
         { cookButton, "Renders the stack into a new elixir WAV" },
-        { loadButton, "Opens a formula: a saved recipe with its samples" },
+        { loadButton, "Opens a formula: one of the factory's, one of yours, or any file" },
         { saveFormulaButton, "Saves this recipe and its samples as a formula" },
     };
     for (const auto& t : tips)
@@ -126,7 +127,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     auditionButton.onClick = [this] { processor.engine().requestAudition(); };
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
-    loadButton.onClick = [this] { formuladialogs::openLoadDialog (*this); };
+    loadButton.onClick = [this] { formulaList.open (loadButton.getBounds()); };
 
     // Set once every child is in place: a knob builds its value box from the look it finds
     // when its colours are set, which before this was the framework's default.
@@ -259,8 +260,26 @@ void OrrinthContent::timerCallback()
 
     // Once a flash is over it is forgotten, so the counter's wrap-around can never revive it.
     flashText.clear();
-    const auto& report = processor.phase().status();
+    const auto report = restingStatus();
     showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
+}
+
+juce::String OrrinthContent::restingStatus() const
+{
+    const auto& slots = processor.slots();
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (slots.holdsSample (slot) || slots.isSlotMissing (slot))
+            return processor.phase().status();
+    return startHint;
+}
+
+void OrrinthContent::openGeneratePanel (int slot)
+{
+    auto* strip = cauldronPage.getStrip (slot);
+    if (strip == nullptr)
+        return;
+    Knob::finishDragsIn (*this);
+    generateCallOut.open (slot, *this, getLocalArea (strip, strip->getWaveArea()));
 }
 
 // A click anywhere outside the panel closes it (the box is modal while it shows).

@@ -9,6 +9,8 @@
 #include "editor/UndoArrowButton.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/OutputMeterBar.h"
+#include "editor/FormulaListCallOut.h"
+#include "editor/GenerateCallOut.h"
 #include "editor/ResultPage.h"
 #include "editor/SampleBrowser.h"
 #include "editor/SmokeOverlay.h"
@@ -90,6 +92,16 @@ public:
     juce::Slider& getMasterKnob() noexcept { return masterKnob; }
     juce::Slider& getPunchKnob() noexcept { return punchKnob; }
     juce::TextButton& getPlayButton() noexcept { return playButton; }
+    // A slot's "Generate a layer...": the generate panel called out over its waveform box.
+    void openGeneratePanel (int slot);
+    GenerateCallOut& getGenerateCallOut() noexcept { return generateCallOut; }
+    // LOAD: the factory's and the user's formulas, called out over the button.
+    FormulaListCallOut& getFormulaList() noexcept { return formulaList; }
+    // What the status line says when nothing else is to be said: how to start in an empty
+    // cauldron, else the phase check's report.
+    juce::String restingStatus() const;
+    static constexpr const char* startHint =
+        "an empty cauldron: LOAD a factory formula, right-click a box to generate a layer, or drop a sample";
     // What PLAY does: its panel, called out under it.
     void openPlayPanel();
     // PLAY's panel while it is open; null otherwise.
@@ -141,6 +153,8 @@ private:
     // asynchronous clean-up) so both go before the window and never outlive the processor.
     std::unique_ptr<PlayPanel> playPanel;
     std::unique_ptr<juce::CallOutBox> playCallOut;
+    GenerateCallOut generateCallOut { processor, [this] (const juce::String& text) { flash (text); } };
+    FormulaListCallOut formulaList { *this };
     controls::TextButton auditionButton { "AUDITION" };
     controls::TextButton cookButton { "COOK" };
     controls::TextButton saveFormulaButton { "SAVE FORMULA" };

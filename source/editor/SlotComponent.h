@@ -32,6 +32,8 @@ public:
     std::function<void (int)> onPoured;
     // BROWSE in the header: the sample browser, aimed at this slot.
     std::function<void (int)> onBrowse;
+    // The wave box's "Generate a layer...": a layer made from nothing for this slot.
+    std::function<void (int)> onGenerate;
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();

@@ -31,7 +31,8 @@ void SlotComponent::mouseUp (const juce::MouseEvent& e)
     launchBrowser (browseRequest());
 }
 
-// The wave box's menu: a file by the dialog, or the sample browser for this slot.
+// The wave box's menu: a file by the dialog, the sample browser for this slot, or a layer
+// generated from nothing (opened on its settings when the slot's layer was generated).
 void SlotComponent::showWaveMenu()
 {
     juce::PopupMenu menu;
@@ -39,6 +40,9 @@ void SlotComponent::showWaveMenu()
                   { if (safeThis != nullptr) safeThis->launchBrowser (safeThis->browseRequest()); });
     menu.addItem ("Browse samples...", [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
                   { if (safeThis != nullptr && safeThis->onBrowse != nullptr) safeThis->onBrowse (safeThis->slot); });
+    menu.addItem (processor.generatorOf (slot).has_value() ? "Change the generated layer..." : "Generate a layer...",
+                  [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
+                  { if (safeThis != nullptr && safeThis->onGenerate != nullptr) safeThis->onGenerate (safeThis->slot); });
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 
@@ -59,7 +63,7 @@ juce::String SlotComponent::tooltipAt (juce::Point<int> at) const
         return "Clears " + name + "'s sample";
     if (processor.slots().isSlotMissing (slot))
         return "Click to find " + processor.slots().getSlotMissingName (slot) + ", or drop it here";
-    return "Click to choose a sample for " + name + ", or drop one here";
+    return "Click to choose a sample for " + name + ", drop one here, or right-click to generate a layer";
 }
 
 SlotComponent::BrowseRequest SlotComponent::browseRequest() const

@@ -203,7 +203,7 @@ TEST (EditorControls, EveryControlHasATooltipAndItsOwnSpokenName)
 
     const auto inBox = core.getWaveArea().getCentre();
     EXPECT_EQ (core.cursorAt (inBox), juce::MouseCursor::PointingHandCursor);
-    EXPECT_EQ (core.tooltipAt (inBox), "Click to choose a sample for CORE, or drop one here");
+    EXPECT_EQ (core.tooltipAt (inBox), "Click to choose a sample for CORE, drop one here, or right-click to generate a layer");
     EXPECT_EQ (core.cursorAt ({ 2, 2 }), juce::MouseCursor::NormalCursor);
     EXPECT_TRUE (core.tooltipAt ({ 2, 2 }).isEmpty());
 }

@@ -171,7 +171,7 @@ TEST (EditorStatusLine, FlashStaysUntilTheFirstTickAfterTwoAndAHalfSeconds)
         }
         w.now = c.lastFlashTick + 400;
         w.tick();
-        EXPECT_EQ (w.status(), p.phase().status());
+        EXPECT_EQ (w.status(), w.content.restingStatus());
         EXPECT_EQ (w.statusColour(), theme::ink20);
     }
 }

@@ -1,0 +1,158 @@
+// Starting from nothing in a real window: the generate panel over a slot's waveform box, LOAD's
+// factory and user lists with their previews, and what an empty cauldron says.
+#include "MessagePump.h"
+#include "PersistenceTestSupport.h"
+#include "StripTestSupport.h"
+#include "editor/OrrinthEditor.h"
+#include "persistence/DialogFolders.h"
+#include "persistence/FormulaFlow.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Window
+{
+    OrrinthProcessor p;
+    OrrinthEditor editor { p };
+    OrrinthContent& content = editor.getContent();
+
+    Window()
+    {
+        p.prepareToPlay (44100.0, 512);
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+        pumpMessages (30);
+    }
+};
+
+void dismiss (juce::Component& panel)
+{
+    auto* box = dynamic_cast<juce::CallOutBox*> (panel.getParentComponent());
+    ASSERT_NE (box, nullptr);
+    box->inputAttemptWhenModal();
+}
+
+struct FactoryAt
+{
+    explicit FactoryAt (const juce::File& folder) { setenv ("ORRINTH_FACTORY_FORMULAS", folder.getFullPathName().toRawUTF8(), 1); }
+    ~FactoryAt() { unsetenv ("ORRINTH_FACTORY_FORMULAS"); }
+};
+} // namespace
+
+// Every settled change is heard in the slot with the stack and leaves the recipe alone;
+// GENERATE keeps it as one step; opened again the panel shows the layer's own settings, and
+// closing it without GENERATE puts the slot back.
+TEST (GeneratePanel, PreviewsEachChangeAndGeneratesOneStep)
+{
+    Window w;
+    auto& strip = *w.content.getCauldronPage().getStrip (1);
+    ASSERT_NE (strip.onGenerate, nullptr);
+    strip.onGenerate (1);
+    pumpMessages (30);
+    auto* panel = w.content.getGenerateCallOut().panel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_TRUE (panel->isShowing());
+    const auto steps = w.p.history().size();
+
+    // A knob's change is heard once it settles, not at every step of a drag.
+    auto& end = panel->getKnob (1);
+    EXPECT_EQ (end.getTitle(), "end");
+    end.setValue (61.0);
+    end.setValue (62.0);
+    EXPECT_FALSE (w.p.candidate().isActive());
+    pumpMessagesUntil ([&] { return w.p.candidate().isActive(); });
+    EXPECT_TRUE (w.p.engine().isAuditionPending());
+    EXPECT_EQ (w.p.slots().getSlotSampleName (1), "sub 62 Hz");
+    EXPECT_EQ (w.p.history().size(), steps);
+
+    panel->getKindBox().setSelectedId (3, juce::sendNotificationSync); // CLICK
+    EXPECT_EQ (panel->settings(), generate::Settings::defaults (generate::Kind::click));
+    EXPECT_TRUE (panel->getChoiceBox (0).isVisible()); // IMPULSE | NOISE
+    EXPECT_FALSE (panel->getKnob (3).isVisible());
+    panel->setControl ("tone", 5000.0f);
+    EXPECT_EQ (w.p.slots().getSlotSampleName (1), "click 5 kHz");
+
+    striptest::click (panel->getGenerateButton());
+    pumpMessagesUntil ([&] { return w.content.getGenerateCallOut().panel() == nullptr; });
+    EXPECT_EQ (w.p.history().undoName(), "generate CORE");
+    EXPECT_EQ (w.p.generatorOf (1)->toText(), "click:type=0,tone=5000,length=6");
+    EXPECT_EQ (w.content.getFlashText(), "generated click 5 kHz into CORE");
+
+    // Changed and closed without GENERATE: the generated layer comes back as it was.
+    const auto kept = w.p.slots().snapshot (1);
+    w.content.openGeneratePanel (1);
+    pumpMessages (30);
+    panel = w.content.getGenerateCallOut().panel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->settings(), *w.p.generatorOf (1));
+    panel->setControl ("length", 40.0f);
+    EXPECT_TRUE (w.p.candidate().isActive());
+    dismiss (*panel);
+    pumpMessagesUntil ([&] { return ! w.p.candidate().isActive(); });
+    EXPECT_TRUE (w.p.slots().snapshot (1) == kept);
+    EXPECT_EQ (w.p.history().undoName(), "generate CORE");
+}
+
+// LOAD lists the factory and the user's folder; a click plays the formula once without
+// touching the recipe; Return loads it as one step; a broken file is greyed and never loads.
+TEST (FormulaList, PlaysOnClickAndLoadsOnReturn)
+{
+    const FactoryAt at (juce::File (ORRINTH_FACTORY_DIR));
+    testaudio::TempFolder tmp;
+    const auto userFolder = tmp.file ("My Formulas");
+    userFolder.createDirectory();
+    userFolder.getChildFile ("Broken.kickformula").replaceWithText ("<PARAMS");
+    dialogfolders::remember (dialogfolders::Kind::formulas, userFolder.getChildFile ("x.kickformula"));
+
+    Window w;
+    EXPECT_EQ (w.content.getStatusLine().getText(), OrrinthContent::startHint);
+    striptest::click (w.content.getLoadButton());
+    pumpMessages (30);
+    auto* panel = w.content.getFormulaList().panel();
+    ASSERT_NE (panel, nullptr);
+    EXPECT_EQ (panel->shownList(), 0);
+    ASSERT_GE ((int) panel->listing().entries.size(), 24);
+
+    const auto before = w.p.copyRecipe().toXmlString();
+    const auto steps = w.p.history().size();
+    panel->getList().selectRow (0);
+    EXPECT_TRUE (w.p.kickPlayer().isPlaying());
+    EXPECT_EQ (w.p.copyRecipe().toXmlString(), before);
+    EXPECT_EQ (w.p.history().size(), steps);
+
+    // The user's list: the broken file is there, greyed, and Return on it does nothing.
+    striptest::click (panel->getTab (1));
+    ASSERT_EQ (panel->listing().entries.size(), 1u);
+    EXPECT_EQ (panel->listing().entries[0].problem, "not a formula");
+    panel->getList().selectRow (0);
+    panel->getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_EQ (w.p.history().size(), steps);
+    EXPECT_NE (w.content.getFormulaList().panel(), nullptr);
+
+    striptest::click (panel->getTab (0));
+    const auto first = panel->listing().entries[0];
+    panel->getList().selectRow (0);
+    panel->getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    pumpMessagesUntil ([&] { return w.content.getFormulaList().panel() == nullptr; });
+    EXPECT_EQ (w.p.history().undoName(), "LOAD " + first.name);
+    EXPECT_EQ (w.content.getFlashText(), formula::loadedMessage (first.file, 0));
+    EXPECT_FALSE (w.p.kickPlayer().isPlaying());
+    w.content.timerCallback();
+    EXPECT_NE (w.content.getStatusLine().getText(), OrrinthContent::startHint);
+}
+
+TEST (FormulaList, AMissingFactoryFolderIsSaidAndNothingElseChanges)
+{
+    testaudio::TempFolder tmp;
+    const FactoryAt at (tmp.file ("gone"));
+    Window w;
+    striptest::click (w.content.getLoadButton());
+    pumpMessages (30);
+    auto* panel = w.content.getFormulaList().panel();
+    ASSERT_NE (panel, nullptr);
+    striptest::click (panel->getTab (0));
+    EXPECT_EQ ((int) panel->listing().entries.size(), 0);
+    EXPECT_TRUE (panel->footerText().startsWith ("no formulas at ")) << panel->footerText();
+    EXPECT_TRUE (panel->getOtherFileButton().isShowing());
+}

@@ -2,6 +2,8 @@
 
 #include "editor/Theme.h"
 
+#include <vector>
+
 namespace
 {
 constexpr int margin = 14, titleHeight = 22, rowHeight = 34, captionHeight = 16, knobHeight = 76;
@@ -86,7 +88,7 @@ void GeneratePanel::show()
         auto& box = choices[(size_t) i];
         auto& caption = captions[(size_t) i];
         const auto used = i < generate::numControls (chosen.kind);
-        caption.setVisible (used);
+        caption.setVisible (used && ! isChoice (generate::control (chosen.kind, i)));
         knob.setVisible (false);
         box.setVisible (false);
         if (! used)
@@ -171,22 +173,32 @@ void GeneratePanel::resized()
 {
     auto area = getLocalBounds().reduced (margin);
     area.removeFromTop (titleHeight);
+    // The kind and its variant (a wave, a click's type) side by side; the knobs below.
     auto top = area.removeFromTop (rowHeight).reduced (0, 4);
-    kindBox.setBounds (top.removeFromLeft (120));
-    top.removeFromLeft (12);
+    kindBox.setBounds (top.removeFromLeft (110));
+    top.removeFromLeft (8);
+    for (int i = 0; i < generate::numControls (chosen.kind); ++i)
+        if (isChoice (generate::control (chosen.kind, i)))
+        {
+            choices[(size_t) i].setBounds (top.removeFromLeft (120));
+            top.removeFromLeft (8);
+        }
+    top.removeFromLeft (4);
     nameLabel.setBounds (top);
 
     area.removeFromTop (8);
     auto controlsRow = area.removeFromTop (captionHeight + knobHeight);
-    const auto count = generate::numControls (chosen.kind);
-    const auto columnWidth = area.getWidth() / generate::maxControls;
-    controlsRow.removeFromLeft ((generate::maxControls - count) * columnWidth / 2);
-    for (int i = 0; i < count; ++i)
+    std::vector<int> dials;
+    for (int i = 0; i < generate::numControls (chosen.kind); ++i)
+        if (! isChoice (generate::control (chosen.kind, i)))
+            dials.push_back (i);
+    const auto columnWidth = area.getWidth() / 5;
+    controlsRow.removeFromLeft ((5 - (int) dials.size()) * columnWidth / 2);
+    for (const auto i : dials)
     {
         auto column = controlsRow.removeFromLeft (columnWidth);
         captions[(size_t) i].setBounds (column.removeFromTop (captionHeight));
         knobs[(size_t) i].setBounds (column);
-        choices[(size_t) i].setBounds (column.withSizeKeepingCentre (column.getWidth() - 4, 24));
     }
 
     area.removeFromTop (14);

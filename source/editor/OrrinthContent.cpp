@@ -44,6 +44,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     cauldronPage.onGenerate = [this] (int slot) { openGeneratePanel (slot); };
     addChildComponent (browser);
     browser.onClose = [this] { closeBrowser(); };
+    browser.onGenerate = [this] (int slot) { openGeneratePanel (slot); };
     browser.onMessage = [this] (const juce::String& text) { flash (text); };
 
     theme::styleHeaderKnob (masterKnob, theme::gold);

@@ -182,6 +182,15 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     addPlaceButton.setTooltip ("Adds the folder shown to the places; a right click on an added place removes it");
     addPlaceButton.onClick = [this] { addShownFolderToPlaces(); };
     addAndMakeVisible (addPlaceButton);
+    generateButton.setTooltip ("Makes a layer from nothing for this slot instead of a sample");
+    generateButton.onClick = [this]
+    {
+        const auto forSlot = slot;
+        close();
+        if (onGenerate != nullptr)
+            onGenerate (forSlot);
+    };
+    addAndMakeVisible (generateButton);
     keepButton.onClick = [this] { keep(); };
     closeButton.onClick = [this] { close(); };
     addAndMakeVisible (keepButton);
@@ -615,6 +624,8 @@ void SampleBrowser::resized()
     closeButton.setBounds (top.removeFromRight (80).withSizeKeepingCentre (80, 24));
     top.removeFromRight (8);
     keepButton.setBounds (top.removeFromRight (80).withSizeKeepingCentre (80, 24));
+    top.removeFromRight (8);
+    generateButton.setBounds (top.removeFromRight (104).withSizeKeepingCentre (104, 24));
     top.removeFromRight (16);
     soloToggle.setBounds (top.removeFromRight (74));
     phaseToggle.setBounds (top.removeFromRight (80));

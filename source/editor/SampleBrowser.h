@@ -55,6 +55,9 @@ public:
 
     // The owner closes the page (and says what happened on the status line).
     std::function<void()> onClose;
+    // GENERATE...: the page closes (the slot back as it was) and a layer is made from nothing
+    // for its slot instead.
+    std::function<void (int)> onGenerate;
     std::function<void (const juce::String&)> onMessage;
 
     // For tests and the window: the parts and the state.
@@ -69,6 +72,7 @@ public:
     juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
     juce::TextButton& getKeepButton() noexcept { return keepButton; }
     juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    juce::TextButton& getGenerateButton() noexcept { return generateButton; }
     juce::TextButton& getAddPlaceButton() noexcept { return addPlaceButton; }
     juce::ToggleButton& getMatchToggle() noexcept { return matchToggle; }
     Knob& getTrimSlider() noexcept { return trim; }
@@ -138,6 +142,7 @@ private:
     Knob trim;
     juce::Label gapLine;
     controls::TextButton keepButton { "KEEP" }, closeButton { "CLOSE" }, addPlaceButton { "+ PLACE" };
+    controls::TextButton generateButton { "GENERATE..." };
     juce::Label pathLine;
     juce::Rectangle<int> titleArea;
 

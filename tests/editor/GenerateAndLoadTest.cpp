@@ -92,6 +92,14 @@ TEST (GeneratePanel, PreviewsEachChangeAndGeneratesOneStep)
     pumpMessagesUntil ([&] { return ! w.p.candidate().isActive(); });
     EXPECT_TRUE (w.p.slots().snapshot (1) == kept);
     EXPECT_EQ (w.p.history().undoName(), "generate CORE");
+
+    // The sample browser offers the same for its slot, in place of a sample.
+    w.content.openBrowser (2);
+    striptest::click (w.content.getBrowser().getGenerateButton());
+    pumpMessages (30);
+    EXPECT_FALSE (w.content.getBrowser().isVisible());
+    ASSERT_NE (w.content.getGenerateCallOut().panel(), nullptr);
+    EXPECT_TRUE (w.content.getCauldronPage().isVisible());
 }
 
 // LOAD lists the factory and the user's folder; a click plays the formula once without

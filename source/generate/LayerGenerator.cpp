@@ -1,7 +1,6 @@
 #include "generate/LayerGenerator.h"
 
 #include <cmath>
-#include <vector>
 
 namespace generate
 {
@@ -56,138 +55,159 @@ double triangleAt (double phase) noexcept
     return 4.0 * phase - 4.0;
 }
 
-// The oscillator of SUB and BODY: its frequency multiplied by one fixed ratio per sample along
-// the sweep, so the curve is exponential and exactly reaches the end frequency.
-void sweep (std::vector<double>& out, double startHz, double endHz, double sweepMs, bool triangle)
+// The oscillator of SUB and BODY, one sample at a time: its frequency multiplied by one fixed
+// ratio per sample along the sweep, so the curve is exponential and exactly reaches the end.
+struct Sweep
 {
-    const auto sweepSamples = samplesFor (sweepMs);
-    const auto ratio = std::pow (endHz / startHz, 1.0 / sweepSamples);
-    double phase = 0.0, hz = startHz;
-    for (size_t i = 0; i < out.size(); ++i)
+    Sweep (double startHz, double endHz, double sweepMs, bool isTriangle)
+        : sweepSamples (samplesFor (sweepMs)), ratio (std::pow (endHz / startHz, 1.0 / sweepSamples)), hz (startHz),
+          end (endHz), triangle (isTriangle)
     {
-        out[i] = triangle ? triangleAt (phase) : std::sin (twoPi * phase);
+    }
+    double next() noexcept
+    {
+        const auto value = triangle ? triangleAt (phase) : std::sin (twoPi * phase);
         phase += hz / sampleRate;
         phase -= std::floor (phase);
-        hz = (int) i + 1 < sweepSamples ? hz * ratio : endHz;
+        hz = ++done < sweepSamples ? hz * ratio : end;
+        return value;
     }
-}
+    int sweepSamples;
+    double ratio, hz, end, phase = 0.0;
+    int done = 0;
+    bool triangle;
+};
 
-// An exponential decay falling by e over `tauSamples`, after a linear rise over `attackSamples`.
-std::vector<double> envelope (size_t length, double tauSamples, int attackSamples = 0)
+// The layer's amplitude, one sample at a time: a linear rise over `attack` samples, then a fall
+// by e over `tau` samples; the last stretch (a sixth of the layer, at most 10 ms) falls to
+// exactly zero on a raised cosine, so a sampler or the cook's cut-off never meets a step. The
+// same arguments give the same sequence, so it can be run again instead of kept.
+struct Envelope
 {
-    std::vector<double> env (length);
-    const auto fall = std::exp (-1.0 / std::max (1.0, tauSamples));
-    double level = 1.0;
-    for (size_t i = 0; i < length; ++i)
+    Envelope (int layerLength, double tauSamples, int attackSamples = 0)
+        : length (layerLength), attack (attackSamples), fall (std::exp (-1.0 / std::max (1.0, tauSamples))),
+          fade (std::max (1, std::min (layerLength / 6, samplesFor (10.0))))
     {
-        env[i] = (int) i < attackSamples ? (double) i / attackSamples : level;
-        if ((int) i >= attackSamples)
+    }
+    double next() noexcept
+    {
+        auto value = i < attack ? (double) i / attack : level;
+        if (i >= attack)
             level *= fall;
+        if (const auto intoFade = i - (length - fade); intoFade >= 0)
+            value *= 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (intoFade + 1) / fade));
+        ++i;
+        return value;
     }
-    return env;
-}
-
-// The last stretch (a sixth of the layer, at most 10 ms) falls to exactly zero on a raised
-// cosine: a sampler or the cook's cut-off never meets a step.
-void fadeEnd (std::vector<double>& env)
-{
-    const auto n = (int) env.size();
-    const auto fade = std::max (1, std::min (n / 6, samplesFor (10.0)));
-    for (int k = 0; k < fade; ++k)
-    {
-        const auto i = (size_t) (n - fade + k);
-        env[i] *= 0.5 * (1.0 + std::cos (juce::MathConstants<double>::pi * (k + 1) / fade));
-    }
-}
+    int length, attack;
+    double fall;
+    int fade, i = 0;
+    double level = 1.0;
+};
 
 // The layer's DC taken out along its own envelope (not as a constant), so the start and the
 // zero at the end stay where they are; then the peak is set.
-juce::AudioBuffer<float> finish (std::vector<double> signal, const std::vector<double>& env)
+void finish (juce::AudioBuffer<float>& out, const Envelope& shape)
 {
+    auto* x = out.getWritePointer (0);
+    const auto n = out.getNumSamples();
     double sum = 0.0, envSum = 0.0;
-    for (size_t i = 0; i < signal.size(); ++i)
+    auto env = shape;
+    for (int i = 0; i < n; ++i)
     {
-        sum += signal[i];
-        envSum += env[i];
+        sum += x[i];
+        envSum += env.next();
     }
     const auto offset = envSum > 0.0 ? sum / envSum : 0.0;
     double peak = 0.0;
-    for (size_t i = 0; i < signal.size(); ++i)
+    env = shape;
+    for (int i = 0; i < n; ++i)
     {
-        signal[i] -= offset * env[i];
-        peak = std::max (peak, std::abs (signal[i]));
+        x[i] = (float) (x[i] - offset * env.next());
+        peak = std::max (peak, (double) std::abs (x[i]));
     }
-
-    juce::AudioBuffer<float> out (1, (int) signal.size());
-    const auto gain = peak > 0.0 ? (double) layerPeak / peak : 0.0;
-    for (size_t i = 0; i < signal.size(); ++i)
-        out.setSample (0, (int) i, (float) (signal[i] * gain));
-    return out;
+    if (peak > 0.0)
+        out.applyGain ((float) ((double) layerPeak / peak));
 }
 
 juce::AudioBuffer<float> renderSub (const Settings& s)
 {
-    std::vector<double> signal ((size_t) samplesFor (s.get ("length")));
-    sweep (signal, s.get ("start"), s.get ("end"), s.get ("sweep"), false);
-    auto env = envelope (signal.size(), signal.size() / 3.5);
-    fadeEnd (env);
+    juce::AudioBuffer<float> out (1, samplesFor (s.get ("length")));
+    const auto n = out.getNumSamples();
+    const Envelope shape (n, n / 3.5);
+    auto env = shape;
+    Sweep osc (s.get ("start"), s.get ("end"), s.get ("sweep"), false);
     // Saturation after the envelope, as a driven amplifier would: the tail comes out cleaner.
     const auto drive = 1.0 + s.get ("drive") / 100.0 * 4.0;
     const auto norm = 1.0 / std::tanh (drive);
-    for (size_t i = 0; i < signal.size(); ++i)
-        signal[i] = std::tanh (drive * signal[i] * env[i]) * norm;
-    return finish (std::move (signal), env);
+    auto* x = out.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
+    {
+        const auto e = env.next();
+        x[i] = (float) (std::tanh (drive * osc.next() * e) * norm);
+    }
+    finish (out, shape);
+    return out;
 }
 
 juce::AudioBuffer<float> renderBody (const Settings& s)
 {
-    std::vector<double> signal ((size_t) samplesFor (s.get ("length")));
-    sweep (signal, s.get ("start"), s.get ("end"), s.get ("sweep"), s.get ("wave") >= 0.5f);
-    auto env = envelope (signal.size(), signal.size() / 4.0);
-    fadeEnd (env);
+    juce::AudioBuffer<float> out (1, samplesFor (s.get ("length")));
+    const auto n = out.getNumSamples();
+    const Envelope shape (n, n / 4.0);
+    auto env = shape;
     // The noise is a short, darkened puff on the front of the body, not a hiss under it.
+    Envelope puff (n, n / 10.0);
     const auto amount = 0.35 * s.get ("noise") / 100.0;
-    const auto puff = envelope (signal.size(), signal.size() / 10.0);
+    Sweep osc (s.get ("start"), s.get ("end"), s.get ("sweep"), s.get ("wave") >= 0.5f);
     Noise noise (0x5eed0b0d);
     Filter tone (2500.0, 0.7);
-    for (size_t i = 0; i < signal.size(); ++i)
+    auto* x = out.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
     {
         tone.process (noise.next());
-        signal[i] = (signal[i] + amount * tone.low * puff[i]) * env[i];
+        x[i] = (float) ((osc.next() + amount * tone.low * puff.next()) * env.next());
     }
-    return finish (std::move (signal), env);
+    finish (out, shape);
+    return out;
 }
 
 juce::AudioBuffer<float> renderClick (const Settings& s)
 {
-    std::vector<double> signal ((size_t) samplesFor (s.get ("length")));
-    auto env = envelope (signal.size(), signal.size() / 4.0);
-    fadeEnd (env);
+    juce::AudioBuffer<float> out (1, samplesFor (s.get ("length")));
+    const auto n = out.getNumSamples();
+    const Envelope shape (n, n / 4.0);
+    auto env = shape;
     const bool noisy = s.get ("type") >= 0.5f;
     Noise noise (0x5eedc11c);
     Filter tone (s.get ("tone"), 0.9);
-    for (size_t i = 0; i < signal.size(); ++i)
+    auto* x = out.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
     {
         tone.process (noisy ? noise.next() : (i == 0 ? 1.0 : 0.0));
-        signal[i] = tone.band * env[i];
+        x[i] = (float) (tone.band * env.next());
     }
-    return finish (std::move (signal), env);
+    finish (out, shape);
+    return out;
 }
 
 juce::AudioBuffer<float> renderNoise (const Settings& s)
 {
     const auto attack = s.get ("attack") > 0.0f ? samplesFor (s.get ("attack")) : 0;
-    std::vector<double> signal ((size_t) (attack + samplesFor (s.get ("decay"))));
-    auto env = envelope (signal.size(), samplesFor (s.get ("decay")) / 4.0, attack);
-    fadeEnd (env);
+    juce::AudioBuffer<float> out (1, attack + samplesFor (s.get ("decay")));
+    const auto n = out.getNumSamples();
+    const Envelope shape (n, samplesFor (s.get ("decay")) / 4.0, attack);
+    auto env = shape;
     Noise noise (0x5eed4015);
     Filter tone (s.get ("tone"), 0.707);
-    for (size_t i = 0; i < signal.size(); ++i)
+    auto* x = out.getWritePointer (0);
+    for (int i = 0; i < n; ++i)
     {
         tone.process (noise.next());
-        signal[i] = tone.low * env[i];
+        x[i] = (float) (tone.low * env.next());
     }
-    return finish (std::move (signal), env);
+    finish (out, shape);
+    return out;
 }
 } // namespace
 

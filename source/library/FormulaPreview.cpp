@@ -49,6 +49,7 @@ FormulaPreview::Kick FormulaPreview::renderUncached (const juce::File& file, dou
     live.bind (store.source());
 
     SlotBank bank (live);
+    bank.skipPitchDetection();
     // cleanRecipe has held the count to 3..10.
     const auto active = (int) recipe.tree.getProperty (persistence::activeSlotsProperty, minActiveSlots);
     bank.storeActiveCount (active);

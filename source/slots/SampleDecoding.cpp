@@ -55,11 +55,12 @@ std::optional<juce::AudioBuffer<float>> decode (juce::AudioFormatReader& reader)
     return fresh;
 }
 
-SlotAnalysis analyse (const juce::AudioBuffer<float>& audio, double sampleRate)
+SlotAnalysis analyse (const juce::AudioBuffer<float>& audio, double sampleRate, bool withPitch)
 {
     SlotAnalysis found;
     found.onsetSample = detectOnset (audio);
-    detectPitch (audio, sampleRate, found.onsetSample, found);
+    if (withPitch)
+        detectPitch (audio, sampleRate, found.onsetSample, found);
     return found;
 }
 

@@ -16,8 +16,8 @@ namespace sampledecoding
 // or the decoder gives up.
 std::optional<juce::AudioBuffer<float>> decode (juce::AudioFormatReader&);
 
-// Onset and pitch detection of a decoded sample at its own rate.
-SlotAnalysis analyse (const juce::AudioBuffer<float>&, double sampleRate);
+// Onset and (unless told not to) pitch detection of a decoded sample at its own rate.
+SlotAnalysis analyse (const juce::AudioBuffer<float>&, double sampleRate, bool withPitch = true);
 
 // Every format a slot reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3) registered in a manager.
 void registerFormats (juce::AudioFormatManager&);

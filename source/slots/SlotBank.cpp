@@ -83,7 +83,7 @@ bool SlotBank::installAudio (int slot, juce::AudioBuffer<float> fresh, double ra
         return false;
 
     computePeaks (fresh, peaks[(size_t) slot]);
-    analyses[(size_t) slot] = sampledecoding::analyse (fresh, rate);
+    analyses[(size_t) slot] = sampledecoding::analyse (fresh, rate, detectsPitch);
 
     auto made = std::make_shared<SlotAudio>();
     made->sample = std::move (fresh);

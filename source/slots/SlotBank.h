@@ -36,6 +36,9 @@ public:
 
     // Message thread, while wiring: observers are told in the order they were added.
     void addObserver (Observer*);
+    // Message thread, while wiring: a bank that only renders (a formula's preview) skips pitch
+    // detection, which nothing in a render reads and which costs the most of a load.
+    void skipPitchDetection() noexcept { detectsPitch = false; }
 
     //==============================================================================
     // Loading and clearing; message thread. installSample is the one road by which audio
@@ -127,6 +130,7 @@ private:
     std::array<juce::Array<float>, numSlots> peaks;
     std::array<SlotAnalysis, numSlots> analyses {};
     int generation = 0;
+    bool detectsPitch = true;
 
     juce::AudioFormatManager formatManager;
     juce::Array<Observer*> observers;

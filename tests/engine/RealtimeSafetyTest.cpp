@@ -22,8 +22,8 @@ struct Scenario
 };
 
 // Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
-// note-offs, the pitch wheel, auditions, tails) on a thread of its own, counting what the audio
-// path does.
+// note-offs, the pitch wheel, auditions, tails, a formula's preview beside them) on a thread of
+// its own, counting what the audio path does.
 audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockSize)
 {
     std::vector<juce::MidiBuffer> blocks (60);
@@ -46,6 +46,10 @@ audit::Counts runOnAudioThread (OrrinthProcessor& proc, int channels, int blockS
     }
     juce::AudioBuffer<float> buffer (channels, blockSize);
     proc.prepareToPlay (48000.0, blockSize);
+    auto preview = std::make_shared<juce::AudioBuffer<float>> (2, 2000);
+    preview->clear();
+    preview->setSample (1, 1999, 0.5f);
+    proc.kickPlayer().play (std::move (preview));
 
     audit::Counts counts;
     std::thread audio ([&]
@@ -106,6 +110,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         EXPECT_EQ (counts.allocations, 0) << s.what;
         EXPECT_EQ (counts.lockCalls, 0) << s.what;
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;
+        EXPECT_FALSE (proc.kickPlayer().isPlaying()) << s.what << ": the preview played to its end";
     }
 }
 

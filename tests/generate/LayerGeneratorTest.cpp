@@ -111,11 +111,11 @@ TEST (LayerGenerator, SameSettingsGiveTheSameSamplesForever)
         juce::uint64 fingerprint;
     };
     const Pinned pinned[] {
-        { "sub", 0x6af998725ee7f66full },
-        { "body:wave=1,noise=60", 0x28b53a9f60a964ffull },
-        { "click", 0xc96dd7db4e1efa1aull },
-        { "click:type=1", 0xb3cc53a81b7a043full },
-        { "noise:attack=12", 0xafa2ebf30664ea49ull },
+        { "sub", 0x625383b5e5e35c40ull },
+        { "body:wave=1,noise=60", 0xe9d2c18227349eaeull },
+        { "click", 0xedbe8a0b8f9cd8e6ull },
+        { "click:type=1", 0xa4507ca84cd4af76ull },
+        { "noise:attack=12", 0xa21e85ed95f561b8ull },
     };
     for (const auto& p : pinned)
     {

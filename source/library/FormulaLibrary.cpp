@@ -24,8 +24,9 @@ juce::File factoryFolder()
 
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
     const juce::File system ("/usr/share/orrinth/formulas");
+    const auto userData = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/orrinth/formulas");
     const auto found = firstExisting ({ program.getChildFile ("../share/orrinth/formulas"), program.getChildFile ("formulas"),
-                                        system, juce::File ("/usr/local/share/orrinth/formulas") });
+                                        userData, system, juce::File ("/usr/local/share/orrinth/formulas") });
     return found != juce::File() ? found : system;
 }
 

@@ -27,7 +27,8 @@ struct Listing
 
 // Where the factory formulas are: $ORRINTH_FACTORY_FORMULAS when set, else beside the running
 // program (../share/orrinth/formulas, then formulas/ for the portable archive), else the
-// system's /usr/share/orrinth/formulas and /usr/local/share/orrinth/formulas. The first of
+// user's ~/.local/share/orrinth/formulas, else the system's /usr/share/orrinth/formulas and
+// /usr/local/share/orrinth/formulas. The first of
 // these that exists; the system's own when none does (the listing then says so).
 juce::File factoryFolder();
 

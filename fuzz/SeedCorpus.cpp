@@ -7,6 +7,7 @@
 #include "FuzzEntries.h"
 #include "TestAudio.h"
 
+#include "generate/GeneratedLayer.h"
 #include "plugin/PluginProcessor.h"
 
 #include <iostream>
@@ -74,6 +75,14 @@ void writeFormulaSeeds (const juce::File& folder, OrrinthProcessor& fresh, Orrin
 {
     fresh.saveFormula (folder.getChildFile ("seed-fresh.kickformula"));
     filled.saveFormula (folder.getChildFile ("seed-recipe.kickformula"));
+
+    // Generated layers by their settings alone, without stored audio (which would pass the
+    // inputs' size limit): a load makes them again.
+    OrrinthProcessor generated;
+    generate::installInto (generated.slots(), 0, *generate::parse ("sub:start=180,end=48,length=400").settings, {});
+    generate::installInto (generated.slots(), 2, *generate::parse ("click:type=1,tone=4000").settings, {});
+    if (const auto xml = generated.copyRecipe().createXml())
+        xml->writeTo (folder.getChildFile ("seed-generated.kickformula"));
 }
 } // namespace
 

@@ -30,18 +30,48 @@ juce::File factoryFolder()
     return found != juce::File() ? found : system;
 }
 
+// The first element of the text, past the declaration, comments and white space: its name.
+juce::String rootElementOf (const juce::String& head)
+{
+    for (auto at = head.indexOfChar ('<'); at >= 0; at = head.indexOfChar (at + 1, '<'))
+    {
+        const auto next = head[at + 1];
+        if (next == '?' || next == '!')
+            continue;
+        auto name = head.substring (at + 1);
+        return name.substring (0, name.indexOfAnyOf (" \t\r\n/>"));
+    }
+    return {};
+}
+
 juce::String problemWith (const juce::File& file)
 {
     if (! file.existsAsFile())
         return "no longer there";
-    if (file.getSize() == 0)
+    const auto size = file.getSize();
+    if (size == 0)
         return "empty file";
-    if (file.getSize() > persistence::mostFormulaBytes)
+    if (size > persistence::mostFormulaBytes)
         return "too large to be a formula";
-    if (! file.hasReadAccess())
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
         return "cannot be read";
-    if (! persistence::readFormulaTree (file).isValid())
+
+    // Its beginning and its end only, so a folder of large formulas lists at once: the root
+    // must be a recipe's and the text must close it. Whatever else is wrong, a load refuses
+    // the file whole.
+    juce::MemoryBlock head, tail;
+    in.readIntoMemoryBlock (head, 4096);
+    const auto tailBytes = (size_t) juce::jmin<juce::int64> (size, 256);
+    in.setPosition (size - (juce::int64) tailBytes);
+    in.readIntoMemoryBlock (tail, (ssize_t) tailBytes);
+    if (rootElementOf (head.toString()) != "PARAMS")
         return "not a formula";
+    const auto end = tail.toString().trimEnd();
+    const auto closesRoot = end.endsWith ("</PARAMS>")
+                            || (end.endsWith ("/>") && end.substring (end.lastIndexOfChar ('<')).startsWith ("<PARAMS"));
+    if (! closesRoot)
+        return "cut short";
     return {};
 }
 

@@ -33,10 +33,11 @@ struct Listing
 juce::File factoryFolder();
 
 // The folder's formulas, and those one folder down (a style each); at most `mostEntries`.
-// Every file is read whole and checked as a load would check it, so nothing listed as
-// loadable fails half-way.
+// Each file's beginning and end are checked (its root, that its text is whole), so a folder
+// of large formulas lists at once; a load checks the rest and refuses a bad file whole.
 Listing list (const juce::File& folder, int mostEntries = 512);
 
-// Why a formula file cannot be loaded, or empty when it can.
+// Why a formula file cannot be loaded ("empty file", "not a formula", "cut short"), or empty
+// when it looks whole.
 juce::String problemWith (const juce::File&);
 } // namespace library

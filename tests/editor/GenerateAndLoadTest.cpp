@@ -132,7 +132,7 @@ TEST (FormulaList, PlaysOnClickAndLoadsOnReturn)
     // The user's list: the broken file is there, greyed, and Return on it does nothing.
     striptest::click (panel->getTab (1));
     ASSERT_EQ (panel->listing().entries.size(), 1u);
-    EXPECT_EQ (panel->listing().entries[0].problem, "not a formula");
+    EXPECT_EQ (panel->listing().entries[0].problem, "cut short");
     panel->getList().selectRow (0);
     panel->getList().keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     EXPECT_EQ (w.p.history().size(), steps);

@@ -102,7 +102,7 @@ TEST (FactoryLibrary, ListsSayWhatTheyCannotShow)
     std::map<juce::String, juce::String> problems;
     for (const auto& e : listing.entries)
         problems[e.style + "/" + e.name] = e.problem;
-    const std::map<juce::String, juce::String> expected { { "/Cut", "not a formula" }, { "/Empty", "empty file" },
+    const std::map<juce::String, juce::String> expected { { "/Cut", "cut short" }, { "/Empty", "empty file" },
                                                           { "/Stranger", "not a formula" }, { "Mine/Good", "" } };
     EXPECT_EQ (problems, expected);
 

@@ -38,8 +38,9 @@ juce::String rootElementOf (const juce::String& head)
         const auto next = head[at + 1];
         if (next == '?' || next == '!')
             continue;
-        auto name = head.substring (at + 1);
-        return name.substring (0, name.indexOfAnyOf (" \t\r\n/>"));
+        const auto name = head.substring (at + 1);
+        const auto end = name.indexOfAnyOf (" \t\r\n/>");
+        return end < 0 ? name : name.substring (0, end);
     }
     return {};
 }

@@ -267,11 +267,7 @@ void OrrinthContent::timerCallback()
 
 juce::String OrrinthContent::restingStatus() const
 {
-    const auto& slots = processor.slots();
-    for (int slot = 0; slot < numSlots; ++slot)
-        if (slots.holdsSample (slot) || slots.isSlotMissing (slot))
-            return processor.phase().status();
-    return startHint;
+    return processor.slots().isEmpty() ? juce::String (startHint) : processor.phase().status();
 }
 
 void OrrinthContent::openGeneratePanel (int slot)

@@ -233,12 +233,8 @@ void SlotComponent::paintHint (juce::Graphics& g)
     g.setFont (theme::serifItalic (12.5f));
     // Every way to start, in an empty cauldron: a sample, a layer made from nothing, or a
     // factory formula; once something is in, the first two are enough.
-    const auto& slots = processor.slots();
-    bool cauldronEmpty = true;
-    for (int other = 0; other < numSlots && cauldronEmpty; ++other)
-        cauldronEmpty = ! slots.holdsSample (other) && ! slots.isSlotMissing (other);
     const auto hint = juce::String ("drop a sample or click to browse\nright-click to generate a layer")
-                      + (cauldronEmpty ? "\nor LOAD a factory kick" : "");
+                      + (processor.slots().isEmpty() ? "\nor LOAD a factory kick" : "");
     g.drawFittedText (dragOver ? "release to add ingredient" : hint, waveArea.reduced (10), juce::Justification::centred, 3);
 }
 

@@ -172,42 +172,44 @@ juce::AudioBuffer<float> renderBody (const Settings& s)
     return out;
 }
 
-juce::AudioBuffer<float> renderClick (const Settings& s)
+// CLICK and NOISE alike: a source (seeded noise, or one impulse) through the filter, under the
+// envelope; the band-pass output for a click's ring, the low-pass one for a burst's body.
+struct Burst
 {
-    juce::AudioBuffer<float> out (1, samplesFor (s.get ("length")));
-    const auto n = out.getNumSamples();
-    const Envelope shape (n, n / 4.0);
+    juce::uint32 seed;
+    bool impulse;
+    double hz, q;
+    bool band;
+};
+
+juce::AudioBuffer<float> renderBurst (int length, const Envelope& shape, const Burst& b)
+{
+    juce::AudioBuffer<float> out (1, length);
     auto env = shape;
-    const bool noisy = s.get ("type") >= 0.5f;
-    Noise noise (0x5eedc11c);
-    Filter tone (s.get ("tone"), 0.9);
+    Noise noise (b.seed);
+    Filter tone (b.hz, b.q);
     auto* x = out.getWritePointer (0);
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < length; ++i)
     {
-        tone.process (noisy ? noise.next() : (i == 0 ? 1.0 : 0.0));
-        x[i] = (float) (tone.band * env.next());
+        tone.process (b.impulse ? (i == 0 ? 1.0 : 0.0) : noise.next());
+        x[i] = (float) ((b.band ? tone.band : tone.low) * env.next());
     }
     finish (out, shape);
     return out;
 }
 
+juce::AudioBuffer<float> renderClick (const Settings& s)
+{
+    const auto n = samplesFor (s.get ("length"));
+    return renderBurst (n, Envelope (n, n / 4.0), { 0x5eedc11c, s.get ("type") < 0.5f, s.get ("tone"), 0.9, true });
+}
+
 juce::AudioBuffer<float> renderNoise (const Settings& s)
 {
     const auto attack = s.get ("attack") > 0.0f ? samplesFor (s.get ("attack")) : 0;
-    juce::AudioBuffer<float> out (1, attack + samplesFor (s.get ("decay")));
-    const auto n = out.getNumSamples();
-    const Envelope shape (n, samplesFor (s.get ("decay")) / 4.0, attack);
-    auto env = shape;
-    Noise noise (0x5eed4015);
-    Filter tone (s.get ("tone"), 0.707);
-    auto* x = out.getWritePointer (0);
-    for (int i = 0; i < n; ++i)
-    {
-        tone.process (noise.next());
-        x[i] = (float) (tone.low * env.next());
-    }
-    finish (out, shape);
-    return out;
+    const auto n = attack + samplesFor (s.get ("decay"));
+    return renderBurst (n, Envelope (n, samplesFor (s.get ("decay")) / 4.0, attack),
+                        { 0x5eed4015, false, s.get ("tone"), 0.707, false });
 }
 } // namespace
 

@@ -35,9 +35,7 @@ bool OrrinthProcessor::generateLayer (int slot, const generate::Settings& settin
     const Action action (*this, juce::String ("generate ") + slotSpecs[(size_t) slot].name);
     if (! generate::installInto (bank, slot, settings, persistence::generatedFolder()))
         return false;
-    untrim (slot);
-    updatePhaseStatus();
-    sendChangeMessage();
+    untrim (slot); // the bank has told the phase line and the editor of the new layer
     return true;
 }
 

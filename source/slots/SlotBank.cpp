@@ -268,6 +268,14 @@ bool SlotBank::holdsSample (int slot) const
     return isSlotIndex (slot) && names[(size_t) slot].isNotEmpty();
 }
 
+bool SlotBank::isEmpty() const
+{
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (holdsSample (slot) || isSlotMissing (slot))
+            return false;
+    return true;
+}
+
 bool SlotBank::isSlotMissing (int slot) const
 {
     return isSlotIndex (slot) && missing[(size_t) slot];

@@ -77,6 +77,8 @@ public:
     //==============================================================================
     // Reading; message thread (the audio thread reads audio() under the lock only).
     bool holdsSample (int slot) const;
+    // No slot holds a sample or misses one: a cauldron with nothing in it yet.
+    bool isEmpty() const;
     bool isSlotMissing (int slot) const;
     juce::String getSlotSampleName (int slot) const;
     juce::String getSlotPath (int slot) const;

@@ -1,5 +1,6 @@
 // Starting from nothing in a real window: the generate panel over a slot's waveform box, LOAD's
 // factory and user lists with their previews, and what an empty cauldron says.
+#include "FactoryFolder.h"
 #include "MessagePump.h"
 #include "PersistenceTestSupport.h"
 #include "StripTestSupport.h"
@@ -8,6 +9,8 @@
 #include "persistence/FormulaFlow.h"
 
 #include <gtest/gtest.h>
+
+using factorytest::FactoryAt;
 
 namespace
 {
@@ -32,12 +35,6 @@ void dismiss (juce::Component& panel)
     ASSERT_NE (box, nullptr);
     box->inputAttemptWhenModal();
 }
-
-struct FactoryAt
-{
-    explicit FactoryAt (const juce::File& folder) { setenv ("ORRINTH_FACTORY_FORMULAS", folder.getFullPathName().toRawUTF8(), 1); }
-    ~FactoryAt() { unsetenv ("ORRINTH_FACTORY_FORMULAS"); }
-};
 } // namespace
 
 // Every settled change is heard in the slot with the stack and leaves the recipe alone;
@@ -106,7 +103,7 @@ TEST (GeneratePanel, PreviewsEachChangeAndGeneratesOneStep)
 // touching the recipe; Return loads it as one step; a broken file is greyed and never loads.
 TEST (FormulaList, PlaysOnClickAndLoadsOnReturn)
 {
-    const FactoryAt at (juce::File (ORRINTH_FACTORY_DIR));
+    const FactoryAt at (factorytest::built);
     testaudio::TempFolder tmp;
     const auto userFolder = tmp.file ("My Formulas");
     userFolder.createDirectory();

@@ -1,6 +1,7 @@
 // The factory formulas and the formula lists: every factory formula loads, cooks and passes the
 // kick's analysis rules; the lists say what they cannot show; a preview is the cook's very kick
 // and leaves the live recipe alone.
+#include "FactoryFolder.h"
 #include "PersistenceTestSupport.h"
 #include "analysis/OnsetDetection.h"
 #include "analysis/PitchDetection.h"
@@ -10,26 +11,15 @@
 
 #include <gtest/gtest.h>
 
+using factorytest::FactoryAt;
 using persisttest::RecipeSnapshot;
-
-namespace
-{
-const juce::File factory { ORRINTH_FACTORY_DIR };
-
-// The variable for the length of one test: the lists look there for the factory.
-struct FactoryAt
-{
-    explicit FactoryAt (const juce::File& folder) { setenv ("ORRINTH_FACTORY_FORMULAS", folder.getFullPathName().toRawUTF8(), 1); }
-    ~FactoryAt() { unsetenv ("ORRINTH_FACTORY_FORMULAS"); }
-};
-} // namespace
 
 // Every factory formula is made of generated layers only, loads with nothing missing, cooks,
 // and its kick starts at once, has its fundamental in the kick's range, carries no DC, fades
 // to nothing at its cut-off and peaks at the cook's ceiling.
 TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
 {
-    const FactoryAt at (factory);
+    const FactoryAt at (factorytest::built);
     const auto listing = library::list (library::factoryFolder());
     ASSERT_TRUE (listing.problem.isEmpty()) << listing.problem;
     ASSERT_GE (listing.entries.size(), 24u);
@@ -91,7 +81,7 @@ TEST (FactoryLibrary, ListsSayWhatTheyCannotShow)
 
     const auto user = tmp.file ("User");
     (user.getChildFile ("Mine")).createDirectory();
-    ASSERT_TRUE (juce::File (factory.getChildFile ("Techno/Warehouse.kickformula")).copyFileTo (user.getChildFile ("Mine/Good.kickformula")));
+    ASSERT_TRUE (juce::File (factorytest::built.getChildFile ("Techno/Warehouse.kickformula")).copyFileTo (user.getChildFile ("Mine/Good.kickformula")));
     user.getChildFile ("Empty.kickformula").create();
     user.getChildFile ("Cut.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMS activeSlots=\"3\"><PARAM id=");
     user.getChildFile ("Stranger.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<SONG/>");
@@ -117,7 +107,7 @@ TEST (FactoryLibrary, ListsSayWhatTheyCannotShow)
 // touching the live recipe, its history or the disk.
 TEST (FactoryLibrary, PreviewIsTheCookedKickAndLeavesTheRecipeAlone)
 {
-    const auto file = factory.getChildFile ("House/Club Thump.kickformula");
+    const auto file = factorytest::built.getChildFile ("House/Club Thump.kickformula");
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
     p.prepareToPlay (44100.0, 512);

@@ -3,7 +3,7 @@
 #include "export/ExportFile.h"
 #include "export/SfzMap.h"
 #include "params/SlotTable.h"
-#include "persistence/ElixirShaping.h"
+#include "export/ElixirShaping.h"
 
 #include <cmath>
 
@@ -52,7 +52,7 @@ float KickExporter::levelGain (const ExportOptions& o, float peak)
         case ExportOptions::Level::raw:       return 1.0f;
         case ExportOptions::Level::limit:     break;
     }
-    return persistence::elixirCeilingGain (peak);
+    return kickshaping::elixirCeilingGain (peak);
 }
 
 KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit, bool withStems, kickrender::Rendered& out) const

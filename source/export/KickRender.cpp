@@ -1,7 +1,7 @@
 #include "export/KickRender.h"
 
 #include "engine/NoteRules.h"
-#include "persistence/ElixirShaping.h"
+#include "export/ElixirShaping.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ void renderLayer (const LayerRenderer& layers, juce::AudioBuffer<float>& out, in
 void finish (juce::AudioBuffer<float>& buffer, const LayerRenderer& layers, double rate)
 {
     buffer.applyGain (layers.params().master());
-    persistence::fadeElixirTail (buffer, rate);
+    kickshaping::fadeElixirTail (buffer, rate);
 }
 
 juce::AudioBuffer<float> foldedToMono (const juce::AudioBuffer<float>& stereo)
@@ -58,7 +58,7 @@ int lengthFor (const LayerRenderer& layers, double rate, const NoteHit* hit)
     // A transposed stack lasts that much shorter or longer, as a live note's ruling does.
     if (const auto ratio = pitchRatioOf (layers.params(), hit); ratio != 1.0)
         ruled /= ratio;
-    return persistence::elixirLength (ruled, rate);
+    return kickshaping::elixirLength (ruled, rate);
 }
 
 Rendered render (const LayerRenderer& layers, int activeSlots, double rate, const NoteHit* hit, bool withStems, bool mono)

@@ -3,7 +3,7 @@
 #include "PersistenceTestSupport.h"
 #include "persistence/Folders.h"
 #include "persistence/ElixirFile.h"
-#include "persistence/ElixirShaping.h"
+#include "export/ElixirShaping.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +64,12 @@ TEST (Cook, LengthKeepsBetweenAFifthOfASecondAndTenSeconds)
 
 TEST (Cook, TailFadesAlongARaisedCosine)
 {
-    EXPECT_EQ (persistence::elixirFadeLength (8820, 44100.0), 1323);
-    EXPECT_EQ (persistence::elixirFadeLength (22050, 44100.0), 3307);
-    EXPECT_EQ (persistence::elixirFadeLength (35280, 44100.0), 5292);
-    EXPECT_EQ (persistence::elixirFadeLength (441000, 44100.0), 5292);
-    EXPECT_EQ (persistence::elixirFadeLength (1000, 44100.0), 441);
-    EXPECT_EQ (persistence::elixirFadeLength (300, 44100.0), 300); // never beyond the elixir
+    EXPECT_EQ (kickshaping::elixirFadeLength (8820, 44100.0), 1323);
+    EXPECT_EQ (kickshaping::elixirFadeLength (22050, 44100.0), 3307);
+    EXPECT_EQ (kickshaping::elixirFadeLength (35280, 44100.0), 5292);
+    EXPECT_EQ (kickshaping::elixirFadeLength (441000, 44100.0), 5292);
+    EXPECT_EQ (kickshaping::elixirFadeLength (1000, 44100.0), 441);
+    EXPECT_EQ (kickshaping::elixirFadeLength (300, 44100.0), 300); // never beyond the elixir
 
     struct Case { int base, length, fade; };
     for (const auto c : { Case { 4410, 8820, 1323 }, Case { 22050, 22050, 3307 }, Case { 44100, 44100, 5292 } })

@@ -2,7 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-namespace persistence
+namespace kickshaping
 {
 // Any thread.
 // The elixir lasts at least 0.2 s and at most 10 s of the cook rate, whatever the ruling says.
@@ -17,4 +17,4 @@ void fadeElixirTail (juce::AudioBuffer<float>&, double rate);
 
 // The gain that brings a peak above 0.95 down to exactly 0.95; quieter elixirs keep a gain of 1.
 float elixirCeilingGain (float peak);
-} // namespace persistence
+} // namespace kickshaping

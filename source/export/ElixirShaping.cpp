@@ -1,8 +1,8 @@
-#include "persistence/ElixirShaping.h"
+#include "export/ElixirShaping.h"
 
 #include <cmath>
 
-namespace persistence
+namespace kickshaping
 {
 // Limits are worked out as rate * 2 / 10 and the like rather than 0.2 * rate: the decimal
 // factors have no exact binary form, and a product landing just under a whole number would
@@ -38,4 +38,4 @@ float elixirCeilingGain (float peak)
 {
     return peak > 0.95f ? 0.95f / peak : 1.0f;
 }
-} // namespace persistence
+} // namespace kickshaping

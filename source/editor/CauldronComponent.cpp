@@ -118,7 +118,7 @@ void CauldronComponent::advance (float seconds)
     pours.erase (std::remove_if (pours.begin(), pours.end(), [] (const Pour& p) { return p.age > pourLifetime; }),
                  pours.end());
 
-    if (isShowing())
+    if (ticker.ownerShowing (juce::Time::getMillisecondCounterHiRes()))
         repaint (animatedArea());
 }
 

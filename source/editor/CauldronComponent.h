@@ -2,7 +2,6 @@
 
 #include "editor/CauldronGlow.h"
 #include "editor/FrameTicker.h"
-#include "editor/ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -92,8 +91,7 @@ private:
     int lastTriggerCount = 0;
     juce::Random rng;
     CauldronGlow glow;
-    FrameTicker ticker { *this, [this] (double seconds) { frame (seconds); } };
-    ShowingWatcher watcher { *this, [this] (bool showing) { showingChanged (showing); } };
+    FrameTicker ticker { *this, [this] (double seconds) { frame (seconds); }, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)
 };

@@ -25,8 +25,8 @@ bool showFor (const juce::Component& c, bool orChild)
 void keyboardUsed() { setKeyboard (true); }
 void mouseUsed() { setKeyboard (false); }
 
-Watch::Watch() { juce::Desktop::getInstance().addGlobalMouseListener (this); }
-Watch::~Watch() { juce::Desktop::getInstance().removeGlobalMouseListener (this); }
+Watch::Watch (juce::Component& w) : window (w) { window.addMouseListener (this, true); }
+Watch::~Watch() { window.removeMouseListener (this); }
 
 void Watch::mouseDown (const juce::MouseEvent&) { mouseUsed(); }
 } // namespace focusmarks

@@ -16,15 +16,19 @@ void keyboardUsed();
 // A mouse button went down anywhere: marks hide until the keyboard is used again.
 void mouseUsed();
 
-// Hears every mouse press in the process while it lives; each editor holds one.
+// Hears every mouse press in an editor window and what it holds (its call-outs are inside it);
+// each editor holds one. Not a listener on the whole desktop: that would have the framework ask
+// the X server where the pointer is ten times a second for as long as the editor lives.
 class Watch : private juce::MouseListener
 {
 public:
-    Watch();
+    explicit Watch (juce::Component& window);
     ~Watch() override;
 
 private:
     void mouseDown (const juce::MouseEvent&) override;
+
+    juce::Component& window;
 
     JUCE_DECLARE_NON_COPYABLE (Watch)
 };

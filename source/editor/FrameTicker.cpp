@@ -1,5 +1,7 @@
 #include "editor/FrameTicker.h"
 
+#include <cmath>
+
 namespace
 {
 // A refresh this close before a frame is due takes it: with refreshes every 10 ms (a display
@@ -7,8 +9,13 @@ namespace
 constexpr double earlyMs = 5.0;
 } // namespace
 
-FrameTicker::FrameTicker (juce::Component& c, std::function<void (double)> callback)
-    : owner (c), onFrame (std::move (callback))
+FrameTicker::FrameTicker (juce::Component& c, std::function<void (double)> callback, std::function<void (bool)> showingCallback)
+    : owner (c), onFrame (std::move (callback)), onShowingChanged (std::move (showingCallback)),
+      watcher (c, [this] (bool showing) {
+          minimisedAskedMs = -1.0e9; // the window's state just changed: ask afresh
+          if (onShowingChanged)
+              onShowingChanged (showing);
+      })
 {
 }
 
@@ -29,9 +36,29 @@ void FrameTicker::stop()
     attachment.reset();
 }
 
+bool FrameTicker::ownerShowing (double nowMs)
+{
+    const juce::Component* top = &owner;
+    for (auto* c = &owner; c != nullptr; c = c->getParentComponent())
+    {
+        if (! c->isVisible())
+            return false;
+        top = c;
+    }
+    auto* peer = top->getPeer();
+    if (peer == nullptr)
+        return false;
+    if (std::abs (nowMs - minimisedAskedMs) >= minimisedCheckMs)
+    {
+        minimised = peer->isMinimised();
+        minimisedAskedMs = nowMs;
+    }
+    return ! minimised;
+}
+
 void FrameTicker::refreshed (double nowMs)
 {
-    if (! owner.isShowing() || nowMs < dueMs - earlyMs)
+    if (nowMs < dueMs - earlyMs || ! ownerShowing (nowMs))
         return;
     const auto period = 1000.0 / hz;
     // A late frame is not made up for: the next is due a period after this one at the latest.

@@ -11,6 +11,7 @@
 #include "editor/OutputMeterBar.h"
 #include "editor/FormulaListCallOut.h"
 #include "editor/GenerateCallOut.h"
+#include "editor/HoverTooltips.h"
 #include "editor/ResultPage.h"
 #include "editor/SampleBrowser.h"
 #include "editor/SmokeOverlay.h"
@@ -135,7 +136,7 @@ private:
 
     // Declared first so that it outlives every widget drawn through it.
     OrrinthLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    HoverTooltips tooltips { *this, 700 };
     OrrinthProcessor& processor;
     CauldronPage cauldronPage;
     ResultPage resultPage;

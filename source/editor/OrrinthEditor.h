@@ -25,7 +25,7 @@ public:
 
 private:
     OrrinthProcessor& processorRef;
-    focusmarks::Watch focusWatch; // a mouse press anywhere hides the focus marks
+    focusmarks::Watch focusWatch { *this }; // a mouse press anywhere in it hides the focus marks
     OrrinthLookAndFeel lookAndFeel;
     OrrinthContent content;
     EditorSizeMemory sizeMemory;

@@ -51,10 +51,8 @@ void OutputMeterBar::update()
     if (clipLit != wasLit || moved (before.barDb, motion.barDb) || moved (before.holdDb, motion.holdDb))
         repaint();
 
-    if (isShowing())
-    {
+    if (ticker.ownerShowing (juce::Time::getMillisecondCounterHiRes()))
         ticker.start (motion.isMoving() ? movingHz : restingHz);
-    }
 }
 
 juce::String OutputMeterBar::overshootText (float highestPeak)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/FrameTicker.h"
-#include "editor/ShowingWatcher.h"
 #include "metering/MeterBallistics.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,7 +32,7 @@ public:
     // Message thread: what the bar shows.
     const MeterBallistics& ballistics() const noexcept { return motion; }
     // Message thread: the frames it takes, none while hidden.
-    const FrameTicker& getTicker() const noexcept { return ticker; }
+    FrameTicker& getTicker() noexcept { return ticker; }
     bool isClipLit() const noexcept { return clipLit; }
 
     // What MASTER's tooltip says about the level: how far the output went over full scale
@@ -53,8 +52,7 @@ private:
     MeterBallistics motion;
     bool clipLit = false;
     Clock clock { [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
-    FrameTicker ticker { *this, [this] (double) { update(); } };
-    ShowingWatcher showing { *this, [this] (bool s) { showingChanged (s); } };
+    FrameTicker ticker { *this, [this] (double) { update(); }, [this] (bool s) { showingChanged (s); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OutputMeterBar)
 };

@@ -108,22 +108,12 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     fileList.setTitle ("samples");
     fileList.setWantsKeyboardFocus (true);
 
-    filter.setTextToShowWhenEmpty ("filter by name", theme::ink40);
-    filter.setFont (theme::mono (theme::typesize::small));
-    filter.setColour (juce::TextEditor::backgroundColourId, theme::ink95);
-    filter.setColour (juce::TextEditor::textColourId, theme::paper);
-    filter.setColour (juce::TextEditor::outlineColourId, theme::ink70);
-    filter.setTitle ("filter");
-    filter.onTextChange = [this] { rearrange(); };
-    filter.onReturnKey = [this] { fileList.grabKeyboardFocus(); };
-    addAndMakeVisible (filter);
 
     sortBox.addItemList ({ "by name", "by note", "by length", "fits best", "fills the gap", "similar" }, 1);
     sortBox.setSelectedId (1, juce::dontSendNotification);
     sortBox.setTitle ("sort");
     sortBox.setTooltip ("Sorts the files by name, by detected note (unpitched last), by length, by how well each fits the stack, "
                         "by how much of what the stack lacks each brings, or by likeness to the slot's sample");
-    filter.setTooltip ("Shows only the files whose names hold every word typed here");
     placeList.setTooltip ("Places: home, music, ingredients, desktop, favourites, drives, recent and added folders");
     folderList.setTooltip ("The folders inside this one; \".. up\" goes to the folder above");
     fileList.setTooltip ("Up and Down try each file in the slot; Return keeps it, Escape puts the slot back; the star marks a favourite");
@@ -210,6 +200,37 @@ SampleBrowser::~SampleBrowser()
         processor.endCandidate();
     analyser.cancelQueued();
     cache.save();
+}
+
+// A text box of the framework listens to every mouse event on the desktop for as long as it
+// exists, which has the framework ask the X server where the pointer is ten times a second; so
+// the filter exists only while the page shows, and its words wait for it in between.
+void SampleBrowser::visibilityChanged()
+{
+    if (! isVisible())
+    {
+        filter.reset();
+        return;
+    }
+    if (filter != nullptr)
+        return;
+    filter = std::make_unique<juce::TextEditor>();
+    filter->setTextToShowWhenEmpty ("filter by name", theme::ink40);
+    filter->setFont (theme::mono (theme::typesize::small));
+    filter->setColour (juce::TextEditor::backgroundColourId, theme::ink95);
+    filter->setColour (juce::TextEditor::textColourId, theme::paper);
+    filter->setColour (juce::TextEditor::outlineColourId, theme::ink70);
+    filter->setTitle ("filter");
+    filter->setTooltip ("Shows only the files whose names hold every word typed here");
+    filter->setText (filterText, juce::dontSendNotification);
+    filter->onTextChange = [this]
+    {
+        filterText = filter->getText();
+        rearrange();
+    };
+    filter->onReturnKey = [this] { fileList.grabKeyboardFocus(); };
+    filter->setBounds (filterArea);
+    addAndMakeVisible (*filter);
 }
 
 void SampleBrowser::open (int targetSlot, const juce::File& startFolder, std::optional<int> chosenRoot)
@@ -367,7 +388,7 @@ void SampleBrowser::rearrange()
 {
     const auto selected = getShownFile (fileList.getSelectedRow());
     const auto sortBy = (browserorder::SortBy) juce::jmax (0, sortBox.getSelectedId() - 1);
-    shown = browserorder::arrange (rows, filter.getText(), sortBy);
+    shown = browserorder::arrange (rows, filterText, sortBy);
     fileList.updateContent();
     // The selection stays on its file, wherever the new order puts it, without a new trial.
     for (int row = 0; row < (int) shown.size(); ++row)
@@ -649,7 +670,9 @@ void SampleBrowser::resized()
     tools.removeFromRight (4);
     matchToggle.setBounds (tools.removeFromRight (78));
     tools.removeFromRight (8);
-    filter.setBounds (tools);
+    filterArea = tools;
+    if (filter != nullptr)
+        filter->setBounds (filterArea);
     area.removeFromTop (2);
     gapLine.setBounds (area.removeFromTop (18));
     area.removeFromTop (2);

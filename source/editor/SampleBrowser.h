@@ -65,7 +65,8 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
     juce::ListBox& getFileList() noexcept { return fileList; }
     juce::ListBox& getPlaceList() noexcept { return placeList; }
-    juce::TextEditor& getFilter() noexcept { return filter; }
+    // The filter's text box: there only while the page shows.
+    juce::TextEditor* getFilter() noexcept { return filter.get(); }
     juce::ComboBox& getSortBox() noexcept { return sortBox; }
     juce::ToggleButton& getAlignToggle() noexcept { return alignToggle; }
     juce::ToggleButton& getPhaseToggle() noexcept { return phaseToggle; }
@@ -89,6 +90,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
     bool keyPressed (const juce::KeyPress&) override;
 
 private:
@@ -136,7 +138,9 @@ private:
     std::unique_ptr<PlaceModel> placeModel;
     std::unique_ptr<FolderModel> folderModel;
     juce::ListBox placeList, folderList, fileList;
-    juce::TextEditor filter;
+    std::unique_ptr<juce::TextEditor> filter;
+    juce::String filterText;
+    juce::Rectangle<int> filterArea;
     juce::ComboBox sortBox;
     controls::ToggleButton alignToggle { "ALIGN" }, phaseToggle { "PHASE" }, soloToggle { "SOLO" }, matchToggle { "MATCH" };
     Knob trim;

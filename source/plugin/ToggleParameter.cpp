@@ -29,7 +29,7 @@ ToggleReports::ToggleReports (juce::AudioProcessor& processor)
     for (auto* p : processor.getParameters())
         if (auto* toggle = dynamic_cast<ToggleParameter*> (p))
             toggles.push_back (toggle);
-    startTimerHz (20);
+    startTimerHz (reportsPerSecond);
 }
 
 ToggleReports::~ToggleReports()

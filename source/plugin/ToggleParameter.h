@@ -35,10 +35,13 @@ private:
 
 // Tells the host of every toggle's held value on the message thread, a few times a second: the
 // wrappers ignore a change reported from inside their own set call, and the audio thread, where
-// a host may set it, must not post messages.
+// a host may set it, must not post messages. A value in between is rare (a randomiser, a drawn
+// line), so the check runs seldom: every wake-up of an idle plug-in counts.
 class ToggleReports : private juce::Timer
 {
 public:
+    static constexpr int reportsPerSecond = 4;
+
     // Message thread.
     explicit ToggleReports (juce::AudioProcessor&);
     ~ToggleReports() override;

@@ -132,16 +132,42 @@ juce::Rectangle<int> CauldronComponent::animatedArea() const
     return juce::Rectangle<int> (left, 0, right - left, getHeight()).getIntersection (getLocalBounds());
 }
 
+void CauldronComponent::setBackdrop (CauldronStill::Backdrop backdrop)
+{
+    setOpaque (backdrop != nullptr);
+    still.setBackdrop (std::move (backdrop));
+    repaint();
+}
+
+// Where the component's top-left lands in the window's pixels, for a context that paints it
+// `pixelScale` pixels to the unit.
+juce::Point<float> CauldronComponent::deviceOrigin (float pixelScale) const
+{
+    const auto* top = getTopLevelComponent();
+    const auto atTop = top->getLocalPoint (this, juce::Point<float>());
+    const auto toTop = juce::Component::getApproximateScaleFactorForComponent (this);
+    return atTop * (pixelScale * juce::Desktop::getInstance().getGlobalScaleFactor() / juce::jmax (0.01f, toTop));
+}
+
 void CauldronComponent::paint (juce::Graphics& g)
 {
-    if (getWidth() < 60 || getHeight() < 60)
-        return;
-
     const CauldronFrame frame { DesignBox::fit ((float) getWidth(), (float) getHeight()), animTime, pulse,
                                 mixBrew (processor, animTime, stirAmount, pulse) };
+    if (getWidth() < 60 || getHeight() < 60)
+    {
+        still.paintBehind (g);
+        return;
+    }
 
-    cauldron::paintBackdrop (g, frame, glow);
-    cauldron::paintPot (g, frame);
+    const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
+    if (! still.paint (g, frame, { getWidth(), getHeight() }, deviceOrigin (k), glow))
+    {
+        if (getenv ("DBGSTILL")) fprintf (stderr, "fallback k=%f origin=%f,%f\n", k, deviceOrigin (k).x, deviceOrigin (k).y);
+        still.paintBehind (g);
+        cauldron::paintBackdrop (g, frame, glow);
+        cauldron::paintVessel (g, frame.box);
+    }
+    cauldron::paintBrewSurface (g, frame);
     cauldron::paintInBrew (g, frame, processor, bubbles);
     cauldron::paintAbove (g, frame);
     for (const auto& p : pours)

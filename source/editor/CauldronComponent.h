@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/CauldronGlow.h"
+#include "editor/CauldronStill.h"
 #include "editor/FrameTicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -68,6 +69,13 @@ public:
     // pours); the rest of the component never changes between frames, so only this is repainted.
     juce::Rectangle<int> animatedArea() const;
 
+    // What lies behind the cauldron in the window, painted in the cauldron's coordinates. With it
+    // the cauldron is opaque: it keeps what never moves as one still picture, and the window
+    // behind is not painted again for every frame. Message thread.
+    void setBackdrop (CauldronStill::Backdrop);
+    // The window behind changed how it looks: the still picture is made again. Message thread.
+    void backdropChanged() noexcept { still.invalidate(); }
+
     // Sets the clock and the flash and swirl levels, so a picture can show any moment.
     void setAnimationState (float time, float pulseLevel, float stirLevel);
 
@@ -81,6 +89,7 @@ public:
 
 private:
     void showingChanged (bool showing);
+    juce::Point<float> deviceOrigin (float pixelScale) const;
 
     OrrinthProcessor& processor;
     std::array<Bubble, numBubbles> bubbles {};
@@ -91,6 +100,7 @@ private:
     int lastTriggerCount = 0;
     juce::Random rng;
     CauldronGlow glow;
+    CauldronStill still;
     FrameTicker ticker { *this, [this] (double seconds) { frame (seconds); }, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)

@@ -46,10 +46,23 @@ struct CauldronFrame
 // The layers, back to front, each in its own file.
 namespace cauldron
 {
+constexpr int numGlyphs = 3;
+
 void paintBackdrop (juce::Graphics&, const CauldronFrame&, CauldronGlow&); // rings, orbiting glyphs, glow
-void paintPot (juce::Graphics&, const CauldronFrame&);       // handle, legs, pot, sheen, rim, brew
+void paintPot (juce::Graphics&, const CauldronFrame&);       // the vessel, then the brew's surface
 void paintInBrew (juce::Graphics&, const CauldronFrame&, const OrrinthProcessor&,
                   const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&); // highlight, waveforms, bubbles
 void paintAbove (juce::Graphics&, const CauldronFrame&);     // rim glow and line, steam, sparks, orb
 void paintPour (juce::Graphics&, const CauldronFrame&, const CauldronComponent::Pour&);
+
+// The same layers in the pieces a still picture is made of: what never moves (the rings, the
+// vessel: handle, legs, pot, sheen, rim and mouth) and what does.
+void paintRings (juce::Graphics&, const DesignBox&);
+void paintVessel (juce::Graphics&, const DesignBox&);
+juce::Rectangle<float> vesselBounds (const DesignBox&); // all the vessel's pixels lie inside
+void paintGlyph (juce::Graphics&, const CauldronFrame&, int glyph);
+juce::Rectangle<float> glyphBounds (const CauldronFrame&, int glyph);
+juce::Rectangle<float> glowArea (const DesignBox&);
+float glowStrength (const CauldronFrame&);
+void paintBrewSurface (juce::Graphics&, const CauldronFrame&);
 } // namespace cauldron

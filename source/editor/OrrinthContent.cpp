@@ -134,6 +134,13 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     // when its colours are set, which before this was the framework's default.
     setLookAndFeel (&lookAndFeel);
 
+    // The cauldron keeps what this window paints behind it in its still picture.
+    cauldronPage.getCauldron().setBackdrop ([this] (juce::Graphics& g)
+    {
+        g.setOrigin (-getLocalPoint (&cauldronPage.getCauldron(), juce::Point<int>()));
+        paint (g);
+    });
+
     buildTitle();
     processor.addChangeListener (this);
     setSize (editorscale::designWidth, editorscale::designHeight);
@@ -388,6 +395,7 @@ juce::FileChooser& OrrinthContent::holdFormulaChooser (std::unique_ptr<juce::Fil
 
 void OrrinthContent::resized()
 {
+    cauldronPage.getCauldron().backdropChanged();
     auto inner = getLocalBounds().reduced (16);
 
     auto header = inner.removeFromTop (56);

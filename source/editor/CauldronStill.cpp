@@ -1,0 +1,122 @@
+#include "editor/CauldronStill.h"
+
+#include "editor/CauldronDesign.h"
+
+#include <cmath>
+
+void CauldronStill::setBackdrop (Backdrop b)
+{
+    backdrop = std::move (b);
+    still = {};
+}
+
+void CauldronStill::make (const CauldronFrame& f, juce::Point<int> size, float k)
+{
+    const auto w = (int) std::ceil ((float) size.x * k), h = (int) std::ceil ((float) size.y * k);
+    // Opaque, so laying it down is a copy rather than a blend of every pixel.
+    still = juce::Image (juce::Image::RGB, w, h, true);
+    {
+        juce::Graphics g (still);
+        g.addTransform (juce::AffineTransform::scale (k));
+        paintBehind (g);
+        cauldron::paintRings (g, f.box);
+        cauldron::paintVessel (g, f.box);
+    }
+
+    // The vessel alone, on nothing: its alpha is how much of each pixel it covers.
+    juce::Image vessel (juce::Image::ARGB, w, h, true);
+    {
+        juce::Graphics g (vessel);
+        g.addTransform (juce::AffineTransform::scale (k));
+        cauldron::paintVessel (g, f.box);
+    }
+    outside = juce::Image (juce::Image::SingleChannel, w, h, false);
+    const juce::Image::BitmapData from (vessel, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData to (outside, juce::Image::BitmapData::writeOnly);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            *to.getPixelPointer (x, y) = (juce::uint8) (255 - from.getPixelColour (x, y).getAlpha());
+
+    hidden = findHidden (outside, (f.box.at (170.0f, 170.0f) * k).toInt(), k);
+    stillSize = size;
+    stillScale = k;
+    ++version;
+}
+
+// A large rectangle the vessel covers whole (in the component's units), grown from a point
+// inside it a line at a time; nothing drawn under the vessel there can show.
+juce::Rectangle<int> CauldronStill::findHidden (const juce::Image& mask, juce::Point<int> seed, float k)
+{
+    const juce::Image::BitmapData m (mask, juce::Image::BitmapData::readOnly);
+    const auto covered = [&] (int x, int y) { return x >= 0 && y >= 0 && x < m.width && y < m.height && *m.getPixelPointer (x, y) == 0; };
+    if (! covered (seed.x, seed.y))
+        return {};
+    int left = seed.x, right = seed.x + 1, top = seed.y, bottom = seed.y + 1; // ends exclusive
+    const auto rowCovered = [&] (int y) { for (int x = left; x < right; ++x) if (! covered (x, y)) return false; return true; };
+    const auto columnCovered = [&] (int x) { for (int y = top; y < bottom; ++y) if (! covered (x, y)) return false; return true; };
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        if (rowCovered (top - 1)) { --top; grew = true; }
+        if (rowCovered (bottom)) { ++bottom; grew = true; }
+        if (columnCovered (left - 1)) { --left; grew = true; }
+        if (columnCovered (right)) { ++right; grew = true; }
+    }
+    // Whole units only, and only those entirely inside.
+    const auto x0 = (int) std::ceil ((float) left / k), y0 = (int) std::ceil ((float) top / k);
+    const auto x1 = (int) std::floor ((float) right / k), y1 = (int) std::floor ((float) bottom / k);
+    return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
+}
+
+// Whether the vessel leaves every pixel of an area (in the still's pixels) free.
+bool CauldronStill::clearOfVessel (juce::Rectangle<int> area) const
+{
+    area = area.getIntersection (outside.getBounds());
+    const juce::Image::BitmapData mask (outside, juce::Image::BitmapData::readOnly);
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (*mask.getPixelPointer (x, y) != 255)
+                return false;
+    return true;
+}
+
+bool CauldronStill::paint (juce::Graphics& g, const CauldronFrame& f, juce::Point<int> size, juce::Point<float> deviceOrigin,
+                           CauldronGlow& glow)
+{
+    if (backdrop == nullptr)
+        return false;
+    // Only a component on whole pixels can take a copy of pixels.
+    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 0.01f; };
+    if (! whole (deviceOrigin.x) || ! whole (deviceOrigin.y))
+        return false;
+
+    const auto k = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    if (still.isNull() || size != stillSize || k != stillScale)
+        make (f, size, k);
+
+    const auto toLocal = juce::AffineTransform::scale (1.0f / k);
+    juce::Graphics::ScopedSaveState state (g);
+    // On whole pixels the copy needs no resampling; the low quality lets the renderer round
+    // away the float error of undoing the scale instead of taking that as a fraction of a pixel.
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.drawImageTransformed (still, toLocal);
+
+    // A glyph passing behind the vessel shows only where the vessel does not cover it.
+    const auto vessel = cauldron::vesselBounds (f.box);
+    for (int n = 0; n < cauldron::numGlyphs; ++n)
+    {
+        const auto area = cauldron::glyphBounds (f, n);
+        juce::Graphics::ScopedSaveState glyphState (g);
+        if (area.intersects (vessel) && ! clearOfVessel ((area * k).getSmallestIntegerContainer()))
+        {
+            g.reduceClipRegion (area.getSmallestIntegerContainer());
+            g.reduceClipRegion (outside, toLocal);
+        }
+        cauldron::paintGlyph (g, f, n);
+    }
+
+    // The glow is the largest image of a frame; under the vessel it would be laid down for nothing.
+    g.excludeClipRegion (hidden);
+    glow.paint (g, cauldron::glowArea (f.box), f.brew.liquid, cauldron::glowStrength (f), GlowCutOut { &outside, version });
+    return true;
+}

@@ -160,15 +160,15 @@ void CauldronComponent::paint (juce::Graphics& g)
     }
 
     const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
-    if (! still.paint (g, frame, { getWidth(), getHeight() }, deviceOrigin (k), glow))
+    const auto stillPainted = still.paint (g, frame, { getWidth(), getHeight() }, deviceOrigin (k), glow);
+    if (! stillPainted)
     {
-        if (getenv ("DBGSTILL")) fprintf (stderr, "fallback k=%f origin=%f,%f\n", k, deviceOrigin (k).x, deviceOrigin (k).y);
         still.paintBehind (g);
         cauldron::paintBackdrop (g, frame, glow);
         cauldron::paintVessel (g, frame.box);
     }
     cauldron::paintBrewSurface (g, frame);
-    cauldron::paintInBrew (g, frame, processor, bubbles);
+    cauldron::paintInBrew (g, frame, processor, bubbles, waves, stillPainted);
     cauldron::paintAbove (g, frame);
     for (const auto& p : pours)
         cauldron::paintPour (g, frame, p);

@@ -2,6 +2,7 @@
 
 #include "editor/CauldronGlow.h"
 #include "editor/CauldronStill.h"
+#include "editor/CauldronWaves.h"
 #include "editor/FrameTicker.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -101,6 +102,7 @@ private:
     juce::Random rng;
     CauldronGlow glow;
     CauldronStill still;
+    CauldronWaves waves;
     FrameTicker ticker { *this, [this] (double seconds) { frame (seconds); }, [this] (bool showing) { showingChanged (showing); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CauldronComponent)

@@ -3,6 +3,7 @@
 #include "editor/CauldronBrew.h"
 #include "editor/CauldronComponent.h"
 #include "editor/CauldronGlow.h"
+#include "editor/CauldronWaves.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -51,7 +52,8 @@ constexpr int numGlyphs = 3;
 void paintBackdrop (juce::Graphics&, const CauldronFrame&, CauldronGlow&); // rings, orbiting glyphs, glow
 void paintPot (juce::Graphics&, const CauldronFrame&);       // the vessel, then the brew's surface
 void paintInBrew (juce::Graphics&, const CauldronFrame&, const OrrinthProcessor&,
-                  const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&); // highlight, waveforms, bubbles
+                  const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&, CauldronWaves&,
+                  bool onWholePixels); // highlight, waveforms, bubbles
 void paintAbove (juce::Graphics&, const CauldronFrame&);     // rim glow and line, steam, sparks, orb
 void paintPour (juce::Graphics&, const CauldronFrame&, const CauldronComponent::Pour&);
 

@@ -99,6 +99,7 @@ bool CauldronStill::paint (juce::Graphics& g, const CauldronFrame& f, juce::Poin
     // On whole pixels the copy needs no resampling; the low quality lets the renderer round
     // away the float error of undoing the scale instead of taking that as a fraction of a pixel.
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f); // an image takes the opacity of the colour last set
     g.drawImageTransformed (still, toLocal);
 
     // A glyph passing behind the vessel shows only where the vessel does not cover it.

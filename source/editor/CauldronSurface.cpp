@@ -1,9 +1,7 @@
 #include "editor/CauldronDesign.h"
 
 #include "editor/ThemePalette.h"
-#include "editor/TimelinePeaks.h"
 #include "plugin/PluginProcessor.h"
-#include "params/SlotTable.h"
 
 #include <cmath>
 
@@ -17,38 +15,6 @@ const juce::Colour sparkColour { 0xfff0b45a };
 constexpr float pi = juce::MathConstants<float>::pi;
 
 float fraction (float x) { return x - std::floor (x); }
-
-// Every loaded layer as a mirrored bar graph on the brew, all on one baseline and one time
-// axis, one thin bar every second pixel.
-void paintWaveforms (juce::Graphics& g, const DesignBox& b, const OrrinthProcessor& processor)
-{
-    const auto windowMs = processor.slots().getViewWindowMs();
-    const auto fitted = (int) (196.0f * b.s);
-    const auto columns = fitted < 2 ? 1 : fitted;
-    const auto baseline = b.y (80.0f);
-    const auto left = b.x (72.0f);
-
-    for (int slot = 0; slot < processor.getActiveSlots(); ++slot)
-    {
-        const auto& peaks = processor.slots().getSlotPeaks (slot);
-        const auto view = processor.slots().getSlotView (slot);
-        if (processor.slots().getSlotSampleName (slot).isEmpty() || peaks.isEmpty() || view.numSamples <= 0)
-            continue;
-
-        const TimelinePeaks timeline (view, peaks);
-        g.setColour (juce::Colour (slotSpecs[(size_t) slot].colour).interpolatedWith (theme::paper, 0.55f).withAlpha (0.75f));
-        for (int j = 0; j < columns; j += 2)
-        {
-            const auto column = timeline.column (j * windowMs / columns, (j + 2) * windowMs / columns);
-            if (column.span == TimelinePeaks::Span::before)
-                continue;
-            if (column.span == TimelinePeaks::Span::after)
-                break;
-            const auto half = juce::jmax (1.0f, 15.0f * b.s * column.peak);
-            g.fillRect (left + (float) j, baseline - half, 1.4f, 2.0f * half);
-        }
-    }
-}
 
 void paintSteam (juce::Graphics& g, const CauldronFrame& f)
 {
@@ -97,7 +63,8 @@ void paintOrb (juce::Graphics& g, const CauldronFrame& f)
 } // namespace
 
 void paintInBrew (juce::Graphics& g, const CauldronFrame& f, const OrrinthProcessor& processor,
-                  const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>& bubbles)
+                  const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>& bubbles, CauldronWaves& waves,
+                  bool onWholePixels)
 {
     const auto& b = f.box;
     juce::Graphics::ScopedSaveState clip (g);
@@ -108,7 +75,7 @@ void paintInBrew (juce::Graphics& g, const CauldronFrame& f, const OrrinthProces
     g.setColour (theme::paper.withAlpha (0.1f));
     g.fillEllipse (b.rect (90.0f + 22.0f * std::sin (0.9f * f.t), 61.0f, 150.0f, 15.0f));
 
-    paintWaveforms (g, b, processor);
+    waves.paint (g, b, processor, onWholePixels);
 
     g.setColour (f.brew.surface.brighter (0.8f).withAlpha (0.45f));
     for (const auto& bubble : bubbles)

@@ -3,7 +3,8 @@
 # display with a window manager, in a temporary HOME, lets it settle, and reports the process's
 # share of one core over a window of time (from the kernel's accounting in /proc), its context
 # switches per second (all threads), and the X server's share: at the design size, at twice
-# the size, minimised, and covered by another window.
+# the size, at a size between (the cauldron off whole pixels), minimised, and covered by another
+# window.
 #
 #   scripts/idle-cost.sh [SECONDS]        # default 30 s per state; needs the Release build
 set -euo pipefail
@@ -70,12 +71,23 @@ measure() {
         'BEGIN { printf "%-34s %6.2f %% of a core   %7.1f switches/s   X server %5.2f %%\n", w, 100 * c / t / d, s / d, 100 * x / t / d }'
 }
 
+# Nobody points at an idle window: the pointer rests in a far corner, as it would over another
+# program (over the window, the tooltips watch it).
+xdotool mousemove 1910 1790
+
+# The window opens with the editor at its design size, 820 x 780, under the Standalone's own bar;
+# "twice the size" is the editor at 1640 x 1560 under the same bar.
+sleep 2
+opened="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[2] }')"
+bar=$((opened - 780))
 echo "Idle cost of the Standalone's editor over ${seconds} s per state ($(nproc) cores)"
-xdotool windowsize --sync "$window" 820 780 2>/dev/null || true
+xdotool windowsize --sync "$window" 820 $((780 + bar)) 2>/dev/null || true
 measure "design size"
-xdotool windowsize --sync "$window" 1640 1560 2>/dev/null || true
+xdotool windowsize --sync "$window" 1640 $((1560 + bar)) 2>/dev/null || true
 measure "twice the size"
-xdotool windowsize --sync "$window" 820 780 2>/dev/null || true
+xdotool windowsize --sync "$window" 901 $((833 + bar)) 2>/dev/null || true
+measure "another size"
+xdotool windowsize --sync "$window" 820 $((780 + bar)) 2>/dev/null || true
 xdotool windowminimize --sync "$window" 2>/dev/null || xdotool windowminimize "$window"
 measure "minimised"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"

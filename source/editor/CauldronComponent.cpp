@@ -160,7 +160,8 @@ void CauldronComponent::paint (juce::Graphics& g)
     }
 
     const auto k = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto stillPainted = still.paint (g, frame, { getWidth(), getHeight() }, deviceOrigin (k), glow);
+    const auto grid = PixelGrid::at (k, deviceOrigin (k));
+    const auto stillPainted = still.paint (g, frame, { getWidth(), getHeight() }, grid, glow);
     if (! stillPainted)
     {
         still.paintBehind (g);
@@ -168,7 +169,7 @@ void CauldronComponent::paint (juce::Graphics& g)
         cauldron::paintVessel (g, frame.box);
     }
     cauldron::paintBrewSurface (g, frame);
-    cauldron::paintInBrew (g, frame, processor, bubbles, waves, stillPainted);
+    cauldron::paintInBrew (g, frame, processor, bubbles, waves, stillPainted ? &grid : nullptr);
     cauldron::paintAbove (g, frame);
     for (const auto& p : pours)
         cauldron::paintPour (g, frame, p);

@@ -53,7 +53,7 @@ void paintBackdrop (juce::Graphics&, const CauldronFrame&, CauldronGlow&); // ri
 void paintPot (juce::Graphics&, const CauldronFrame&);       // the vessel, then the brew's surface
 void paintInBrew (juce::Graphics&, const CauldronFrame&, const OrrinthProcessor&,
                   const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>&, CauldronWaves&,
-                  bool onWholePixels); // highlight, waveforms, bubbles
+                  const PixelGrid* stillGrid); // highlight, waveforms, bubbles
 void paintAbove (juce::Graphics&, const CauldronFrame&);     // rim glow and line, steam, sparks, orb
 void paintPour (juce::Graphics&, const CauldronFrame&, const CauldronComponent::Pour&);
 

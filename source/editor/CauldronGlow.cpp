@@ -22,15 +22,21 @@ void cutOut (juce::Image& sprite, const juce::Image& mask, juce::Point<int> orig
 
 void CauldronGlow::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, float alpha, GlowCutOut cut)
 {
-    const auto k = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    paint (g, PixelGrid::at (g.getInternalContext().getPhysicalPixelScaleFactor(), {}), area, colour, alpha, cut);
+}
 
+void CauldronGlow::paint (juce::Graphics& g, const PixelGrid& grid, juce::Rectangle<float> area, juce::Colour colour, float alpha,
+                          GlowCutOut cut)
+{
     // The image starts on a whole pixel and holds the ellipse at the same fraction of a pixel as
-    // the frame would draw it, so laying it down is a straight copy at 1x and 2x.
-    const auto origin = juce::Point<float> (std::floor (area.getX() * k), std::floor (area.getY() * k));
-    const auto ellipse = (area * k) - origin;
+    // the frame would draw it, so laying it down is a straight copy.
+    const auto pixels = grid.pixels (area);
+    const auto origin = juce::Point<float> (std::floor (pixels.getX()), std::floor (pixels.getY()));
+    const auto ellipse = pixels - origin;
     const auto cutVersion = cut.mask != nullptr ? cut.version : 0;
 
-    if (sprite.isNull() || colour != spriteColour || ellipse != spriteEllipse || origin != spriteOrigin || cutVersion != spriteCutOut)
+    if (sprite.isNull() || colour != spriteColour || ellipse != spriteEllipse || origin != spriteOrigin || grid != spriteGrid
+        || cutVersion != spriteCutOut)
     {
         sprite = juce::Image (juce::Image::ARGB, (int) std::ceil (ellipse.getRight()) + 1,
                               (int) std::ceil (ellipse.getBottom()) + 1, true);
@@ -45,10 +51,11 @@ void CauldronGlow::paint (juce::Graphics& g, juce::Rectangle<float> area, juce::
         spriteColour = colour;
         spriteEllipse = ellipse;
         spriteOrigin = origin;
+        spriteGrid = grid;
         spriteCutOut = cutVersion;
     }
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (alpha);
-    g.drawImageTransformed (sprite, juce::AffineTransform::translation (origin).scaled (1.0f / k));
+    grid.drawImage (g, sprite, origin);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "editor/PixelGrid.h"
+
 #include <juce_graphics/juce_graphics.h>
 
-// How much of the glow each pixel may show (255 all, 0 none), in the component's own pixels at
-// the display's density: the parts a still picture's vessel covers are cut out of it. `version`
-// changes whenever the mask does.
+// How much of the glow each pixel may show (255 all, 0 none), in the pixels of the grid the glow
+// is drawn on: the parts a still picture's vessel covers are cut out of it. `version` changes
+// whenever the mask does.
 struct GlowCutOut
 {
     const juce::Image* mask = nullptr;
@@ -18,13 +20,15 @@ struct GlowCutOut
 class CauldronGlow
 {
 public:
-    // Message thread.
+    // Message thread. Without a grid, the one the context's scale gives a component on whole pixels.
     void paint (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, float alpha, GlowCutOut = {});
+    void paint (juce::Graphics&, const PixelGrid&, juce::Rectangle<float> area, juce::Colour colour, float alpha, GlowCutOut = {});
 
 private:
     juce::Image sprite;
     juce::Colour spriteColour;
     juce::Rectangle<float> spriteEllipse; // in the image's pixels
     juce::Point<float> spriteOrigin;
+    PixelGrid spriteGrid;
     int spriteCutOut = 0; // the cut-out's version baked in, 0 for none
 };

@@ -10,14 +10,15 @@ void CauldronStill::setBackdrop (Backdrop b)
     still = {};
 }
 
-void CauldronStill::make (const CauldronFrame& f, juce::Point<int> size, float k)
+void CauldronStill::make (const CauldronFrame& f, juce::Point<int> size, const PixelGrid& grid)
 {
-    const auto w = (int) std::ceil ((float) size.x * k), h = (int) std::ceil ((float) size.y * k);
+    const auto w = (int) std::ceil ((float) size.x * grid.scale + grid.offset.x);
+    const auto h = (int) std::ceil ((float) size.y * grid.scale + grid.offset.y);
     // Opaque, so laying it down is a copy rather than a blend of every pixel.
     still = juce::Image (juce::Image::RGB, w, h, true);
     {
         juce::Graphics g (still);
-        g.addTransform (juce::AffineTransform::scale (k));
+        g.addTransform (grid.toPixels());
         paintBehind (g);
         cauldron::paintRings (g, f.box);
         cauldron::paintVessel (g, f.box);
@@ -27,7 +28,7 @@ void CauldronStill::make (const CauldronFrame& f, juce::Point<int> size, float k
     juce::Image vessel (juce::Image::ARGB, w, h, true);
     {
         juce::Graphics g (vessel);
-        g.addTransform (juce::AffineTransform::scale (k));
+        g.addTransform (grid.toPixels());
         cauldron::paintVessel (g, f.box);
     }
     outside = juce::Image (juce::Image::SingleChannel, w, h, false);
@@ -37,15 +38,15 @@ void CauldronStill::make (const CauldronFrame& f, juce::Point<int> size, float k
         for (int x = 0; x < w; ++x)
             *to.getPixelPointer (x, y) = (juce::uint8) (255 - from.getPixelColour (x, y).getAlpha());
 
-    hidden = findHidden (outside, (f.box.at (170.0f, 170.0f) * k).toInt(), k);
+    hidden = grid.unitsInside (findHidden (outside, f.box.at (170.0f, 170.0f).transformedBy (grid.toPixels()).toInt()));
     stillSize = size;
-    stillScale = k;
+    stillGrid = grid;
     ++version;
 }
 
-// A large rectangle the vessel covers whole (in the component's units), grown from a point
-// inside it a line at a time; nothing drawn under the vessel there can show.
-juce::Rectangle<int> CauldronStill::findHidden (const juce::Image& mask, juce::Point<int> seed, float k)
+// A large rectangle of pixels the vessel covers whole, grown from a pixel inside it a line at a
+// time; nothing drawn under the vessel there can show.
+juce::Rectangle<int> CauldronStill::findHidden (const juce::Image& mask, juce::Point<int> seed)
 {
     const juce::Image::BitmapData m (mask, juce::Image::BitmapData::readOnly);
     const auto covered = [&] (int x, int y) { return x >= 0 && y >= 0 && x < m.width && y < m.height && *m.getPixelPointer (x, y) == 0; };
@@ -62,10 +63,7 @@ juce::Rectangle<int> CauldronStill::findHidden (const juce::Image& mask, juce::P
         if (columnCovered (left - 1)) { --left; grew = true; }
         if (columnCovered (right)) { ++right; grew = true; }
     }
-    // Whole units only, and only those entirely inside.
-    const auto x0 = (int) std::ceil ((float) left / k), y0 = (int) std::ceil ((float) top / k);
-    const auto x1 = (int) std::floor ((float) right / k), y1 = (int) std::floor ((float) bottom / k);
-    return x1 > x0 && y1 > y0 ? juce::Rectangle<int> (x0, y0, x1 - x0, y1 - y0) : juce::Rectangle<int>();
+    return { left, top, right - left, bottom - top };
 }
 
 // Whether the vessel leaves every pixel of an area (in the still's pixels) free.
@@ -80,27 +78,16 @@ bool CauldronStill::clearOfVessel (juce::Rectangle<int> area) const
     return true;
 }
 
-bool CauldronStill::paint (juce::Graphics& g, const CauldronFrame& f, juce::Point<int> size, juce::Point<float> deviceOrigin,
-                           CauldronGlow& glow)
+bool CauldronStill::paint (juce::Graphics& g, const CauldronFrame& f, juce::Point<int> size, const PixelGrid& grid, CauldronGlow& glow)
 {
     if (backdrop == nullptr)
         return false;
-    // Only a component on whole pixels can take a copy of pixels.
-    const auto whole = [] (float v) { return std::abs (v - std::round (v)) < 0.01f; };
-    if (! whole (deviceOrigin.x) || ! whole (deviceOrigin.y))
-        return false;
+    if (still.isNull() || size != stillSize || grid != stillGrid)
+        make (f, size, grid);
 
-    const auto k = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    if (still.isNull() || size != stillSize || k != stillScale)
-        make (f, size, k);
-
-    const auto toLocal = juce::AffineTransform::scale (1.0f / k);
     juce::Graphics::ScopedSaveState state (g);
-    // On whole pixels the copy needs no resampling; the low quality lets the renderer round
-    // away the float error of undoing the scale instead of taking that as a fraction of a pixel.
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f); // an image takes the opacity of the colour last set
-    g.drawImageTransformed (still, toLocal);
+    grid.drawImage (g, still);
 
     // A glyph passing behind the vessel shows only where the vessel does not cover it.
     const auto vessel = cauldron::vesselBounds (f.box);
@@ -108,16 +95,17 @@ bool CauldronStill::paint (juce::Graphics& g, const CauldronFrame& f, juce::Poin
     {
         const auto area = cauldron::glyphBounds (f, n);
         juce::Graphics::ScopedSaveState glyphState (g);
-        if (area.intersects (vessel) && ! clearOfVessel ((area * k).getSmallestIntegerContainer()))
+        if (area.intersects (vessel) && ! clearOfVessel (grid.pixels (area).getSmallestIntegerContainer()))
         {
             g.reduceClipRegion (area.getSmallestIntegerContainer());
-            g.reduceClipRegion (outside, toLocal);
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.reduceClipRegion (outside, grid.toUnits());
         }
         cauldron::paintGlyph (g, f, n);
     }
 
     // The glow is the largest image of a frame; under the vessel it would be laid down for nothing.
     g.excludeClipRegion (hidden);
-    glow.paint (g, cauldron::glowArea (f.box), f.brew.liquid, cauldron::glowStrength (f), GlowCutOut { &outside, version });
+    glow.paint (g, grid, cauldron::glowArea (f.box), f.brew.liquid, cauldron::glowStrength (f), GlowCutOut { &outside, version });
     return true;
 }

@@ -34,21 +34,21 @@ public:
     void invalidate() noexcept { still = {}; }
 
     // Paints what the backdrop, the rings, the glyphs, the glow and the vessel show in this frame,
-    // for a component of `size` whose top-left lies at `deviceOrigin` in the window's pixels.
-    // False, with nothing painted, when the still cannot be laid down as a straight copy (no
-    // backdrop, or a scale that puts the component between whole pixels).
-    bool paint (juce::Graphics&, const CauldronFrame&, juce::Point<int> size, juce::Point<float> deviceOrigin, CauldronGlow&);
+    // for a component of `size` on the window's pixel grid. False, with nothing painted, when
+    // there is no backdrop.
+    bool paint (juce::Graphics&, const CauldronFrame&, juce::Point<int> size, const PixelGrid&, CauldronGlow&);
 
 private:
-    void make (const CauldronFrame&, juce::Point<int> size, float scale);
+    void make (const CauldronFrame&, juce::Point<int> size, const PixelGrid&);
     bool clearOfVessel (juce::Rectangle<int> pixels) const;
-    static juce::Rectangle<int> findHidden (const juce::Image& outside, juce::Point<int> seed, float scale);
+    static juce::Rectangle<int> findHidden (const juce::Image& outside, juce::Point<int> seed);
 
     Backdrop backdrop;
+    // Both on the window's pixel grid.
     juce::Image still;   // the backdrop, the rings and the vessel
     juce::Image outside; // 255 where the vessel leaves the view free, 0 where it covers it
     juce::Rectangle<int> hidden; // in the component's units: the vessel covers all of it
     juce::Point<int> stillSize;
-    float stillScale = 0.0f;
+    PixelGrid stillGrid { 0.0f, {} };
     int version = 0; // counts the stills made, so the glow knows when its cut-out changed
 };

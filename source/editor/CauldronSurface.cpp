@@ -64,7 +64,7 @@ void paintOrb (juce::Graphics& g, const CauldronFrame& f)
 
 void paintInBrew (juce::Graphics& g, const CauldronFrame& f, const OrrinthProcessor& processor,
                   const std::array<CauldronComponent::Bubble, CauldronComponent::numBubbles>& bubbles, CauldronWaves& waves,
-                  bool onWholePixels)
+                  const PixelGrid* grid)
 {
     const auto& b = f.box;
     juce::Graphics::ScopedSaveState clip (g);
@@ -75,7 +75,7 @@ void paintInBrew (juce::Graphics& g, const CauldronFrame& f, const OrrinthProces
     g.setColour (theme::paper.withAlpha (0.1f));
     g.fillEllipse (b.rect (90.0f + 22.0f * std::sin (0.9f * f.t), 61.0f, 150.0f, 15.0f));
 
-    waves.paint (g, b, processor, onWholePixels);
+    waves.paint (g, b, processor, grid);
 
     g.setColour (f.brew.surface.brighter (0.8f).withAlpha (0.45f));
     for (const auto& bubble : bubbles)

@@ -42,7 +42,7 @@ void CauldronWaves::paintBars (juce::Graphics& g, const DesignBox& b, const Orri
 
 // Everything the bars are drawn from: the box and density, the time axis, and each slot's
 // sample, tune and offset.
-CauldronWaves::Key CauldronWaves::keyOf (const DesignBox& b, const OrrinthProcessor& processor, float k)
+CauldronWaves::Key CauldronWaves::keyOf (const DesignBox& b, const OrrinthProcessor& processor, const PixelGrid& grid)
 {
     Key key {};
     size_t n = 0;
@@ -51,7 +51,9 @@ CauldronWaves::Key CauldronWaves::keyOf (const DesignBox& b, const OrrinthProces
     put (b.s);
     put (b.ox);
     put (b.oy);
-    put (k);
+    put (grid.scale);
+    put (grid.offset.x);
+    put (grid.offset.y);
     put (slots.sampleGeneration());
     put (slots.getViewWindowMs());
     put (processor.getActiveSlots());
@@ -68,31 +70,28 @@ CauldronWaves::Key CauldronWaves::keyOf (const DesignBox& b, const OrrinthProces
     return key;
 }
 
-void CauldronWaves::paint (juce::Graphics& g, const DesignBox& b, const OrrinthProcessor& processor, bool asCopy)
+void CauldronWaves::paint (juce::Graphics& g, const DesignBox& b, const OrrinthProcessor& processor, const PixelGrid* grid)
 {
-    if (! asCopy)
+    if (grid == nullptr)
     {
         paintBars (g, b, processor);
         return;
     }
 
-    const auto k = juce::jmax (0.01f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto now = keyOf (b, processor, k);
+    const auto now = keyOf (b, processor, *grid);
     if (sprite.isNull() || now != key)
     {
         // The brew's surface holds every bar; the caller clips them to it, as it does drawn bars.
-        const auto surface = b.rect (58.0f, 59.0f, 224.0f, 42.0f);
-        origin = { std::floor (surface.getX() * k), std::floor (surface.getY() * k) };
-        sprite = juce::Image (juce::Image::ARGB, (int) std::ceil (surface.getWidth() * k) + 2,
-                              (int) std::ceil (surface.getHeight() * k) + 2, true);
+        const auto surface = grid->pixels (b.rect (58.0f, 59.0f, 224.0f, 42.0f));
+        origin = { std::floor (surface.getX()), std::floor (surface.getY()) };
+        sprite = juce::Image (juce::Image::ARGB, (int) std::ceil (surface.getWidth()) + 2, (int) std::ceil (surface.getHeight()) + 2, true);
         juce::Graphics sg (sprite);
-        sg.addTransform (juce::AffineTransform::scale (k).translated (-origin));
+        sg.addTransform (grid->toPixels().translated (-origin));
         paintBars (sg, b, processor);
         key = now;
     }
 
     juce::Graphics::ScopedSaveState state (g);
-    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
     g.setOpacity (1.0f); // an image takes the opacity of the colour last set
-    g.drawImageTransformed (sprite, juce::AffineTransform::translation (origin).scaled (1.0f / k));
+    grid->drawImage (g, sprite, origin);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/PixelGrid.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -13,16 +15,15 @@ struct DesignBox;
 class CauldronWaves
 {
 public:
-    // `asCopy` when the component sits on whole pixels; otherwise the bars are drawn afresh, as
-    // a copy between pixels would blur them.
-    void paint (juce::Graphics&, const DesignBox&, const OrrinthProcessor&, bool asCopy);
+    // With the window's pixel grid, laid down as a copy; without, the bars are drawn afresh.
+    void paint (juce::Graphics&, const DesignBox&, const OrrinthProcessor&, const PixelGrid*);
 
     // Draws the bars straight into a context, clipped as the caller has it.
     static void paintBars (juce::Graphics&, const DesignBox&, const OrrinthProcessor&);
 
 private:
     using Key = std::array<double, 64>;
-    static Key keyOf (const DesignBox&, const OrrinthProcessor&, float scale);
+    static Key keyOf (const DesignBox&, const OrrinthProcessor&, const PixelGrid&);
 
     juce::Image sprite;
     juce::Point<float> origin;

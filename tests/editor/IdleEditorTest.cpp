@@ -2,6 +2,8 @@
 // refresh, 30 a second whatever that refresh's rate, and nothing runs while the window is
 // minimised or hidden; coming back, what changed meanwhile shows at once.
 #include "MessagePump.h"
+#include "SlotTestSupport.h"
+#include "TestAudio.h"
 #include "editor/FrameTicker.h"
 #include "editor/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
@@ -96,5 +98,69 @@ TEST (EditorIdle, NothingRunsWhileMinimisedOrHiddenAndAllCatchesUpOnShow)
         EXPECT_TRUE (content.getPlayButton().getToggleState());
         proc.parameterTree().getParameter ("gate")->setValueNotifyingHost (0.0f);
         content.timerCallback();
+    }
+}
+
+// The cauldron's still picture (the window behind it, the rings and the vessel kept as one
+// image, the glyphs and the glow cut around the vessel) is only a faster road to the same
+// picture: the window painted with it matches the window painted layer by layer, at the design
+// scale, at twice it, and at scales that put the cauldron between whole pixels; with a glyph
+// behind the vessel, a flash and the waveforms on the brew.
+TEST (EditorIdle, TheCauldronsStillPictureLooksAsEveryLayerPaintedAfresh)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE (proc.slots().loadSample (slot, slottest::writeKick (tmp.file ("k" + juce::String (slot) + ".wav"),
+                                                                      0.15 + 0.1 * slot, 44100.0, 1, 50.0 * (slot + 1))));
+    OrrinthEditor editor (proc);
+    auto& cauldron = editor.getContent().getCauldronPage().getCauldron();
+    auto& content = editor.getContent();
+
+    const auto paint = [&] (float scale, bool still)
+    {
+        cauldron.setBackdrop (still ? CauldronStill::Backdrop ([&] (juce::Graphics& g) {
+            g.setOrigin (-content.getLocalPoint (&cauldron, juce::Point<int>()));
+            content.paint (g);
+        })
+                                    : CauldronStill::Backdrop());
+        juce::Image image (juce::Image::RGB, juce::roundToInt ((float) editor.getWidth() * scale),
+                           juce::roundToInt ((float) editor.getHeight() * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor.paintEntireComponent (g, true);
+        return image;
+    };
+
+    struct Case { int width, height; float scale; };
+    for (const auto& c : { Case { 820, 780, 1.0f }, Case { 820, 780, 2.0f }, Case { 901, 833, 1.0f }, Case { 820, 780, 1.37f } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.scale));
+        editor.setSize (c.width, c.height);
+        // 12.5 s in, a glyph passes behind a leg; the flash is half way down.
+        cauldron.setAnimationState (12.5f, 0.5f, 0.0f);
+        const auto fast = paint (c.scale, true);
+        const auto fresh = paint (c.scale, false);
+
+        const juce::Image::BitmapData a (fast, juce::Image::BitmapData::readOnly), b (fresh, juce::Image::BitmapData::readOnly);
+        int worst = 0;
+        double total = 0.0;
+        juce::int64 off = 0, strong = 0;
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x)
+            {
+                const auto p = a.getPixelColour (x, y), q = b.getPixelColour (x, y);
+                const auto d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                           std::abs (p.getBlue() - q.getBlue()) });
+                worst = std::max (worst, d);
+                total += d;
+                off += d > 4 ? 1 : 0;
+                strong += d > 48 ? 1 : 0;
+            }
+        // Compositing in another order rounds a level or two apart; where the vessel's edge is
+        // part covered, the glow behind it is weighed a little differently.
+        EXPECT_LE (total / ((double) a.width * a.height), 0.05);
+        EXPECT_LE ((double) off / ((double) a.width * a.height), 0.001);
+        EXPECT_EQ (strong, 0) << "worst " << worst;
     }
 }

@@ -75,19 +75,21 @@ measure() {
 # program (over the window, the tooltips watch it).
 xdotool mousemove 1910 1790
 
-# The window opens with the editor at its design size, 820 x 780, under the Standalone's own bar;
-# "twice the size" is the editor at 1640 x 1560 under the same bar.
+# The window opens with the editor at its design size, 820 x 780, inside the Standalone's own
+# frame and bar; "twice the size" is the editor at 1640 x 1560 in the same frame.
 sleep 2
-opened="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, s, "x"); print s[2] }')"
-bar=$((opened - 780))
+opened="$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')"
+frame_w=$((${opened%x*} - 820))
+frame_h=$((${opened#*x} - 780))
+editor_size() { xdotool windowsize --sync "$window" $(($1 + frame_w)) $(($2 + frame_h)) 2>/dev/null || true; }
 echo "Idle cost of the Standalone's editor over ${seconds} s per state ($(nproc) cores)"
-xdotool windowsize --sync "$window" 820 $((780 + bar)) 2>/dev/null || true
+editor_size 820 780
 measure "design size"
-xdotool windowsize --sync "$window" 1640 $((1560 + bar)) 2>/dev/null || true
+editor_size 1640 1560
 measure "twice the size"
-xdotool windowsize --sync "$window" 901 $((833 + bar)) 2>/dev/null || true
+editor_size 901 833
 measure "another size"
-xdotool windowsize --sync "$window" 820 $((780 + bar)) 2>/dev/null || true
+editor_size 820 780
 xdotool windowminimize --sync "$window" 2>/dev/null || xdotool windowminimize "$window"
 measure "minimised"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"

@@ -19,21 +19,34 @@ FrameTicker::FrameTicker (juce::Component& c, std::function<void (double)> callb
 {
 }
 
-FrameTicker::~FrameTicker() = default;
+FrameTicker::~FrameTicker()
+{
+    cancelPendingUpdate();
+}
 
 void FrameTicker::start (double framesPerSecond)
 {
     hz = juce::jlimit (1.0, 120.0, framesPerSecond);
-    if (attachment != nullptr)
+    if (running)
         return;
+    running = true;
+    cancelPendingUpdate();
     lastFrameMs = juce::Time::getMillisecondCounterHiRes();
     dueMs = lastFrameMs + 1000.0 / hz;
-    attachment = std::make_unique<juce::VBlankAttachment> (&owner, [this] { refreshed (juce::Time::getMillisecondCounterHiRes()); });
+    if (attachment == nullptr)
+        attachment = std::make_unique<juce::VBlankAttachment> (&owner, [this] { refreshed (juce::Time::getMillisecondCounterHiRes()); });
 }
 
 void FrameTicker::stop()
 {
-    attachment.reset();
+    running = false;
+    triggerAsyncUpdate();
+}
+
+void FrameTicker::handleAsyncUpdate()
+{
+    if (! running)
+        attachment.reset();
 }
 
 bool FrameTicker::ownerShowing (double nowMs)
@@ -50,15 +63,19 @@ bool FrameTicker::ownerShowing (double nowMs)
         return false;
     if (std::abs (nowMs - minimisedAskedMs) >= minimisedCheckMs)
     {
+        const auto was = minimised;
         minimised = peer->isMinimised();
         minimisedAskedMs = nowMs;
+        // Minimised behind the framework's back: the owner hears of it, and stops the frames.
+        if (minimised && ! was)
+            watcher.recheck();
     }
     return ! minimised;
 }
 
 void FrameTicker::refreshed (double nowMs)
 {
-    if (nowMs < dueMs - earlyMs || ! ownerShowing (nowMs))
+    if (! running || nowMs < dueMs - earlyMs || ! ownerShowing (nowMs))
         return;
     const auto period = 1000.0 / hz;
     // A late frame is not made up for: the next is due a period after this one at the latest.

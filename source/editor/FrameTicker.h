@@ -13,7 +13,7 @@
 // only while the ticker runs and the component shows (a minimised or hidden window gets none).
 // Each frame is told how many seconds passed since the last one, and the owner hears when it
 // starts or stops showing, to start or stop the frames. Message thread.
-class FrameTicker
+class FrameTicker : private juce::AsyncUpdater
 {
 public:
     // How long the answer to "is the window minimised" is trusted before it is asked again.
@@ -21,12 +21,12 @@ public:
 
     FrameTicker (juce::Component& owner, std::function<void (double seconds)> onFrame,
                  std::function<void (bool showing)> onShowingChanged = {});
-    ~FrameTicker();
+    ~FrameTicker() override;
 
     // Starts (or keeps) frames at the rate; the first comes one period after the start.
     void start (double hz);
     void stop();
-    bool isRunning() const noexcept { return attachment != nullptr; }
+    bool isRunning() const noexcept { return running; }
     double rate() const noexcept { return hz; }
 
     // Whether the owner can be seen, as Component::isShowing() says, but cheap enough to ask on
@@ -38,10 +38,14 @@ public:
     void refreshed (double nowMs);
 
 private:
+    // Lets go of the refresh once stopped; later, as a stop may come from inside a refresh.
+    void handleAsyncUpdate() override;
+
     juce::Component& owner;
     std::function<void (double)> onFrame;
     std::function<void (bool)> onShowingChanged;
     std::unique_ptr<juce::VBlankAttachment> attachment;
+    bool running = false;
     double hz = 30.0, lastFrameMs = 0.0, dueMs = 0.0;
     double minimisedAskedMs = -1.0e9;
     bool minimised = false;

@@ -258,6 +258,13 @@ bool OrrinthContent::hasReached (juce::uint32 now, juce::uint32 until) noexcept
 
 void OrrinthContent::timerCallback()
 {
+    // A window manager may minimise the window without the framework hearing of it: the poll
+    // asks, and stops until the window comes back.
+    if (isTimerRunning() && ! isShowing())
+    {
+        showingWatcher.recheck();
+        return;
+    }
     processor.refreshAnalysis();
     refreshHistoryControls(); // a knob gesture adds a step without a broadcast
     refreshMasterTooltip();

@@ -46,7 +46,7 @@ CauldronWaves::Key CauldronWaves::keyOf (const DesignBox& b, const OrrinthProces
 {
     Key key {};
     size_t n = 0;
-    const auto put = [&] (double v) { if (n < key.size()) key[n++] = v; };
+    const auto put = [&] (double v) { key[n++] = v; };
     const auto& slots = processor.slots();
     put (b.s);
     put (b.ox);

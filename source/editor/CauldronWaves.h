@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PixelGrid.h"
+#include "params/SlotTable.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -22,7 +23,8 @@ public:
     static void paintBars (juce::Graphics&, const DesignBox&, const OrrinthProcessor&);
 
 private:
-    using Key = std::array<double, 64>;
+    // Nine values for the box, the grid and the axis, six for each slot.
+    using Key = std::array<double, 9 + 6 * numSlots>;
     static Key keyOf (const DesignBox&, const OrrinthProcessor&, const PixelGrid&);
 
     juce::Image sprite;

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/HitVelocity.h"
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
 #include "engine/SampleReader.h"
@@ -202,7 +203,11 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
 
     endRemovedHits();
     if (auditionPending.exchange (false))
-        trigger (1.0f, auditionSolo.load());
+    {
+        const auto heard = auditionHeard.load();
+        const auto velocity = juce::isPositiveAndBelow (heard, numSlots) ? hitvelocity::answering (params, heard) : hitvelocity::noteless;
+        trigger ((float) velocity / 127.0f, auditionSolo.load());
+    }
 
     int done = 0;
     for (const auto event : midi)

@@ -40,11 +40,14 @@ public:
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
-    // Any thread: ask for one hit at velocity 1.0 at the start of the next block; with a solo
-    // slot (the sample browser's SOLO), that slot's layer alone.
-    void requestAudition (int soloSlot = -1) noexcept
+    // Any thread: ask for one hit without a note at the start of the next block, at the hit
+    // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
+    // slot's layer alone. With a heard slot (the solo slot when soloing), the hit plays at the
+    // velocity nearest the hit velocity that slot answers, so a candidate there is heard.
+    void requestAudition (int soloSlot = -1, int heardSlot = -1) noexcept
     {
         auditionSolo.store (soloSlot);
+        auditionHeard.store (heardSlot >= 0 ? heardSlot : soloSlot);
         auditionPending.store (true);
     }
     bool isAuditionPending() const noexcept { return auditionPending.load(); }
@@ -89,6 +92,7 @@ private:
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };
     std::atomic<int> auditionSolo { -1 };
+    std::atomic<int> auditionHeard { -1 };
     std::atomic<int> hits { 0 };
     double hostSampleRate = 44100.0;
     std::array<juce::uint16, 128> heldPresses {}; // per note, its presses not yet let go

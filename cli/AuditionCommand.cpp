@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "HostPlayback.h"
 #include "RecipeOptions.h"
+#include "engine/HitVelocity.h"
 #include "plugin/PluginProcessor.h"
 
 #include <ostream>
@@ -62,9 +63,11 @@ int runAudition (juce::StringArray& args, std::ostream& out)
             continue;
         }
 
-        // One hit of the whole stack, as long as the kick's length ruling lets it sound.
+        // One hit of the whole stack, as long as the kick's length ruling lets it sound, at a
+        // velocity the slot answers (the browser's audition), so the candidate is heard.
         const auto length = (int) std::ceil (proc.layers().computeCutoffSamples (rate)) + (int) (0.01 * rate);
-        const auto hit = playThrough (proc, { { 0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127) } },
+        const auto velocity = hitvelocity::answering (proc.layers().params(), slot);
+        const auto hit = playThrough (proc, { { 0, juce::MidiMessage::noteOn (1, 36, (juce::uint8) velocity) } },
                                       juce::jmax (length, 1), 512, 2, rate);
         const auto file = outputFor (output, candidate, taken);
         writeFloatWav (file, hit, rate);

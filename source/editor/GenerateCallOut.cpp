@@ -18,7 +18,7 @@ void GenerateCallOut::open (int forSlot, juce::Component& parent, juce::Rectangl
     {
         lastKind = s.kind;
         if (processor.previewGenerated (slot, s))
-            processor.engine().requestAudition();
+            processor.engine().requestAudition (-1, slot);
     };
     content->onGenerate = [this] (const generate::Settings& s)
     {

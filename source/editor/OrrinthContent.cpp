@@ -7,6 +7,7 @@
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/Theme.h"
+#include "engine/HitVelocity.h"
 #include "persistence/ExportSettings.h"
 #include "persistence/DialogFolders.h"
 #include "plugin/PluginProcessor.h"
@@ -114,13 +115,15 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
 
     const struct { juce::SettableTooltipClient& control; const char* tip; } tips[] {
         { punchKnob, "Punch of the BASE layer" },
-        { auditionButton, "Plays the kick as it stands" },
         { cookButton, "Renders the stack into a new elixir WAV" },
         { loadButton, "Opens a formula: one of the factory's, one of yours, or any file" },
         { saveFormulaButton, "Saves this recipe and its samples as a formula" },
     };
     for (const auto& t : tips)
         t.control.setTooltip (t.tip);
+    // The hit's velocity goes through every layer's range, as COOK's does.
+    auditionButton.setTooltip ("Plays the kick as it stands: one hit at velocity " + juce::String (hitvelocity::noteless)
+                               + ", the hit COOK writes");
     refreshMasterTooltip();
     masterKnob.setTitle ("master");
     punchKnob.setTitle ("punch");

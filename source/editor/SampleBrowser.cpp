@@ -506,7 +506,7 @@ void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
 void SampleBrowser::playHit()
 {
-    processor.engine().requestAudition (soloToggle.getToggleState() ? slot : -1);
+    processor.engine().requestAudition (soloToggle.getToggleState() ? slot : -1, slot);
 }
 
 void SampleBrowser::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { keep(); }

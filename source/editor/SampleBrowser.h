@@ -111,7 +111,7 @@ private:
     void rejudge();
     float previewGain (int row) const;
     void relevel();
-    void playHit(); // one hit of the stack, or of the candidate alone with SOLO
+    void playHit(); // one hit of the stack, or of the candidate alone with SOLO, at a velocity its slot answers
 
     // The places and the current folder's sub-folders, on the left.
     struct PlaceModel;

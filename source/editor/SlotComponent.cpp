@@ -5,6 +5,7 @@
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
 #include "editor/ThemePalette.h"
+#include "engine/HitVelocity.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -80,12 +81,9 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     editButton.onClick = [this] { toggleFace(); };
     addAndMakeVisible (editButton);
 
-    velocityButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
-    velocityButton.setColour (juce::TextButton::buttonOnColourId, colour.withAlpha (0.45f));
     velocityButton.setColour (juce::TextButton::textColourOffId, theme::text);
     velocityButton.setColour (juce::TextButton::textColourOnId, theme::text);
-    velocityButton.setTooltip ("Velocity: the range of velocities this layer plays over, its sensitivity, and how a soft note "
-                               "closes its low-pass");
+    showVelocityReach();
     velocityButton.setTitle (name + " velocity");
     velocityButton.onClick = [this] { showFace (face == strip::Face::velocity ? strip::Face::mix : strip::Face::velocity); };
     addAndMakeVisible (velocityButton);
@@ -112,7 +110,11 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     // The range picture follows the velocity knobs, however they move.
     for (int i = 0; i < strip::numKnobs; ++i)
         if (strip::knobTable[(size_t) i].face == strip::Face::velocity)
-            knobs[(size_t) i].onValueChange = [this] { repaint (velocityRangeArea); };
+            knobs[(size_t) i].onValueChange = [this]
+            {
+                showVelocityReach();
+                repaint (velocityRangeArea);
+            };
 
     applyFace();
 }
@@ -171,6 +173,36 @@ void SlotComponent::refreshLocks()
 {
     for (auto* lock : locks)
         lock->refreshFromState();
+}
+
+// VEL says on every face how much of the scale the layer's range takes in: as it always looked
+// for the whole scale, lit in warning, with a tip that says why, for a range no note reaches.
+void SlotComponent::showVelocityReach()
+{
+    auto look = theme::gold.withAlpha (0.12f), lookOn = colour.withAlpha (0.45f);
+    juce::String tip ("Velocity: the range of velocities this layer plays over, its sensitivity, and how a soft note "
+                      "closes its low-pass");
+    // The knobs' values: a knob hears of a host's change before the live value has taken it.
+    const auto valueOf = [this] (const char* key)
+    {
+        for (int i = 0; i < strip::numKnobs; ++i)
+            if (juce::String (strip::knobTable[(size_t) i].key) == key)
+                return (float) knobs[(size_t) i].getValue();
+        return 0.0f;
+    };
+    switch (hitvelocity::reach (valueOf ("vlo"), valueOf ("vhi")))
+    {
+        case hitvelocity::Reach::none:
+            look = lookOn = theme::crimson.withAlpha (0.7f);
+            tip = name + " never plays: its VEL LO is above its VEL HI, so no note reaches it. " + tip;
+            break;
+        case hitvelocity::Reach::some:
+        case hitvelocity::Reach::every:
+            break;
+    }
+    velocityButton.setColour (juce::TextButton::buttonColourId, look);
+    velocityButton.setColour (juce::TextButton::buttonOnColourId, lookOn);
+    velocityButton.setTooltip (tip);
 }
 
 //==============================================================================

@@ -109,6 +109,8 @@ protected:
 
 private:
     void setupKnob (int index);
+    // Message thread: VEL's look and tip from how far the layer's velocity range reaches.
+    void showVelocityReach();
     void showWaveMenu();
     void layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow&, int rowIndex, int innerWidth);
     void layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner);

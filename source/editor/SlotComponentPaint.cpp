@@ -1,5 +1,6 @@
 #include "editor/SlotComponent.h"
 
+#include "engine/HitVelocity.h"
 #include "engine/NoteRules.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/ThemeFonts.h"
@@ -52,7 +53,7 @@ void SlotComponent::paintVelocityRange (juce::Graphics& g)
     const auto fade = processor.param (SlotKey::vfade, slot);
     g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), *this));
     const auto caption = area.removeFromTop (16);
-    const auto silent = low > high;
+    const auto silent = hitvelocity::reach (low, high) == hitvelocity::Reach::none;
     g.setColour (silent ? theme::crimson : theme::ink20);
     g.drawFittedText (silent ? "NEVER PLAYS: LO ABOVE HI" : "PLAYS AT VELOCITY", caption, juce::Justification::centredLeft, 1, 0.8f);
 

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/HitVelocity.h"
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
 #include "engine/SampleReader.h"
@@ -177,6 +178,14 @@ void Engine::sampleSwapped (int slot) noexcept
     v.releasing = false;
 }
 
+void Engine::prepare (double sampleRate) noexcept
+{
+    hostSampleRate = sampleRate;
+    heldPresses.fill (0);
+    soundingNote = -1;
+    olderPresses = 0;
+}
+
 void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -194,7 +203,11 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
 
     endRemovedHits();
     if (auditionPending.exchange (false))
-        trigger (1.0f, auditionSolo.load());
+    {
+        const auto heard = auditionHeard.load();
+        const auto velocity = juce::isPositiveAndBelow (heard, numSlots) ? hitvelocity::answering (params, heard) : hitvelocity::noteless;
+        trigger ((float) velocity / 127.0f, auditionSolo.load());
+    }
 
     int done = 0;
     for (const auto event : midi)
@@ -224,6 +237,13 @@ void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey
 {
     hits.fetch_add (1);
     soundingNote = note;
+    olderPresses = 0;
+    if (juce::isPositiveAndBelow (note, 128))
+    {
+        auto& held = heldPresses[(size_t) note];
+        olderPresses = held;
+        held = (juce::uint16) std::min (held + 1, 65535);
+    }
 
     // A transposed stack lasts that much shorter or longer, and so does its length ruling.
     const auto semitones = noterules::transposition (params, note);
@@ -283,17 +303,29 @@ void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey
     }
 }
 
+// Presses of one note are let go oldest first: an off that belongs to a press from before
+// the sounding hit (a note struck again while held) leaves the hit be.
 void Engine::noteReleased (int note)
 {
-    if (params.get (GlobalKey::gate) < 0.5f || note != soundingNote)
+    if (! juce::isPositiveAndBelow (note, 128) || heldPresses[(size_t) note] == 0)
         return;
+    --heldPresses[(size_t) note];
+    if (note != soundingNote)
+        return;
+    if (olderPresses > 0)
+    {
+        --olderPresses;
+        return;
+    }
     soundingNote = -1;
+    if (params.get (GlobalKey::gate) < 0.5f)
+        return;
     const auto seconds = std::clamp ((double) params.get (GlobalKey::gateRelease), 1.0, 500.0) * 0.001;
     for (auto& v : voices)
     {
         if (v.position < 0)
             continue;
-        startRelease (v, cutoffSamples, fadeStartSamples, seconds);
+        startRelease (v, cutoffSamples, fadeStartSamples, seconds, true);
         v.position = -1.0;
     }
 }
@@ -306,9 +338,10 @@ HitVariation Engine::playedVariation (const HitVariation& hit) const noexcept
     return played;
 }
 
-void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds) const noexcept
+void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds, bool evenUnheard) const noexcept
 {
-    const bool sounding = v.position >= 0 && v.delaySamples == 0 && v.elapsed > 0;
+    // An unheard hit never takes the place of a tail still fading: cutting that would click.
+    const bool sounding = v.position >= 0 && v.delaySamples == 0 && (v.elapsed > 0 || (evenUnheard && ! v.releasing));
     if (! sounding)
         return;
     // Only one tail per slot: a tail still fading from an earlier hit is dropped here.

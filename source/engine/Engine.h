@@ -19,8 +19,9 @@ public:
     // Message thread: registers with the bank so a swapped sample stops its slot's hit.
     Engine (SlotBank&, const LayerRenderer&);
 
-    // Audio or host thread, between blocks: the output rate every later hit and block uses.
-    void prepare (double sampleRate) noexcept { hostSampleRate = sampleRate; }
+    // Audio or host thread, between blocks: the output rate every later hit and block uses;
+    // notes held before are forgotten (a host that stops playing may never send their offs).
+    void prepare (double sampleRate) noexcept;
     // Audio thread: clears the buffer and plays the block's notes, note-offs and pitch wheel
     // (and a pending audition).
     void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
@@ -33,16 +34,20 @@ public:
     // its number (-1 for none: the root) and, to be humanized when humanize is on, its key (its
     // place on the timeline; -1 for none).
     void trigger (float velocity, int soloSlot = -1, int note = -1, juce::int64 hitKey = -1);
-    // Audio thread: with the gate on, a note's release fades the hit it started.
+    // Audio thread: a note's release lets go of its oldest press; with the gate on, when that
+    // press started the hit still sounding, the hit fades over the release.
     void noteReleased (int note);
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
 
-    // Any thread: ask for one hit at velocity 1.0 at the start of the next block; with a solo
-    // slot (the sample browser's SOLO), that slot's layer alone.
-    void requestAudition (int soloSlot = -1) noexcept
+    // Any thread: ask for one hit without a note at the start of the next block, at the hit
+    // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
+    // slot's layer alone. With a heard slot (the solo slot when soloing), the hit plays at the
+    // velocity nearest the hit velocity that slot answers, so a candidate there is heard.
+    void requestAudition (int soloSlot = -1, int heardSlot = -1) noexcept
     {
         auditionSolo.store (soloSlot);
+        auditionHeard.store (heardSlot >= 0 ? heardSlot : soloSlot);
         auditionPending.store (true);
     }
     bool isAuditionPending() const noexcept { return auditionPending.load(); }
@@ -68,7 +73,11 @@ private:
     void sampleSwapped (int slot) noexcept override;
     // Audio thread: a hit still sounding goes on as a tail fading over 4 ms, or the gate's
     // release (dropping the one before it), with the cutoff it was started under.
-    void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004) const noexcept;
+    // A hit that has not sounded yet goes without a tail, unless `evenUnheard` (the gate's
+    // release of a hit let go at its own sample, which then fades from its first sample) and
+    // no earlier tail still fades.
+    void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004,
+                       bool evenUnheard = false) const noexcept;
     // The variation a block renders a hit with: the note's, and the pitch wheel's in CHROMATIC.
     HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.
@@ -83,9 +92,12 @@ private:
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };
     std::atomic<int> auditionSolo { -1 };
+    std::atomic<int> auditionHeard { -1 };
     std::atomic<int> hits { 0 };
     double hostSampleRate = 44100.0;
+    std::array<juce::uint16, 128> heldPresses {}; // per note, its presses not yet let go
     int soundingNote = -1;             // the note whose hit sounds, for the gate
+    int olderPresses = 0;              // its presses still held from before that hit
     double bendRatio = 1.0;            // the pitch wheel as a reading-speed factor
     juce::int64 timelineStart = -1;
     juce::int64 samplesPlayed = 0;     // the hit key when the host's timeline stands still

@@ -59,7 +59,8 @@ public:
     // the ruling on to the other layers (live playback keeps the plain ruling).
     double cookLengthSamples (double outputRate) const;
 
-    // Message thread: a slot below the given count holding a sample, mixed in and not muted.
+    // Message thread: a slot below the given count holding a sample, mixed in, not muted, and
+    // with a velocity range some note plays (a layer no note plays is left out of every render).
     bool slotAudible (int slot, int activeSlots) const;
     // Message thread: when the slot's detected hit starts, in milliseconds of playback.
     double onsetTimeMs (int slot) const;

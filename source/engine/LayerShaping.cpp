@@ -1,5 +1,6 @@
 #include "engine/LayerRenderer.h"
 
+#include "engine/HitVelocity.h"
 #include "engine/LayerStep.h"
 
 #include <algorithm>
@@ -178,7 +179,8 @@ double LayerRenderer::computeCutoffSamples (double rate) const
 bool LayerRenderer::slotAudible (int slot, int activeSlots) const
 {
     return slot >= 0 && slot < numSlots && slot < activeSlots && bank.holdsSample (slot)
-           && live.get (SlotKey::mix, slot) > 0.05f && live.get (SlotKey::mute, slot) < 0.5f;
+           && live.get (SlotKey::mix, slot) > 0.05f && live.get (SlotKey::mute, slot) < 0.5f
+           && hitvelocity::reach (live, slot) != hitvelocity::Reach::none;
 }
 
 double LayerRenderer::cookLengthSamples (double rate) const

@@ -1,5 +1,6 @@
 #include "export/KickRender.h"
 
+#include "engine/HitVelocity.h"
 #include "engine/NoteRules.h"
 #include "export/ElixirShaping.h"
 
@@ -15,20 +16,26 @@ double pitchRatioOf (const LiveParams& params, const NoteHit* hit)
     return semitones != 0 ? std::exp2 ((double) semitones / 12.0) : 1.0;
 }
 
-void renderLayer (const LayerRenderer& layers, juce::AudioBuffer<float>& out, int slot, double rate, const NoteHit* hit)
+float velocityOf (const NoteHit& hit)
 {
-    if (hit == nullptr)
-    {
-        layers.renderSlotStereoInto (out, slot, rate);
-        return;
-    }
-    const auto velocity = (float) juce::jlimit (1, 127, hit->velocity) / 127.0f;
+    return (float) juce::jlimit (1, 127, hit.velocity) / 127.0f;
+}
+
+// The level a layer plays at in the hit: its velocity level and range at the note's velocity,
+// or at the hit velocity for the hit without a note (the very level AUDITION plays it at: a
+// layer with its whole range at its full level, one whose range leaves the hit out at none).
+float levelIn (const LayerRenderer& layers, int slot, const NoteHit& hit)
+{
+    return noterules::layerLevel (layers.params(), slot, velocityOf (hit));
+}
+
+void renderLayer (const LayerRenderer& layers, juce::AudioBuffer<float>& out, int slot, double rate, const NoteHit& hit,
+                  float level)
+{
     HitVariation variation;
-    variation.pitchRatio = pitchRatioOf (layers.params(), hit);
-    variation.lowPassOctaves = noterules::toneOctaves (layers.params(), slot, velocity);
-    const auto level = noterules::layerLevel (layers.params(), slot, velocity);
-    if (level > 0.0f)
-        layers.renderSlotStereoInto (out, slot, rate, &variation, level);
+    variation.pitchRatio = pitchRatioOf (layers.params(), &hit);
+    variation.lowPassOctaves = noterules::toneOctaves (layers.params(), slot, velocityOf (hit));
+    layers.renderSlotStereoInto (out, slot, rate, &variation, level);
 }
 
 // Master and the tail fade, exactly as the cook has always applied them.
@@ -68,22 +75,24 @@ Rendered render (const LayerRenderer& layers, int activeSlots, double rate, cons
     if (length <= 0)
         return r;
 
+    const NoteHit played = hit != nullptr ? *hit : NoteHit { hitvelocity::noteless, -1 };
     r.mix.setSize (2, length);
     r.mix.clear();
     for (int slot = 0; slot < activeSlots; ++slot)
     {
-        if (! layers.slotAudible (slot, activeSlots))
+        const auto level = layers.slotAudible (slot, activeSlots) ? levelIn (layers, slot, played) : 0.0f;
+        if (! (level > 0.0f))
             continue;
         if (! withStems)
         {
-            renderLayer (layers, r.mix, slot, rate, hit);
+            renderLayer (layers, r.mix, slot, rate, played, level);
             continue;
         }
         // Adding a layer rendered alone into the mix gives the same sums as rendering it into
         // the mix directly: each sample's terms come in the same order, starting from zero.
         juce::AudioBuffer<float> stem (2, length);
         stem.clear();
-        renderLayer (layers, stem, slot, rate, hit);
+        renderLayer (layers, stem, slot, rate, played, level);
         for (int c = 0; c < 2; ++c)
             r.mix.addFrom (c, 0, stem, c, 0, length);
         r.stemSlots.push_back (slot);

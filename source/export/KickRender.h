@@ -5,10 +5,11 @@
 #include <vector>
 
 // The stack rendered offline into finished audio, before its level is set: every audible
-// layer, master applied, the tail faded where the length ruling cuts it. The designed cook is
-// the hit with no note; a note hit plays the stack as a MIDI note would (each layer's velocity
-// level, range and tone, and in CHROMATIC its transposition), never humanized. Message thread
-// (the renders allocate and read the slots' audio).
+// layer, master applied, the tail faded where the length ruling cuts it. Every hit plays the
+// stack as a MIDI note would (each layer's velocity level, range and tone, and in CHROMATIC
+// its transposition), never humanized; the designed cook is the hit without a note, at the hit
+// velocity AUDITION plays, so a layer its range leaves out of that hit is left out of the cook.
+// Message thread (the renders allocate and read the slots' audio).
 namespace kickrender
 {
 struct NoteHit

@@ -1,5 +1,6 @@
 // PLAY in the header: the panel of how notes play, in a real window, bound to its parameters
 // like every other control; and a strip's velocity face with its range picture.
+#include "ImageProbe.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
@@ -100,4 +101,40 @@ TEST (PlayPanel, TheVelocityFaceShowsItsRange)
     p.setParamValue ("vlo2", 100.0f);
     p.setParamValue ("vhi2", 50.0f);
     EXPECT_NE (picture(), full) << "a range that never plays looks otherwise";
+}
+
+// A layer that never plays says so on every face: VEL lights in warning and its tip tells why,
+// while a layer whose range is whole leaves VEL as it is.
+TEST (PlayPanel, AStripWhoseLayerNeverPlaysLightsVelOnItsMixFace)
+{
+    OrrinthProcessor p;
+    striptest::RecordingStrip strip (p, 2);
+    strip.setSize (254, 436);
+    strip.addToDesktop (0);
+    strip.setVisible (true);
+    ASSERT_EQ (strip.getFace(), strip::Face::mix);
+    auto& vel = strip.getVelocityButton();
+    const auto look = [&strip, &vel] { return strip.createComponentSnapshot (vel.getBounds()); };
+    const auto plain = look();
+    const auto plainTip = vel.getTooltip();
+
+    p.setParamValue ("vlo2", 100.0f);
+    p.setParamValue ("vhi2", 50.0f);
+    pumpMessages (20);
+    const auto never = look();
+    int changed = 0;
+    for (int y = 0; y < plain.getHeight(); ++y)
+        for (int x = 0; x < plain.getWidth(); ++x)
+            changed += plain.getPixelAt (x, y) != never.getPixelAt (x, y) ? 1 : 0;
+    EXPECT_GT (changed, plain.getWidth() * plain.getHeight() / 2) << "VEL is lit";
+    const auto shown = never.getPixelAt (4, never.getHeight() / 2);
+    EXPECT_GT (shown.getRed(), shown.getGreen() + 20) << "in the warning colour";
+    EXPECT_TRUE (vel.getTooltip().containsIgnoreCase ("never plays")) << vel.getTooltip();
+
+    p.setParamValue ("vlo2", 1.0f);
+    p.setParamValue ("vhi2", 127.0f);
+    pumpMessages (20);
+    EXPECT_TRUE (probe::sameImage (plain, look())) << "a whole range leaves VEL as it was";
+    EXPECT_EQ (vel.getTooltip(), plainTip);
+    strip.removeFromDesktop();
 }

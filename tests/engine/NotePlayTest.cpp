@@ -206,6 +206,44 @@ TEST (NotePlay, TheGateFadesTheHitOnItsNoteOff)
     EXPECT_EQ (cut.getMagnitude (0, releaseEnd, length - releaseEnd), 0.0f);
     EXPECT_GT (cut.getMagnitude (0, 4410, 100), 0.05f) << "the release fades, it does not stop";
 
+    // Presses are counted per note and an off ends the oldest: the first of two presses on one
+    // note lets go without cutting the second's hit, also when it comes at the second's very
+    // sample, right behind it; the second's own off then ends it. A press let go at its own
+    // sample still fades over the release rather than vanish.
+    const auto playGated = [] (const std::vector<Event>& events)
+    {
+        OneLayer layer;
+        layer.set ("gate", 1.0f);
+        layer.set ("gaterel", 30.0f);
+        return layer.play (events);
+    };
+    const auto twice = playGated ({ { 0, on }, { 1000, on } });
+    struct Row
+    {
+        const char* what;
+        std::vector<Event> events;
+        bool sameAsTwice;
+    };
+    const Row rows[] {
+        { "the first press lets go after the second", { { 0, on }, { 1000, on }, { 1010, off } }, true },
+        { "the first press lets go at the second's sample", { { 0, on }, { 1000, on }, { 1000, off } }, true },
+        { "the second press lets go too", { { 0, on }, { 1000, on }, { 1010, off }, { 4410, off } }, false },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        const auto out = playGated (r.events);
+        EXPECT_EQ (same (twice, out), r.sameAsTwice);
+        EXPECT_GT (out.getMagnitude (0, 1000, 2000), 0.05f) << "the second hit sounds";
+        if (! r.sameAsTwice)
+        {
+            EXPECT_EQ (out.getMagnitude (0, releaseEnd, length - releaseEnd), 0.0f);
+        }
+    }
+    const auto instant = playGated ({ { 0, on }, { 0, off } });
+    EXPECT_GT (instant.getMagnitude (0, 0, 100), 0.05f) << "let go at its own sample: the release";
+    EXPECT_EQ (instant.getMagnitude (0, releaseEnd - 4410, 1000), 0.0f);
+
     const auto retrigger = gated.play ({ { 0, on }, { 4410, M::noteOn (1, 40, (juce::uint8) 1) } });
     const auto largestStep = [] (const juce::AudioBuffer<float>& b, int from, int to)
     {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -36,6 +37,32 @@ std::vector<std::pair<juce::File, FileFacts>> collect (FileAnalyser& analyser, s
     }
     return all;
 }
+
+FileFacts unreadable (const juce::String& why)
+{
+    FileFacts facts;
+    facts.problem = why;
+    return facts;
+}
+
+// A cache file's body as it is on disk, unpacked, and a body packed into a cache file.
+juce::MemoryBlock bodyOf (const juce::File& cacheFile)
+{
+    juce::FileInputStream in (cacheFile);
+    juce::GZIPDecompressorInputStream unzipped (in);
+    juce::MemoryOutputStream body;
+    body.writeFromInputStream (unzipped, -1);
+    return body.getMemoryBlock();
+}
+
+void writeBody (const juce::File& cacheFile, const void* data, size_t size)
+{
+    cacheFile.deleteFile();
+    juce::FileOutputStream out (cacheFile);
+    juce::GZIPCompressorOutputStream zipped (out);
+    zipped.write (data, size);
+}
+
 } // namespace
 
 TEST (FolderListing, ListsSubfoldersAndAudioByNameAndSaysWhyItCannot)
@@ -217,6 +244,110 @@ TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedF
         old.writeToStream (zipped);
     }
     EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}
+
+// Damaged cache files of every kind load as an empty cache: the bytes are walked within bounds
+// of the cache's own (its size, its entries, two levels) before anything is built, so the
+// work is bounded by the file's capped size whatever its counts claim. The file is then
+// written again whole.
+TEST (AnalysisCache, DamagedFilesLoadEmptyAndAreWrittenAgain)
+{
+    testaudio::TempFolder tmp;
+    const auto cacheFile = tmp.file ("Browser.cache");
+    {
+        AnalysisCache cache (cacheFile);
+        for (const auto* name : { "/kits/kick a.wav", "/kits/kick b.wav", "/kits/kick c.wav" })
+            cache.store ({ name, 100, 1000 }, juce::String (name) + " content", unreadable ("damaged or empty"));
+        ASSERT_TRUE (cache.save());
+    }
+    const auto good = bodyOf (cacheFile);
+    ASSERT_EQ (AnalysisCache (cacheFile).size(), 3);
+
+    const auto header = [] (std::initializer_list<juce::uint8> rest)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("ORRINTH_BROWSER_CACHE", 22);
+        for (auto b : rest)
+            out.writeByte ((char) b);
+        return out.getMemoryBlock();
+    };
+    const auto edited = [&good] (const char* from, const char* to)
+    {
+        juce::MemoryBlock body (good);
+        for (size_t i = 0; i + std::strlen (from) <= body.getSize(); ++i)
+            if (std::memcmp (static_cast<const char*> (body.getData()) + i, from, std::strlen (from)) == 0)
+            {
+                std::memcpy (static_cast<char*> (body.getData()) + i, to, std::strlen (to));
+                return body;
+            }
+        ADD_FAILURE() << from;
+        return body;
+    };
+    const auto newer = [&good]
+    {
+        auto tree = juce::ValueTree::readFromData (good.getData(), good.getSize());
+        tree.setProperty ("version", (int) tree["version"] + 1, nullptr);
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+    juce::MemoryBlock cut (good);
+    cut.setSize (good.getSize() * 2 / 3);
+    juce::MemoryBlock tooLarge (good);
+    tooLarge.append (juce::HeapBlock<char> (48 * 1024 * 1024, true).get(), 48 * 1024 * 1024);
+
+    const struct { const char* what; juce::MemoryBlock body; } cases[] {
+        { "cut short", cut },
+        { "a path with a broken character", edited ("kick a", "kick \xf0") },
+        { "another version", newer() },
+        { "2^31 - 1 properties", header ({ 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "ten million properties", header ({ 4, 0x80, 0x96, 0x98, 0x00 }) },
+        { "2^31 - 1 entries", header ({ 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "a negative count", header ({ 0, 0x81, 5 }) },
+        { "over the largest size", tooLarge },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBody (cacheFile, c.body.getData(), c.body.getSize());
+        AnalysisCache cache (cacheFile);
+        ASSERT_EQ (cache.size(), 0);
+        cache.store ({ "/kits/new.wav", 1, 2 }, "new content", unreadable ("not audio the instrument reads"));
+        ASSERT_TRUE (cache.save());
+        ASSERT_EQ (AnalysisCache (cacheFile).size(), 1) << "written again";
+    }
+    ASSERT_TRUE (cacheFile.replaceWithText ("not packed at all"));
+    EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}
+
+// Beyond its cap the cache lets go of the entries seen longest ago, on disk as in memory; an
+// entry found again counts as seen.
+TEST (AnalysisCache, KeepsTheEntriesSeenLatestUpToItsCap)
+{
+    testaudio::TempFolder tmp;
+    const auto cacheFile = tmp.file ("Browser.cache");
+    const FileKey first { "/kits/first.wav", 1, 1 }, touched { "/kits/touched.wav", 1, 1 };
+    {
+        AnalysisCache cache (cacheFile);
+        cache.store (first, "first", unreadable ("damaged or empty"));
+        cache.store (touched, "touched", unreadable ("damaged or empty"));
+        for (int i = 2; i < AnalysisCache::mostEntries; ++i)
+            cache.store ({ "/kits/" + juce::String (i) + ".wav", 1, 1 }, juce::String (i), unreadable ("damaged or empty"));
+        ASSERT_EQ (cache.size(), AnalysisCache::mostEntries);
+        ASSERT_TRUE (cache.find (touched).has_value());
+        cache.store ({ "/kits/one more.wav", 1, 1 }, "one more", unreadable ("damaged or empty"));
+        EXPECT_LE (cache.size(), AnalysisCache::mostEntries);
+        EXPECT_FALSE (cache.find (first).has_value()) << "seen longest ago";
+        EXPECT_FALSE (cache.findContent ("first").has_value());
+        ASSERT_TRUE (cache.save());
+    }
+    AnalysisCache cache (cacheFile);
+    EXPECT_LE (cache.size(), AnalysisCache::mostEntries);
+    EXPECT_GT (cache.size(), AnalysisCache::mostEntries / 2);
+    EXPECT_TRUE (cache.find (touched).has_value());
+    EXPECT_TRUE (cache.find ({ "/kits/one more.wav", 1, 1 }).has_value());
+    EXPECT_FALSE (cache.find (first).has_value());
 }
 
 TEST (BrowserPlaces, KeepsAddedRecentAndFavouritesAcrossSessions)

@@ -167,6 +167,43 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     editor.removeFromDesktop();
 }
 
+// The editor opens without reading the browser's cache: it is read when the page first shows,
+// so facts written after the window opened (by another instance, say) answer at once.
+TEST (SampleBrowser, ReadsItsCacheWhenThePageFirstShowsNotWithTheWindow)
+{
+    // A kick of its own: the facts planted are found by content, by any later test too.
+    testaudio::TempFolder tmp;
+    const auto known = slottest::writeKick (tmp.file ("planted.wav"), 0.2, 44100.0, 1, 61.7);
+    ASSERT_TRUE (AnalysisCache::defaultFile().deleteFile());
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    pumpMessages (50);
+
+    {
+        AnalysisCache other (AnalysisCache::defaultFile());
+        FileFacts facts;
+        facts.problem = "known from the cache";
+        other.store (FileKey::of (known), AnalysisCache::contentHashOf (known), facts);
+        ASSERT_TRUE (other.save());
+    }
+
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    striptest::click (content.getCauldronPage().getStrip (0)->getBrowseButton());
+    ASSERT_TRUE (browser.isVisible());
+    browser.showFolder (tmp.dir);
+    int row = 0;
+    while (row < browser.getNumShown() && browser.getShownFile (row) != known)
+        ++row;
+    ASSERT_LT (row, browser.getNumShown());
+    ASSERT_TRUE (browser.getShownFacts (row).has_value()) << "read from the cache as the page showed";
+    EXPECT_EQ (browser.getShownFacts (row)->problem, "known from the cache");
+    press (browser, juce::KeyPress::escapeKey);
+    editor.removeFromDesktop();
+}
+
 // A row dragged out of the list shows the shelf, loads on the strip it is released over as
 // one step (the slot the page aims at gets its own sample back), and the page returns.
 TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)

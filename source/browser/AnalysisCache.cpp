@@ -2,6 +2,7 @@
 
 #include "browser/FactsCoding.h"
 #include "persistence/HostBlob.h"
+#include "threads/StoppableInputStream.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -52,17 +53,20 @@ juce::File AnalysisCache::defaultFile()
     return base.getChildFile ("Orrinth").getChildFile ("Browser.cache");
 }
 
-juce::String AnalysisCache::contentHashOf (const juce::File& f)
+juce::String AnalysisCache::contentHashOf (const juce::File& f, const std::function<bool()>& shouldStop)
 {
     // 64-bit FNV-1a over every byte, with the size beside it: a key, not a defence.
-    juce::FileInputStream in (f);
-    if (! in.openedOk())
+    auto opened = std::make_unique<juce::FileInputStream> (f);
+    if (! opened->openedOk())
         return {};
+    StoppableInputStream in (std::move (opened), shouldStop);
     juce::uint64 hash = 14695981039346656037ull;
     juce::HeapBlock<juce::uint8> chunk (65536);
     for (int got; (got = in.read (chunk.get(), 65536)) > 0;)
         for (int i = 0; i < got; ++i)
             hash = (hash ^ chunk[i]) * 1099511628211ull;
+    if (in.stopped())
+        return {};
     return juce::String::toHexString ((juce::int64) hash) + ":" + juce::String (in.getTotalLength());
 }
 

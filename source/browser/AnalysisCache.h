@@ -3,6 +3,7 @@
 #include "browser/FileFacts.h"
 #include "threads/SerialTask.h"
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -42,8 +43,9 @@ public:
     void saveInBackground();
     int size();
 
-    // Any thread: the hash a file's content is known by; empty when it cannot be read.
-    static juce::String contentHashOf (const juce::File&);
+    // Any thread: the hash a file's content is known by; empty when it cannot be read or its
+    // reader was asked to stop (checked before every read).
+    static juce::String contentHashOf (const juce::File&, const std::function<bool()>& shouldStop = {});
     // Where the cache lives by default: $XDG_CACHE_HOME/Orrinth, else ~/.cache/Orrinth.
     static juce::File defaultFile();
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // The sample browser's model on real files: what a folder lists, the order rows show in, what
@@ -63,6 +64,17 @@ void writeBody (const juce::File& cacheFile, const void* data, size_t size)
     zipped.write (data, size);
 }
 
+// How many of this process's open files are this one.
+int timesOpen (const juce::File& file)
+{
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator ("/proc/self/fd"))
+    {
+        std::error_code failed;
+        n += std::filesystem::read_symlink (fd.path(), failed).string() == file.getFullPathName().toStdString() ? 1 : 0;
+    }
+    return n;
+}
 } // namespace
 
 TEST (FolderListing, ListsSubfoldersAndAudioByNameAndSaysWhyItCannot)
@@ -348,6 +360,51 @@ TEST (AnalysisCache, KeepsTheEntriesSeenLatestUpToItsCap)
     EXPECT_TRUE (cache.find (touched).has_value());
     EXPECT_TRUE (cache.find ({ "/kits/one more.wav", 1, 1 }).has_value());
     EXPECT_FALSE (cache.find (first).has_value());
+}
+
+// A job asked to stop stops at its next read: closing the analyser while a file trickles in
+// (a named pipe fed a byte at a time, as a slow share would) returns at once, and the file is
+// let go while bytes still come.
+TEST (FileAnalyser, AJobAskedToStopLetsGoOfASlowFileBetweenReads)
+{
+    testaudio::TempFolder tmp;
+    const auto slow = tmp.file ("slow.wav");
+    const auto path = slow.getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0);
+    AnalysisCache cache (tmp.file ("Browser.cache"));
+    auto analyser = std::make_unique<FileAnalyser> (cache);
+    EXPECT_FALSE (analyser->request (slow).has_value());
+
+    // A writer can open the pipe only once the job has opened it to read.
+    int writer = -1;
+    for (int tries = 0; tries < 2000 && (writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK)) < 0; ++tries)
+        juce::Thread::sleep (5);
+    ASSERT_GE (writer, 0);
+    const auto keeper = ::open (path.c_str(), O_RDONLY | O_NONBLOCK); // a write never finds the pipe unread
+    std::atomic<bool> feeding { true };
+    std::thread feed ([&]
+    {
+        while (feeding)
+        {
+            [[maybe_unused]] const auto written = ::write (writer, "x", 1);
+            juce::Thread::sleep (10);
+        }
+    });
+    juce::Thread::sleep (50);
+    ASSERT_EQ (timesOpen (slow), 3);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    analyser.reset();
+    const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
+    for (int tries = 0; tries < 400 && timesOpen (slow) > 2; ++tries)
+        juce::Thread::sleep (5);
+    EXPECT_EQ (timesOpen (slow), 2) << "the job has let go of the file";
+    EXPECT_LT (closeMs, 1000.0) << "it waited 10 s, then the framework's 5 s";
+    RecordProperty ("close_ms", juce::String (closeMs, 1).toStdString());
+    feeding = false;
+    feed.join();
+    ::close (writer);
+    ::close (keeper);
 }
 
 TEST (BrowserPlaces, KeepsAddedRecentAndFavouritesAcrossSessions)

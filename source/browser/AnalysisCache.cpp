@@ -179,6 +179,11 @@ int AnalysisCache::size()
 
 void AnalysisCache::saveInBackground()
 {
+    {
+        const juce::ScopedLock hold (lock);
+        if (! dirty)
+            return; // no thread for nothing to write
+    }
     writer.run();
 }
 

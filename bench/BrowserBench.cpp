@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 // The sample browser's costs: a key press to the candidate's hit (decode, analysis, alignment
 // and phase search for one slot against ten), listing a large folder, and analysing it on two
 // threads, fresh and from the cache.
@@ -249,3 +253,70 @@ static void BM_AnalyseOneKick (benchmark::State& state)
         benchmark::DoNotOptimize (FileAnalyser::analyse (file, formats).lengthMs);
 }
 BENCHMARK (BM_AnalyseOneKick)->Unit (benchmark::kMillisecond);
+
+// Loading a damaged cache file whose list claims ten million properties, as one flipped bit
+// can make it: the time the browser's first page waits before it shows (goal: nothing more
+// than an empty cache costs).
+static void BM_LoadDamagedCache (benchmark::State& state)
+{
+    const auto file = benchFolder ("damaged-cache").getChildFile ("Browser.cache");
+    {
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        juce::GZIPCompressorOutputStream zipped (out);
+        zipped.write ("ORRINTH_BROWSER_CACHE", 22);
+        zipped.writeCompressedInt (10 * 1000 * 1000);
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize (AnalysisCache (file).size());
+}
+BENCHMARK (BM_LoadDamagedCache)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// Closing the browser's analysis while a job is stuck reading a file that never answers (a
+// named pipe nobody writes to, as a hung network share would): the time the owner waits
+// (goal: under 100 ms).
+static void BM_CloseWithStuckJob (benchmark::State& state)
+{
+    const auto pipe = benchFolder ("stuck").getChildFile ("stuck.wav");
+    pipe.deleteFile();
+    mkfifo (pipe.getFullPathName().toRawUTF8(), 0644);
+    for (auto _ : state)
+    {
+        auto cache = std::make_unique<AnalysisCache> (juce::File {});
+        auto analyser = std::make_unique<FileAnalyser> (*cache, 2);
+        analyser->request (pipe);
+        // Once a writer can open the pipe, the job has it open and waits in its read.
+        int writer = -1;
+        while ((writer = ::open (pipe.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK)) < 0)
+            juce::Thread::sleep (1);
+        juce::Thread::sleep (20); // into its read
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        analyser.reset();
+        state.SetIterationTime ((juce::Time::getMillisecondCounterHiRes() - start) * 0.001);
+        ::close (writer);
+        juce::Thread::sleep (50); // the job sees the end of the pipe and lets go
+        cache.reset();
+    }
+}
+BENCHMARK (BM_CloseWithStuckJob)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (1);
+
+// Loading a full cache (the most entries it keeps, each a one-second kick's facts with its fit
+// features) when the browser first shows a folder, on the message thread.
+static void BM_LoadFullCache (benchmark::State& state)
+{
+    const auto file = benchFolder ("full-cache").getChildFile ("Browser.cache");
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto facts = FileAnalyser::analyse (kickFile (benchFolder ("analysis"), 7), formats);
+    {
+        file.deleteFile();
+        AnalysisCache full (file);
+        for (int i = 0; i < AnalysisCache::mostEntries; ++i)
+            full.store ({ "/kits/kick " + juce::String (i) + ".wav", 1000, i }, juce::String (i), facts);
+        full.save();
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize (AnalysisCache (file).size());
+    state.counters["file_MB"] = (double) file.getSize() / 1.0e6;
+}
+BENCHMARK (BM_LoadFullCache)->Unit (benchmark::kMillisecond)->UseRealTime();

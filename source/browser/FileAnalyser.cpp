@@ -3,10 +3,26 @@
 #include "analysis/PitchText.h"
 #include "fit/FitFeatures.h"
 #include "slots/SampleDecoding.h"
+#include "threads/StoppableInputStream.h"
 
 #include <cmath>
 
-FileFacts FileAnalyser::analyse (const juce::File& file, juce::AudioFormatManager& formats)
+namespace
+{
+// The framework's opening of a file by its name, each format's stream one that can stop.
+juce::AudioFormatReader* openReader (const juce::File& file, juce::AudioFormatManager& formats,
+                                     const std::function<bool()>& shouldStop)
+{
+    for (auto* format : formats)
+        if (format->canHandleFile (file))
+            if (auto in = file.createInputStream())
+                if (auto* reader = format->createReaderFor (new StoppableInputStream (std::move (in), shouldStop), true))
+                    return reader;
+    return nullptr;
+}
+} // namespace
+
+FileFacts FileAnalyser::analyse (const juce::File& file, juce::AudioFormatManager& formats, const std::function<bool()>& shouldStop)
 {
     FileFacts facts;
     if (! file.existsAsFile())
@@ -21,7 +37,7 @@ FileFacts FileAnalyser::analyse (const juce::File& file, juce::AudioFormatManage
         return facts;
     }
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    std::unique_ptr<juce::AudioFormatReader> reader (openReader (file, formats, shouldStop));
     if (reader == nullptr)
     {
         facts.problem = file.hasReadAccess() ? "not audio the instrument reads" : "no permission to read it";
@@ -55,46 +71,83 @@ FileFacts FileAnalyser::analyse (const juce::File& file, juce::AudioFormatManage
     return facts;
 }
 
+struct FileAnalyser::Shared
+{
+    explicit Shared (AnalysisCache& c) : cache (&c) {}
+
+    juce::CriticalSection lock;
+    AnalysisCache* cache; // none once the analyser has gone
+    juce::StringArray queued; // paths queued or running
+    std::vector<std::pair<juce::File, FileFacts>> finished;
+    std::atomic<int> decoded { 0 };
+};
+
 class FileAnalyser::Job : public juce::ThreadPoolJob
 {
 public:
-    Job (FileAnalyser& o, juce::File f) : juce::ThreadPoolJob ("analyse " + f.getFileName()), owner (o), file (std::move (f)) {}
+    Job (std::shared_ptr<Shared> s, juce::File f)
+        : juce::ThreadPoolJob ("analyse " + f.getFileName()), shared (std::move (s)), file (std::move (f)) {}
 
     JobStatus runJob() override
     {
+        const auto stop = [this] { return shouldExit(); };
+        if (stop())
+            return done ({}, {}, std::nullopt);
         // A manager per job: the framework's managers are not shared between threads.
         juce::AudioFormatManager formats;
         sampledecoding::registerFormats (formats);
         const auto key = FileKey::of (file);
         // A file seen before under another name, or copied, is known by its content.
-        const auto content = file.getSize() <= largestFile ? AnalysisCache::contentHashOf (file) : juce::String();
-        auto facts = owner.cache.findContent (content);
+        const auto content = file.getSize() <= largestFile ? AnalysisCache::contentHashOf (file, stop) : juce::String();
+        if (stop())
+            return done ({}, {}, std::nullopt);
+        std::optional<FileFacts> facts;
+        {
+            const juce::ScopedLock hold (shared->lock);
+            if (shared->cache == nullptr)
+                return jobHasFinished;
+            facts = shared->cache->findContent (content);
+        }
         if (! facts)
         {
-            facts = analyse (file, formats);
-            ++owner.decoded;
+            facts = analyse (file, formats, stop);
+            if (stop())
+                return done ({}, {}, std::nullopt);
+            ++shared->decoded;
         }
-        owner.cache.store (key, content, *facts);
-
-        const juce::ScopedLock hold (owner.lock);
-        owner.queued.removeString (file.getFullPathName());
-        owner.finished.emplace_back (file, *facts);
-        return jobHasFinished;
+        return done (key, content, facts);
     }
 
 private:
-    FileAnalyser& owner;
+    // Facts found go to the cache and to the finished files while the analyser is there.
+    JobStatus done (const FileKey& key, const juce::String& content, const std::optional<FileFacts>& facts)
+    {
+        const juce::ScopedLock hold (shared->lock);
+        shared->queued.removeString (file.getFullPathName());
+        if (facts && shared->cache != nullptr)
+        {
+            shared->cache->store (key, content, *facts);
+            shared->finished.emplace_back (file, *facts);
+        }
+        return jobHasFinished;
+    }
+
+    const std::shared_ptr<Shared> shared;
     juce::File file;
 };
 
 FileAnalyser::FileAnalyser (AnalysisCache& c, int threads)
-    : cache (c), pool (juce::jmax (1, threads))
+    : cache (c), shared (std::make_shared<Shared> (c)), pool (juce::jmax (1, threads))
 {
 }
 
 FileAnalyser::~FileAnalyser()
 {
-    pool.removeAllJobs (true, 10000);
+    {
+        const juce::ScopedLock hold (shared->lock);
+        shared->cache = nullptr;
+    }
+    pool.stop (stopWaitMs);
 }
 
 std::optional<FileFacts> FileAnalyser::request (const juce::File& file)
@@ -102,11 +155,11 @@ std::optional<FileFacts> FileAnalyser::request (const juce::File& file)
     if (auto known = cache.find (FileKey::of (file)))
         return known;
 
-    const juce::ScopedLock hold (lock);
-    if (queued.contains (file.getFullPathName()))
+    const juce::ScopedLock hold (shared->lock);
+    if (shared->queued.contains (file.getFullPathName()))
         return std::nullopt;
-    queued.add (file.getFullPathName());
-    pool.addJob (new Job (*this, file));
+    shared->queued.add (file.getFullPathName());
+    pool.addJob (new Job (shared, file));
     return std::nullopt;
 }
 
@@ -114,17 +167,22 @@ void FileAnalyser::cancelQueued()
 {
     // Jobs not yet started are removed; running ones finish and report as usual.
     pool.removeAllJobs (false, 0);
-    const juce::ScopedLock hold (lock);
-    queued.clear();
+    const juce::ScopedLock hold (shared->lock);
+    shared->queued.clear();
 }
 
 std::vector<std::pair<juce::File, FileFacts>> FileAnalyser::takeFinished()
 {
-    const juce::ScopedLock hold (lock);
-    return std::exchange (finished, {});
+    const juce::ScopedLock hold (shared->lock);
+    return std::exchange (shared->finished, {});
 }
 
 int FileAnalyser::pending() const
 {
     return pool.getNumJobs();
+}
+
+int FileAnalyser::decodedCount() const noexcept
+{
+    return shared->decoded.load();
 }

@@ -199,7 +199,7 @@ SampleBrowser::~SampleBrowser()
     if (processor.candidate().isActive())
         processor.endCandidate();
     analyser.cancelQueued();
-    cache.save();
+    cache.saveInBackground();
 }
 
 // A text box of the framework listens to every mouse event on the desktop for as long as it
@@ -257,7 +257,7 @@ void SampleBrowser::close()
         processor.endCandidate();
     onTrial = juce::File();
     analyser.cancelQueued();
-    cache.save();
+    cache.saveInBackground();
     if (onClose != nullptr)
         onClose();
 }
@@ -432,7 +432,7 @@ void SampleBrowser::collectAnalysis()
     if (analyser.pending() == 0 && ! ranker.busy())
     {
         stopTimer();
-        cache.save();
+        cache.saveInBackground();
     }
 }
 

@@ -129,6 +129,7 @@ private:
     std::shared_ptr<const stackfit::StackPicture> picture;
     std::optional<int> root;
 
+    // Read when the page first shows a folder, written on its own thread.
     AnalysisCache cache { AnalysisCache::defaultFile() };
     FileAnalyser analyser { cache };
     BrowserPlaces places;

@@ -16,15 +16,16 @@ enum Marker : juce::uint8
 class BlobWalker
 {
 public:
-    BlobWalker (const void* data, size_t size) : bytes (static_cast<const juce::uint8*> (data)), end (size) {}
+    BlobWalker (const void* data, size_t size, const TreeBounds& b)
+        : bytes (static_cast<const juce::uint8*> (data)), end (size), bounds (b) {}
 
     bool tree (int depth)
     {
-        if (depth > mostTreeDepth || ++nodes > mostTreeNodes || ! nonEmptyString())
+        if (depth > bounds.depth || ++nodes > bounds.nodes || ! nonEmptyString())
             return false;
 
         int numProperties = 0;
-        if (! count (numProperties))
+        if (! count (numProperties) || numProperties > bounds.properties)
             return false;
         for (int i = 0; i < numProperties; ++i)
             if (! nonEmptyString() || ! value (depth + 1))
@@ -107,10 +108,10 @@ private:
             case arrayMarker:
             {
                 int items = 0;
-                if (depth > mostTreeDepth || ! count (items))
+                if (depth > bounds.depth || ! count (items))
                     return false;
                 for (int i = 0; i < items; ++i)
-                    if (++nodes > mostTreeNodes || ! value (depth + 1))
+                    if (++nodes > bounds.nodes || ! value (depth + 1))
                         return false;
                 return pos - start == (size_t) size;
             }
@@ -129,16 +130,22 @@ private:
 
     const juce::uint8* bytes;
     size_t end, pos = 0;
+    const TreeBounds bounds;
     int nodes = 0;
 };
 } // namespace
 
-juce::ValueTree readHostBlob (const void* data, size_t numBytes)
+juce::ValueTree readBoundedTree (const void* data, size_t numBytes, const TreeBounds& bounds)
 {
     if (data == nullptr || numBytes == 0)
         return {};
-    if (! BlobWalker (data, numBytes).tree (0))
+    if (! BlobWalker (data, numBytes, bounds).tree (0))
         return {};
     return juce::ValueTree::readFromData (data, numBytes);
+}
+
+juce::ValueTree readHostBlob (const void* data, size_t numBytes)
+{
+    return readBoundedTree (data, numBytes, hostBlobBounds);
 }
 } // namespace persistence

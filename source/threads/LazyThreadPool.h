@@ -1,5 +1,7 @@
 #pragma once
 
+#include "threads/LeftBehindPools.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -18,6 +20,7 @@ public:
     {
         if (pool == nullptr)
         {
+            leftbehind::sweep();
             pool = std::make_unique<juce::ThreadPool> (threads);
             live.store (pool.get());
         }
@@ -28,6 +31,17 @@ public:
     {
         if (auto* p = live.load())
             p->removeAllJobs (interruptRunningJobs, timeOutMs);
+    }
+
+    // The owner's thread: removes the jobs not started, asks the running ones to stop and waits
+    // up to waitMs for them. A pool whose jobs still run then is handed to the left-behind
+    // pools, so the owner never waits longer; a later job starts a fresh pool.
+    void stop (int waitMs)
+    {
+        if (pool == nullptr || pool->removeAllJobs (true, waitMs))
+            return;
+        live.store (nullptr);
+        leftbehind::keep (std::move (pool));
     }
 
     int getNumJobs() const

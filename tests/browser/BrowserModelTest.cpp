@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // The sample browser's model on real files: what a folder lists, the order rows show in, what
@@ -35,6 +37,43 @@ std::vector<std::pair<juce::File, FileFacts>> collect (FileAnalyser& analyser, s
         juce::Thread::sleep (5);
     }
     return all;
+}
+
+FileFacts unreadable (const juce::String& why)
+{
+    FileFacts facts;
+    facts.problem = why;
+    return facts;
+}
+
+// A cache file's body as it is on disk, unpacked, and a body packed into a cache file.
+juce::MemoryBlock bodyOf (const juce::File& cacheFile)
+{
+    juce::FileInputStream in (cacheFile);
+    juce::GZIPDecompressorInputStream unzipped (in);
+    juce::MemoryOutputStream body;
+    body.writeFromInputStream (unzipped, -1);
+    return body.getMemoryBlock();
+}
+
+void writeBody (const juce::File& cacheFile, const void* data, size_t size)
+{
+    cacheFile.deleteFile();
+    juce::FileOutputStream out (cacheFile);
+    juce::GZIPCompressorOutputStream zipped (out);
+    zipped.write (data, size);
+}
+
+// How many of this process's open files are this one.
+int timesOpen (const juce::File& file)
+{
+    int n = 0;
+    for (const auto& fd : std::filesystem::directory_iterator ("/proc/self/fd"))
+    {
+        std::error_code failed;
+        n += std::filesystem::read_symlink (fd.path(), failed).string() == file.getFullPathName().toStdString() ? 1 : 0;
+    }
+    return n;
 }
 } // namespace
 
@@ -217,6 +256,155 @@ TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedF
         old.writeToStream (zipped);
     }
     EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}
+
+// Damaged cache files of every kind load as an empty cache: the bytes are walked within bounds
+// of the cache's own (its size, its entries, two levels) before anything is built, so the
+// work is bounded by the file's capped size whatever its counts claim. The file is then
+// written again whole.
+TEST (AnalysisCache, DamagedFilesLoadEmptyAndAreWrittenAgain)
+{
+    testaudio::TempFolder tmp;
+    const auto cacheFile = tmp.file ("Browser.cache");
+    {
+        AnalysisCache cache (cacheFile);
+        for (const auto* name : { "/kits/kick a.wav", "/kits/kick b.wav", "/kits/kick c.wav" })
+            cache.store ({ name, 100, 1000 }, juce::String (name) + " content", unreadable ("damaged or empty"));
+        ASSERT_TRUE (cache.save());
+    }
+    const auto good = bodyOf (cacheFile);
+    ASSERT_EQ (AnalysisCache (cacheFile).size(), 3);
+
+    const auto header = [] (std::initializer_list<juce::uint8> rest)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("ORRINTH_BROWSER_CACHE", 22);
+        for (auto b : rest)
+            out.writeByte ((char) b);
+        return out.getMemoryBlock();
+    };
+    const auto edited = [&good] (const char* from, const char* to)
+    {
+        juce::MemoryBlock body (good);
+        for (size_t i = 0; i + std::strlen (from) <= body.getSize(); ++i)
+            if (std::memcmp (static_cast<const char*> (body.getData()) + i, from, std::strlen (from)) == 0)
+            {
+                std::memcpy (static_cast<char*> (body.getData()) + i, to, std::strlen (to));
+                return body;
+            }
+        ADD_FAILURE() << from;
+        return body;
+    };
+    const auto newer = [&good]
+    {
+        auto tree = juce::ValueTree::readFromData (good.getData(), good.getSize());
+        tree.setProperty ("version", (int) tree["version"] + 1, nullptr);
+        juce::MemoryOutputStream out;
+        tree.writeToStream (out);
+        return out.getMemoryBlock();
+    };
+    juce::MemoryBlock cut (good);
+    cut.setSize (good.getSize() * 2 / 3);
+    juce::MemoryBlock tooLarge (good);
+    tooLarge.append (juce::HeapBlock<char> (48 * 1024 * 1024, true).get(), 48 * 1024 * 1024);
+
+    const struct { const char* what; juce::MemoryBlock body; } cases[] {
+        { "cut short", cut },
+        { "a path with a broken character", edited ("kick a", "kick \xf0") },
+        { "another version", newer() },
+        { "2^31 - 1 properties", header ({ 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "ten million properties", header ({ 4, 0x80, 0x96, 0x98, 0x00 }) },
+        { "2^31 - 1 entries", header ({ 0, 4, 0xff, 0xff, 0xff, 0x7f }) },
+        { "a negative count", header ({ 0, 0x81, 5 }) },
+        { "over the largest size", tooLarge },
+        { "nothing", {} },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBody (cacheFile, c.body.getData(), c.body.getSize());
+        AnalysisCache cache (cacheFile);
+        ASSERT_EQ (cache.size(), 0);
+        cache.store ({ "/kits/new.wav", 1, 2 }, "new content", unreadable ("not audio the instrument reads"));
+        ASSERT_TRUE (cache.save());
+        ASSERT_EQ (AnalysisCache (cacheFile).size(), 1) << "written again";
+    }
+    ASSERT_TRUE (cacheFile.replaceWithText ("not packed at all"));
+    EXPECT_EQ (AnalysisCache (cacheFile).size(), 0);
+}
+
+// Beyond its cap the cache lets go of the entries seen longest ago, on disk as in memory; an
+// entry found again counts as seen.
+TEST (AnalysisCache, KeepsTheEntriesSeenLatestUpToItsCap)
+{
+    testaudio::TempFolder tmp;
+    const auto cacheFile = tmp.file ("Browser.cache");
+    const FileKey first { "/kits/first.wav", 1, 1 }, touched { "/kits/touched.wav", 1, 1 };
+    {
+        AnalysisCache cache (cacheFile);
+        cache.store (first, "first", unreadable ("damaged or empty"));
+        cache.store (touched, "touched", unreadable ("damaged or empty"));
+        for (int i = 2; i < AnalysisCache::mostEntries; ++i)
+            cache.store ({ "/kits/" + juce::String (i) + ".wav", 1, 1 }, juce::String (i), unreadable ("damaged or empty"));
+        ASSERT_EQ (cache.size(), AnalysisCache::mostEntries);
+        ASSERT_TRUE (cache.find (touched).has_value());
+        cache.store ({ "/kits/one more.wav", 1, 1 }, "one more", unreadable ("damaged or empty"));
+        EXPECT_LE (cache.size(), AnalysisCache::mostEntries);
+        EXPECT_FALSE (cache.find (first).has_value()) << "seen longest ago";
+        EXPECT_FALSE (cache.findContent ("first").has_value());
+        ASSERT_TRUE (cache.save());
+    }
+    AnalysisCache cache (cacheFile);
+    EXPECT_LE (cache.size(), AnalysisCache::mostEntries);
+    EXPECT_GT (cache.size(), AnalysisCache::mostEntries / 2);
+    EXPECT_TRUE (cache.find (touched).has_value());
+    EXPECT_TRUE (cache.find ({ "/kits/one more.wav", 1, 1 }).has_value());
+    EXPECT_FALSE (cache.find (first).has_value());
+}
+
+// A job asked to stop stops at its next read: closing the analyser while a file trickles in
+// (a named pipe fed a byte at a time, as a slow share would) returns at once, and the file is
+// let go while bytes still come.
+TEST (FileAnalyser, AJobAskedToStopLetsGoOfASlowFileBetweenReads)
+{
+    testaudio::TempFolder tmp;
+    const auto slow = tmp.file ("slow.wav");
+    const auto path = slow.getFullPathName().toStdString();
+    ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0);
+    AnalysisCache cache (tmp.file ("Browser.cache"));
+    auto analyser = std::make_unique<FileAnalyser> (cache);
+    EXPECT_FALSE (analyser->request (slow).has_value());
+
+    // A writer can open the pipe only once the job has opened it to read.
+    int writer = -1;
+    for (int tries = 0; tries < 2000 && (writer = ::open (path.c_str(), O_WRONLY | O_NONBLOCK)) < 0; ++tries)
+        juce::Thread::sleep (5);
+    ASSERT_GE (writer, 0);
+    const auto keeper = ::open (path.c_str(), O_RDONLY | O_NONBLOCK); // a write never finds the pipe unread
+    std::atomic<bool> feeding { true };
+    std::thread feed ([&]
+    {
+        while (feeding)
+        {
+            [[maybe_unused]] const auto written = ::write (writer, "x", 1);
+            juce::Thread::sleep (10);
+        }
+    });
+    juce::Thread::sleep (50);
+    ASSERT_EQ (timesOpen (slow), 3);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    analyser.reset();
+    const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
+    for (int tries = 0; tries < 400 && timesOpen (slow) > 2; ++tries)
+        juce::Thread::sleep (5);
+    EXPECT_EQ (timesOpen (slow), 2) << "the job has let go of the file";
+    EXPECT_LT (closeMs, 1000.0) << "it waited 10 s, then the framework's 5 s";
+    RecordProperty ("close_ms", juce::String (closeMs, 1).toStdString());
+    feeding = false;
+    feed.join();
+    ::close (writer);
+    ::close (keeper);
 }
 
 TEST (BrowserPlaces, KeepsAddedRecentAndFavouritesAcrossSessions)

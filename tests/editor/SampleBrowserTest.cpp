@@ -4,8 +4,13 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "editor/OrrinthEditor.h"
+#include "threads/LeftBehindPools.h"
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // The sample browser in a real window: step through a folder of kicks with the keyboard,
 // hear each one in the stack, keep one, and take it back.
@@ -165,6 +170,80 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_EQ (browser.getSlot(), 2);
     press (browser, juce::KeyPress::escapeKey);
     editor.removeFromDesktop();
+}
+
+// The editor opens without reading the browser's cache: it is read when the page first shows,
+// so facts written after the window opened (by another instance, say) answer at once.
+TEST (SampleBrowser, ReadsItsCacheWhenThePageFirstShowsNotWithTheWindow)
+{
+    // A kick of its own: the facts planted are found by content, by any later test too.
+    testaudio::TempFolder tmp;
+    const auto known = slottest::writeKick (tmp.file ("planted.wav"), 0.2, 44100.0, 1, 61.7);
+    ASSERT_TRUE (AnalysisCache::defaultFile().deleteFile());
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    pumpMessages (50);
+
+    {
+        AnalysisCache other (AnalysisCache::defaultFile());
+        FileFacts facts;
+        facts.problem = "known from the cache";
+        other.store (FileKey::of (known), AnalysisCache::contentHashOf (known), facts);
+        ASSERT_TRUE (other.save());
+    }
+
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    striptest::click (content.getCauldronPage().getStrip (0)->getBrowseButton());
+    ASSERT_TRUE (browser.isVisible());
+    browser.showFolder (tmp.dir);
+    int row = 0;
+    while (row < browser.getNumShown() && browser.getShownFile (row) != known)
+        ++row;
+    ASSERT_LT (row, browser.getNumShown());
+    ASSERT_TRUE (browser.getShownFacts (row).has_value()) << "read from the cache as the page showed";
+    EXPECT_EQ (browser.getShownFacts (row)->problem, "known from the cache");
+    press (browser, juce::KeyPress::escapeKey);
+    editor.removeFromDesktop();
+}
+
+// Closing the window while a job waits in a read that never returns (a named pipe nobody
+// writes to, as a network share that stopped answering) does not wait for the job.
+TEST (SampleBrowser, ClosingTheWindowDoesNotWaitForAJobStuckInARead)
+{
+    testaudio::TempFolder tmp;
+    const auto stuck = tmp.file ("stuck.wav");
+    ASSERT_EQ (::mkfifo (stuck.getFullPathName().toRawUTF8(), 0644), 0);
+    OrrinthProcessor p;
+    auto editor = std::make_unique<OrrinthEditor> (p);
+    editor->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor->setVisible (true);
+    auto& content = editor->getContent();
+    striptest::click (content.getCauldronPage().getStrip (0)->getBrowseButton());
+    content.getBrowser().showFolder (tmp.dir);
+
+    // A writer can open the pipe only once the job has opened it to read; the job then waits
+    // for bytes that never come.
+    int writer = -1;
+    for (int tries = 0; tries < 2000 && (writer = ::open (stuck.getFullPathName().toRawUTF8(), O_WRONLY | O_NONBLOCK)) < 0; ++tries)
+        juce::Thread::sleep (5);
+    ASSERT_GE (writer, 0);
+    juce::Thread::sleep (20);
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    editor.reset();
+    const auto closeMs = juce::Time::getMillisecondCounterHiRes() - start;
+    EXPECT_LT (closeMs, 1000.0) << "it waited 10 s, then the framework's 5 s";
+    RecordProperty ("close_ms", juce::String (closeMs, 1).toStdString());
+
+    // The pipe ends: the job left behind ends too, and its threads go.
+    EXPECT_EQ (leftbehind::count(), 1);
+    ::close (writer);
+    for (int tries = 0; tries < 400 && (leftbehind::sweep(), leftbehind::count()) > 0; ++tries)
+        juce::Thread::sleep (5);
+    EXPECT_EQ (leftbehind::count(), 0);
 }
 
 // A row dragged out of the list shows the shelf, loads on the strip it is released over as

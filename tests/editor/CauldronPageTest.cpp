@@ -3,7 +3,9 @@
 #include "EngineFixtures.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "MessagePump.h"
 #include "editor/CauldronPage.h"
+#include "editor/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,28 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
     page.getStrip (1)->onPoured (1);
     ASSERT_EQ (page.getCauldron().getPours().size(), 1u);
     EXPECT_EQ (page.getCauldron().getPours()[0].colour, juce::Colour (slotSpecs[1].colour));
+}
+
+// In the window, each "+" scrolls the shelf to the strip it added, whichever part of the shelf
+// was in view.
+TEST (CauldronPage, PlusScrollsTheShelfToTheNewStrip)
+{
+    OrrinthProcessor proc;
+    OrrinthEditor editor (proc);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    pumpMessages (30);
+    auto& page = editor.getContent().getCauldronPage();
+    auto& shelf = page.getShelfViewport();
+    for (int expected = 4; expected <= 10; ++expected)
+    {
+        SCOPED_TRACE (expected);
+        if (expected == 7)
+            shelf.setViewPosition (0, 0); // back to the start: the next one is still brought into view
+        striptest::click (page.getAddSlotButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getNumStrips() == expected; }));
+        const auto* added = page.getStrip (expected - 1);
+        EXPECT_TRUE (shelf.getViewArea().contains (added->getBounds()))
+            << added->getBounds().toString() << " outside " << shelf.getViewArea().toString();
+    }
 }

@@ -1,4 +1,7 @@
 #include "ImageProbe.h"
+#include "MessagePump.h"
+#include "StripTestSupport.h"
+#include "editor/OrrinthEditor.h"
 #include "editor/KnobGeometry.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/Theme.h"
@@ -302,4 +305,30 @@ TEST (LookAndFeel, TooltipTextIsTheMono)
     EXPECT_TRUE (isFace (run.font, theme::tfMono()));
     EXPECT_FLOAT_EQ (run.font.getHeight(), theme::typesize::tooltip);
     EXPECT_EQ (run.colour, theme::paper);
+}
+
+// A waveform box's menu (a right click) is drawn by the window's own look: its ground is the
+// panel ink, not the framework's grey.
+TEST (LookAndFeel, TheWaveBoxMenuIsInTheHouseLook)
+{
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+    pumpMessages (30);
+    auto& strip = *editor.getContent().getCauldronPage().getStrip (0);
+    striptest::click (strip, strip.getWaveArea().getCentre(), juce::ModifierKeys::rightButtonModifier);
+
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component* menu = nullptr;
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (desktop.getComponent (i) != &editor)
+            menu = desktop.getComponent (i);
+    ASSERT_NE (menu, nullptr) << "a menu on screen";
+    EXPECT_NE (dynamic_cast<OrrinthLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
+    const auto picture = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    EXPECT_LE (probe::channelDistance (picture.getPixelAt (3, picture.getHeight() / 2), theme::ink90), 8)
+        << picture.getPixelAt (3, picture.getHeight() / 2).toDisplayString (true);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (30);
 }

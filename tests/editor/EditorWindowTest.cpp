@@ -548,3 +548,28 @@ TEST (EditorStatusLine, WithoutAudioOutputWhatWouldPlaySaysSoAndWhereToChooseADe
         p.releaseResources();
     }
 }
+
+// On screen at any scale a host gives it, the largest size a resize can reach leaves the editor
+// and a window's frame inside the display's working area.
+TEST (EditorScale, AResizeNeverGrowsPastTheDisplaysWorkingAreaAtAnyHostScale)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto room = editorscale::roomInside (display->userArea);
+    for (const auto scale : { 1.0f, 1.25f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        OrrinthProcessor p;
+        OrrinthEditor editor (p);
+        editor.setScaleFactor (scale);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (30);
+        editor.setBoundsConstrained (editor.getBounds().withSize (editorscale::maxWidth, editorscale::maxHeight));
+        const auto shown = editor.getScreenBounds();
+        EXPECT_LE (shown.getWidth(), room.getWidth()) << shown.toString();
+        EXPECT_LE (shown.getHeight(), room.getHeight()) << shown.toString();
+        EXPECT_GE (shown.getHeight(), room.getHeight() - 2) << "as large as fits: " << shown.toString();
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), editorscale::aspectRatio, 0.01);
+    }
+}

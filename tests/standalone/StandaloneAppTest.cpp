@@ -19,6 +19,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -568,8 +569,9 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
 
         // Dragged right to the display's edge (the height follows the width), then into the far
         // corner; then, started again at the size it was given, into the far corner once more.
-        const juce::Point<int> drags[][2] { { { width - 1, -1 }, { width - 1, height - 1 } }, { { width - 1, height - 1 }, {} } };
-        for (const auto& run : drags)
+        const juce::Point<int> right (width - 1, -1), farCorner (width - 1, height - 1); // y < 0: straight right
+        const std::vector<juce::Point<int>> starts[] { { right, farCorner }, { farCorner } };
+        for (const auto& run : starts)
         {
             Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
             std::optional<Placed> window;
@@ -581,8 +583,6 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
 
             for (const auto to : run)
             {
-                if (to == juce::Point<int>())
-                    continue;
                 // The corner is the editor's, just inside the window's bottom right.
                 const auto corner = window->client.getBottomRight() - juce::Point<int> (9, 9);
                 display.drag (corner, { to.x, to.y < 0 ? corner.y : to.y });

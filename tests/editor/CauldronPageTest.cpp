@@ -3,9 +3,8 @@
 #include "EngineFixtures.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
-#include "MessagePump.h"
+#include "ShownEditor.h"
 #include "editor/CauldronPage.h"
-#include "editor/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 
@@ -224,11 +223,8 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
 TEST (CauldronPage, PlusScrollsTheShelfToTheNewStrip)
 {
     OrrinthProcessor proc;
-    OrrinthEditor editor (proc);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    pumpMessages (30);
-    auto& page = editor.getContent().getCauldronPage();
+    const ShownEditor shown (proc);
+    auto& page = shown.content.getCauldronPage();
     auto& shelf = page.getShelfViewport();
     for (int expected = 4; expected <= 10; ++expected)
     {

@@ -1,6 +1,6 @@
 // Whether every control has room: in a real window, each visible component of each panel has
 // a size and lies inside its parent, at every scale the window offers.
-#include "MessagePump.h"
+#include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
 #include "editor/EditorScale.h"
@@ -55,11 +55,9 @@ TEST (EditorRoom, EveryVisibleControlOfEveryPanelHasASizeInsideItsParentAtEveryS
     OrrinthProcessor p;
     p.prepareToPlay (44100.0, 512);
     ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
-    OrrinthEditor editor (p);
-    auto& content = editor.getContent();
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    pumpMessages (30);
+    ShownEditor shown (p);
+    auto& editor = shown.editor;
+    auto& content = shown.content;
 
     // Each panel as a producer opens it; what it returns is the part to walk.
     const struct { const char* panel; std::function<juce::Component*()> open; } panels[] {

@@ -1,5 +1,6 @@
 #include "FactoryFolder.h"
 #include "MessagePump.h"
+#include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
@@ -493,11 +494,8 @@ TEST (EditorStatusLine, WithoutAudioOutputWhatWouldPlaySaysSoAndWhereToChooseADe
         OrrinthProcessor p;
         juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
         ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
-        OrrinthEditor editor (p);
-        auto& content = editor.getContent();
-        editor.addToDesktop (0);
-        editor.setVisible (true);
-        pumpMessages (30);
+        ShownEditor shown (p);
+        auto& content = shown.content;
 
         const struct { const char* what; std::function<void()> play; } sounds[] {
             { "AUDITION", [&] { striptest::click (content.getAuditionButton()); } },

@@ -1,7 +1,6 @@
 #include "ImageProbe.h"
-#include "MessagePump.h"
+#include "ShownEditor.h"
 #include "StripTestSupport.h"
-#include "editor/OrrinthEditor.h"
 #include "editor/KnobGeometry.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/Theme.h"
@@ -312,17 +311,15 @@ TEST (LookAndFeel, TooltipTextIsTheMono)
 TEST (LookAndFeel, TheWaveBoxMenuIsInTheHouseLook)
 {
     OrrinthProcessor p;
-    OrrinthEditor editor (p);
-    editor.addToDesktop (0);
-    editor.setVisible (true);
-    pumpMessages (30);
-    auto& strip = *editor.getContent().getCauldronPage().getStrip (0);
+    ShownEditor shown (p);
+    auto& strip = *shown.content.getCauldronPage().getStrip (0);
     striptest::click (strip, strip.getWaveArea().getCentre(), juce::ModifierKeys::rightButtonModifier);
 
+    // The framework names its menu windows.
     auto& desktop = juce::Desktop::getInstance();
     juce::Component* menu = nullptr;
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i) != &editor)
+    for (int i = desktop.getNumComponents(); --i >= 0 && menu == nullptr;)
+        if (desktop.getComponent (i)->getName() == "menu")
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr) << "a menu on screen";
     EXPECT_NE (dynamic_cast<OrrinthLookAndFeel*> (&menu->getLookAndFeel()), nullptr);

@@ -454,12 +454,6 @@ std::optional<Placed> placedWindowOf (pid_t pid, const juce::String& displayName
     return found;
 }
 
-std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::String& displayName)
-{
-    const auto placed = placedWindowOf (pid, displayName);
-    return placed ? std::optional<juce::Rectangle<int>> (placed->framed) : std::nullopt;
-}
-
 // A virtual display of its own, of a laptop's size, with a window manager framing its windows.
 struct SmallDisplay
 {
@@ -517,11 +511,34 @@ struct SmallDisplay
         XCloseDisplay (d);
     }
 
+    // The process's window once it is placed and framed; none when it never shows.
+    std::optional<Placed> settledWindowOf (pid_t pid) const
+    {
+        if (! Child::eventually ([&] { return placedWindowOf (pid, name).has_value(); }, 20.0))
+            return std::nullopt;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+        return placedWindowOf (pid, name);
+    }
+
     juce::String name;
     Child server;
     std::unique_ptr<Child> manager;
     bool ready = false;
 };
+
+// Runs `body` on each of two laptops' displays, 1366 x 768 and 1280 x 720, each with a home of
+// its own; `salt` keeps one test's display names apart from another's.
+void onLaptopDisplays (int salt, const std::function<void (const SmallDisplay&, const juce::File& home, juce::Rectangle<int> screen)>& body)
+{
+    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        testaudio::TempFolder home;
+        const SmallDisplay display (width, height, home.dir, salt);
+        ASSERT_TRUE (display.ready);
+        body (display, home.dir, { 0, 0, width, height });
+    }
+}
 } // namespace
 
 // On a laptop's display the whole window opens on screen, under a real window manager: its
@@ -531,24 +548,17 @@ TEST (StandaloneApp, OpensWhollyOnASmallDisplay)
     if (! SmallDisplay::available())
         GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
 
-    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    onLaptopDisplays (0, [] (const SmallDisplay& display, const juce::File& home, juce::Rectangle<int> screen)
     {
-        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
-        testaudio::TempFolder home;
-        const SmallDisplay display (width, height, home.dir, 0);
-        ASSERT_TRUE (display.ready);
-
-        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
-        std::optional<juce::Rectangle<int>> window;
-        ASSERT_TRUE (Child::eventually ([&] { window = framedWindowOf (app.pid, display.name); return window.has_value(); }, 20.0));
-        std::this_thread::sleep_for (std::chrono::milliseconds (1000)); // placed and framed by now
-        window = framedWindowOf (app.pid, display.name);
-        ASSERT_TRUE (window.has_value());
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, width, height).contains (*window)) << window->toString();
-        EXPECT_GT (window->getHeight(), 600) << "as large as fits: " << window->toString();
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
+        const auto placed = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (placed.has_value());
+        const auto window = placed->framed;
+        EXPECT_TRUE (screen.contains (window)) << window.toString();
+        EXPECT_GT (window.getHeight(), 600) << "as large as fits: " << window.toString();
 
         EXPECT_EQ (app.stop (SIGTERM), 0);
-    }
+    });
 }
 
 // The editor's resize corner, dragged as far as the display goes, never takes the window past
@@ -559,13 +569,9 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
     if (! SmallDisplay::available())
         GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
 
-    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    onLaptopDisplays (40, [] (const SmallDisplay& display, const juce::File& home, juce::Rectangle<int> screen)
     {
-        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
-        testaudio::TempFolder home;
-        const SmallDisplay display (width, height, home.dir, 40);
-        ASSERT_TRUE (display.ready);
-        const juce::Rectangle<int> screen (0, 0, width, height);
+        const auto width = screen.getWidth(), height = screen.getHeight();
 
         // Dragged right to the display's edge (the height follows the width), then into the far
         // corner; then, started again at the size it was given, into the far corner once more.
@@ -573,11 +579,8 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
         const std::vector<juce::Point<int>> starts[] { { right, farCorner }, { farCorner } };
         for (const auto& run : starts)
         {
-            Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
-            std::optional<Placed> window;
-            ASSERT_TRUE (Child::eventually ([&] { window = placedWindowOf (app.pid, display.name); return window.has_value(); }, 20.0));
-            std::this_thread::sleep_for (std::chrono::milliseconds (1000));
-            window = placedWindowOf (app.pid, display.name);
+            Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
+            auto window = display.settledWindowOf (app.pid);
             ASSERT_TRUE (window.has_value());
             EXPECT_TRUE (screen.contains (window->framed)) << "opened at " << window->framed.toString();
 
@@ -593,5 +596,5 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
             }
             EXPECT_EQ (app.stop (SIGTERM), 0);
         }
-    }
+    });
 }

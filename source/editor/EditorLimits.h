@@ -10,12 +10,15 @@
 class EditorLimits : public juce::ComponentBoundsConstrainer
 {
 public:
+    // Message thread.
     explicit EditorLimits (juce::Component& editor);
 
     // The largest editor size (in the editor's own pixels) that fits the display's working
     // area with its window, or no limit beyond the largest size when there is no display.
+    // Message thread.
     juce::Point<int> largestFitting() const;
 
+    // Message thread: the framework's limits, then shrunk to what fits the display.
     void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previousBounds,
                       const juce::Rectangle<int>& limits, bool isStretchingTop, bool isStretchingLeft,
                       bool isStretchingBottom, bool isStretchingRight) override;

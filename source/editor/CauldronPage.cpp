@@ -3,6 +3,8 @@
 #include "editor/Theme.h"
 #include "plugin/PluginProcessor.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int shelfGap = 12;       // between strips, and the room left under them for the scroll bar
@@ -84,7 +86,11 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
         if (onBrowse != nullptr)
             onBrowse (juce::jmin (lastUsedSlot, processor.getActiveSlots() - 1));
     };
-    addSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() + 1); };
+    addSlotButton.onClick = [this]
+    {
+        revealAdded = true; // the strip comes with the change broadcast
+        processor.setActiveSlots (processor.getActiveSlots() + 1);
+    };
     removeSlotButton.onClick = [this] { processor.setActiveSlots (processor.getActiveSlots() - 1); };
 
     shelfViewport.setViewedComponent (&shelf, false);
@@ -134,6 +140,14 @@ void CauldronPage::syncSlots()
     removeSlotButton.setEnabled (n > minActiveSlots);
 
     layoutShelf();
+    if (std::exchange (revealAdded, false) && ! strips.isEmpty())
+    {
+        // The shelf scrolls just far enough to show the whole of the strip "+" added.
+        const auto added = strips.getLast()->getBounds();
+        const auto view = shelfViewport.getViewArea();
+        if (! view.contains (added))
+            shelfViewport.setViewPosition (juce::jlimit (added.getRight() - view.getWidth(), added.getX(), view.getX()), 0);
+    }
 }
 
 void CauldronPage::layoutShelf()

@@ -70,6 +70,7 @@ private:
     controls::TextButton browseButton { "BROWSE" };
     int lastUsedSlot = 0;
     bool rootChosen = false;
+    bool revealAdded = false; // "+" was clicked: the next strip added is scrolled into view
     SignButton addSlotButton { SignButton::Sign::plus };
     SignButton removeSlotButton { SignButton::Sign::minus };
 

@@ -185,7 +185,8 @@ void ExportPanel::resized()
     channelsBox.setBounds (row (2));
     auto level = row (3);
     levelBox.setBounds (level.removeFromLeft (level.getWidth() / 2 - 4));
-    peakKnob.setBounds (level.removeFromRight (level.getWidth() - 8).withSizeKeepingCentre (level.getWidth() - 8, rowHeight));
+    level.removeFromLeft (8);
+    peakKnob.setBounds (level.withSizeKeepingCentre (level.getWidth(), rowHeight));
     nameEditor.setBounds (row (4));
     stepsBox.setBounds (row (5));
     auto notes = row (6);

@@ -22,7 +22,11 @@ void FormulaListCallOut::open (juce::Rectangle<int> anchor)
         auto& processor = window.getProcessor();
         const auto rate = processor.getSampleRate() > 0.0 ? processor.getSampleRate() : 44100.0;
         if (auto kick = previews.render (file, rate))
+        {
             processor.kickPlayer().play (std::move (kick));
+            if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty())
+                window.flash (unheard);
+        }
         else
             window.flash ("(!) " + file.getFileNameWithoutExtension() + " makes no sound to preview");
     };

@@ -36,7 +36,12 @@ FormulaListPanel::FormulaListPanel (library::Listing factoryList, library::Listi
     list.setOutlineThickness (1);
     list.setTitle ("formulas");
 
-    for (auto* c : std::initializer_list<juce::Component*> { &factoryTab, &userTab, &list, &otherFileButton })
+    emptyNote.setJustificationType (juce::Justification::topLeft);
+    emptyNote.setFont (theme::serifItalic (13.0f));
+    emptyNote.setColour (juce::Label::textColourId, theme::ink20);
+    emptyNote.setInterceptsMouseClicks (false, false);
+
+    for (auto* c : std::initializer_list<juce::Component*> { &factoryTab, &userTab, &list, &emptyNote, &otherFileButton })
         addAndMakeVisible (c);
     // The factory first, unless it is missing and the user has formulas of their own.
     showList (factory.entries.empty() && ! user.entries.empty() ? 1 : 0);
@@ -52,17 +57,43 @@ void FormulaListPanel::showList (int which)
     userTab.setToggleState (shown == 1, juce::dontSendNotification);
     list.deselectAllRows();
     list.updateContent();
-    list.scrollToEnsureRowIsOnscreen (0);
+    // To the top: asked to bring row 0 into view before the list has its height, the list
+    // would scroll it out of view instead.
+    list.setVerticalPosition (0.0);
+    emptyNote.setText (emptyText(), juce::dontSendNotification);
+    emptyNote.setVisible (listing().entries.empty());
     repaint();
+}
+
+juce::String FormulaListPanel::emptyText() const
+{
+    const auto yours = "Your own formulas go to " + user.folder.getFullPathName()
+                       + ": SAVE FORMULA keeps them there and USER lists them.";
+    if (shown == 1)
+        return "None yet. " + yours;
+
+    // Every folder up to the one that was listed; all of them when none was there.
+    juce::StringArray looked;
+    for (const auto& folder : library::factorySearchPath())
+    {
+        looked.add ("    " + folder.getFullPathName());
+        if (folder == factory.folder && folder.isDirectory())
+            break;
+    }
+    const auto unreadable = factory.folder.isDirectory() && factory.problem.isNotEmpty() ? factory.problem + ".\n" : juce::String();
+    return "No factory formulas. Looked in:\n" + looked.joinIntoString ("\n") + "\n" + unreadable + "\n" + yours;
 }
 
 juce::String FormulaListPanel::footerText() const
 {
     const auto& l = listing();
+    const auto unreadable = l.folder.isDirectory() && l.problem.isNotEmpty();
+    if (shown == 0 && l.entries.empty() && ! unreadable)
+        return "no formulas at the folders above"; // the note in the list's place names them all
     if (l.problem.isNotEmpty())
         return l.problem;
     if (l.entries.empty())
-        return shown == 1 ? "none yet: SAVE FORMULA keeps yours here" : "the factory folder is empty";
+        return "none yet: SAVE FORMULA keeps yours here";
     return "click to hear, double-click or Return to load";
 }
 
@@ -142,4 +173,5 @@ void FormulaListPanel::resized()
     otherFileButton.setBounds (footer.removeFromRight (128).withSizeKeepingCentre (128, 28));
     area.removeFromBottom (6);
     list.setBounds (area);
+    emptyNote.setBounds (area.reduced (8));
 }

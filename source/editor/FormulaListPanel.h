@@ -34,6 +34,9 @@ public:
     juce::TextButton& getOtherFileButton() noexcept { return otherFileButton; }
     // The line under the list: the folder's problem, or how the list is used.
     juce::String footerText() const;
+    // In the place of an empty list: every folder the factory was looked for in, or where the
+    // user's own formulas are kept, and how they get there. Hidden while the list has rows.
+    juce::Label& getEmptyNote() noexcept { return emptyNote; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -46,9 +49,11 @@ private:
     void returnKeyPressed (int lastRowSelected) override;
     juce::String getTooltipForRow (int row) override;
     void load (int row);
+    juce::String emptyText() const;
 
     library::Listing factory, user;
     int shown = 0;
     juce::ListBox list { "formulas", this };
+    juce::Label emptyNote;
     controls::TextButton factoryTab { "FACTORY" }, userTab { "USER" }, otherFileButton { "OTHER FILE..." };
 };

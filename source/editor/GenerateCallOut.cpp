@@ -18,7 +18,11 @@ void GenerateCallOut::open (int forSlot, juce::Component& parent, juce::Rectangl
     {
         lastKind = s.kind;
         if (processor.previewGenerated (slot, s))
+        {
             processor.engine().requestAudition (-1, slot);
+            if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty())
+                flash (unheard);
+        }
     };
     content->onGenerate = [this] (const generate::Settings& s)
     {

@@ -128,7 +128,12 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     masterKnob.setTitle ("master");
     punchKnob.setTitle ("punch");
 
-    auditionButton.onClick = [this] { processor.engine().requestAudition(); };
+    auditionButton.onClick = [this]
+    {
+        processor.engine().requestAudition();
+        if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty())
+            flash (unheard);
+    };
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
     loadButton.onClick = [this] { formulaList.open (loadButton.getBounds()); };

@@ -22,9 +22,8 @@ OrrinthEditor::OrrinthEditor (OrrinthProcessor& p) : juce::AudioProcessorEditor 
     addAndMakeVisible (content);
 
     setSize (designWidth, designHeight);
+    setConstrainer (&limits);
     setResizable (true, true);
-    setResizeLimits (minWidth, minHeight, maxWidth, maxHeight);
-    getConstrainer()->setFixedAspectRatio (aspectRatio);
 
     const auto size = EditorSizeMemory::openingSize (sizeMemory.recall(), primaryUserArea());
     setSize (size.x, size.y);
@@ -37,6 +36,7 @@ OrrinthEditor::~OrrinthEditor()
 {
     Knob::finishDragsIn (content);
     processorRef.finishOpenGestures();
+    setConstrainer (nullptr); // the limits go before the window that was told of them
     setLookAndFeel (nullptr);
 }
 

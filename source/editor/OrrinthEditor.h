@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/EditorLimits.h"
 #include "editor/EditorSizeMemory.h"
 #include "editor/FocusMarks.h"
 #include "editor/OrrinthContent.h"
@@ -29,6 +30,7 @@ private:
     OrrinthLookAndFeel lookAndFeel;
     OrrinthContent content;
     EditorSizeMemory sizeMemory;
+    EditorLimits limits { *this };
     bool opened = false; // resizes from then on are the user's (or the host's window), and remembered
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrrinthEditor)

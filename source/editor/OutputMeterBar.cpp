@@ -5,6 +5,14 @@
 
 #include <cmath>
 
+namespace
+{
+// The trough's and the unlit clip mark's outline: light enough to stand out 3:1 from the
+// header's ink at 1x, so the meter and its mark are seen before anything plays.
+const auto rim = theme::ink20.withAlpha (0.75f);
+constexpr float markHeight = 8.0f, markGap = 2.0f;
+} // namespace
+
 OutputMeterBar::OutputMeterBar (OutputMeter& m) : meter (m)
 {
     setTitle ("output meter");
@@ -66,12 +74,12 @@ juce::String OutputMeterBar::overshootText (float highestPeak)
 
 juce::Rectangle<float> OutputMeterBar::clipMarkArea() const noexcept
 {
-    return getLocalBounds().toFloat().removeFromTop (6.0f);
+    return getLocalBounds().toFloat().removeFromTop (markHeight);
 }
 
 juce::Rectangle<float> OutputMeterBar::barArea() const noexcept
 {
-    return getLocalBounds().toFloat().withTrimmedTop (8.0f);
+    return getLocalBounds().toFloat().withTrimmedTop (markHeight + markGap);
 }
 
 float OutputMeterBar::levelToY (float db, juce::Rectangle<float> bar) const noexcept
@@ -86,7 +94,7 @@ void OutputMeterBar::paint (juce::Graphics& g)
     const auto bar = barArea();
     g.setColour (theme::ink95);
     g.fillRoundedRectangle (bar, 1.5f);
-    g.setColour (theme::ink70);
+    g.setColour (rim);
     g.drawRoundedRectangle (bar.reduced (0.5f), 1.5f, 1.0f);
 
     // The bar: gold up to full scale, pink for what goes over it.
@@ -116,7 +124,7 @@ void OutputMeterBar::paint (juce::Graphics& g)
     const auto mark = clipMarkArea();
     g.setColour (clipLit ? theme::pink : theme::ink95);
     g.fillRoundedRectangle (mark, 1.5f);
-    g.setColour (clipLit ? theme::pinkLite : theme::ink70);
+    g.setColour (clipLit ? theme::pinkLite : rim);
     g.drawRoundedRectangle (mark.reduced (0.5f), 1.5f, 1.0f);
 }
 

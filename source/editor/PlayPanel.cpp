@@ -7,6 +7,7 @@
 namespace
 {
 constexpr int margin = 14, titleHeight = 22, rowHeight = 72, toggleWidth = 132, columnWidth = 62, captionHeight = 14;
+static_assert (PlayPanel::width >= 2 * margin + toggleWidth + 4 * columnWidth, "humanize's four knobs fit inside the margins");
 
 struct KnobSpec
 {

@@ -20,7 +20,8 @@ public:
     explicit PlayPanel (OrrinthProcessor&);
     ~PlayPanel() override;
 
-    static constexpr int width = 392, height = 268;
+    // Room for the switches' column and four knob columns (humanize's) inside the margins.
+    static constexpr int width = 408, height = 268;
 
     // After one of the three switches was clicked (the header's PLAY shows whether any is on).
     std::function<void()> onSwitch;

@@ -507,6 +507,8 @@ void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
 void SampleBrowser::playHit()
 {
     processor.engine().requestAudition (soloToggle.getToggleState() ? slot : -1, slot);
+    if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty() && onMessage != nullptr)
+        onMessage (unheard);
 }
 
 void SampleBrowser::listBoxItemDoubleClicked (int, const juce::MouseEvent&) { keep(); }

@@ -43,6 +43,8 @@ void SlotComponent::showWaveMenu()
     menu.addItem (processor.generatorOf (slot).has_value() ? "Change the generated layer..." : "Generate a layer...",
                   [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
                   { if (safeThis != nullptr && safeThis->onGenerate != nullptr) safeThis->onGenerate (safeThis->slot); });
+    // A menu is a window of its own: without being told, it draws in the framework's default look.
+    menu.setLookAndFeel (&getLookAndFeel());
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withMousePosition());
 }
 

@@ -7,6 +7,8 @@ namespace library
 {
 namespace
 {
+const juce::File systemFolder ("/usr/share/orrinth/formulas");
+
 juce::File firstExisting (const juce::Array<juce::File>& candidates)
 {
     for (const auto& folder : candidates)
@@ -16,18 +18,26 @@ juce::File firstExisting (const juce::Array<juce::File>& candidates)
 }
 } // namespace
 
-juce::File factoryFolder()
+juce::Array<juce::File> factorySearchPath()
 {
     if (const auto* fromEnvironment = std::getenv ("ORRINTH_FACTORY_FORMULAS"); fromEnvironment != nullptr && *fromEnvironment != 0)
         if (juce::File::isAbsolutePath (fromEnvironment))
-            return juce::File (fromEnvironment);
+            return { juce::File (fromEnvironment) };
 
     const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
-    const juce::File system ("/usr/share/orrinth/formulas");
     const auto userData = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/orrinth/formulas");
-    const auto found = firstExisting ({ program.getChildFile ("../share/orrinth/formulas"), program.getChildFile ("formulas"),
-                                        userData, system, juce::File ("/usr/local/share/orrinth/formulas") });
-    return found != juce::File() ? found : system;
+    return { program.getChildFile ("../share/orrinth/formulas"), program.getChildFile ("formulas"), userData,
+             systemFolder, juce::File ("/usr/local/share/orrinth/formulas") };
+}
+
+juce::File factoryFolder()
+{
+    // The variable's folder whether or not it exists; else the first that does, else the system's.
+    const auto path = factorySearchPath();
+    if (path.size() == 1)
+        return path[0];
+    const auto found = firstExisting (path);
+    return found != juce::File() ? found : systemFolder;
 }
 
 // The first element of the text, past the declaration, comments and white space: its name.

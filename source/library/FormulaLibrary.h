@@ -32,6 +32,10 @@ struct Listing
 // these that exists; the system's own when none does (the listing then says so).
 juce::File factoryFolder();
 
+// The folders factoryFolder() looks in, in its order: the variable's alone when it is set.
+// Any thread.
+juce::Array<juce::File> factorySearchPath();
+
 // The folder's formulas, and those one folder down (a style each); at most `mostEntries`.
 // Each file's beginning and end are checked (its root, that its text is whole), so a folder
 // of large formulas lists at once; a load checks the rest and refuses a bad file whole.

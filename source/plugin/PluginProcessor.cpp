@@ -37,7 +37,10 @@ void OrrinthProcessor::prepareToPlay (double sampleRate, int)
     player.prepare (sampleRate);
 }
 
-void OrrinthProcessor::releaseResources() {}
+void OrrinthProcessor::releaseResources()
+{
+    presence.stopped();
+}
 
 void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
@@ -50,6 +53,14 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     player.process (buffer, midi);
     preview.mixInto (buffer);
     meter.measure (buffer);
+    presence.blockRendered (juce::Time::getMillisecondCounter());
+}
+
+juce::String OrrinthProcessor::unheardReason() const
+{
+    if (presence.isRunning (juce::Time::getMillisecondCounter()))
+        return {};
+    return OutputPresence::silentText (wrapperType == wrapperType_Standalone);
 }
 
 double OrrinthProcessor::getTailLengthSeconds() const { return 4.0; }

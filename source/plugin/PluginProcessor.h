@@ -6,6 +6,7 @@
 #include "engine/PhaseWatch.h"
 #include "history/ActionRecorder.h"
 #include "metering/OutputMeter.h"
+#include "metering/OutputPresence.h"
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
 #include "export/KickExporter.h"
@@ -82,6 +83,10 @@ public:
     KickPlayer& kickPlayer() noexcept { return preview; }
     // Any thread, by the meter's own rules: the level of what left the last blocks.
     OutputMeter& outputMeter() noexcept { return meter; }
+    // Message thread: what the status line says when what the window plays reaches nobody (no
+    // block rendered lately: no audio device, or a host not running the instrument); empty
+    // while the output runs.
+    juce::String unheardReason() const;
 
     // Any thread: a parameter's live value in its own units (ms, Hz, dB, percent; toggles 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return live.get (key, slot); }
@@ -276,6 +281,7 @@ private:
     Cook kitchen;
     juce::String formulaName;
     OutputMeter meter;
+    OutputPresence presence;
     KickPlayer preview;
     CandidatePreview trial;
     // The settings the trial changed, by ID in their own units, for saves on any thread.

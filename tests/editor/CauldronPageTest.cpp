@@ -3,6 +3,7 @@
 #include "EngineFixtures.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "ShownEditor.h"
 #include "editor/CauldronPage.h"
 
 #include <gtest/gtest.h>
@@ -215,4 +216,25 @@ TEST (CauldronPage, OnlyAStripsOwnSlotPoursIntoTheBrew)
     page.getStrip (1)->onPoured (1);
     ASSERT_EQ (page.getCauldron().getPours().size(), 1u);
     EXPECT_EQ (page.getCauldron().getPours()[0].colour, juce::Colour (slotSpecs[1].colour));
+}
+
+// In the window, each "+" scrolls the shelf to the strip it added, whichever part of the shelf
+// was in view.
+TEST (CauldronPage, PlusScrollsTheShelfToTheNewStrip)
+{
+    OrrinthProcessor proc;
+    const ShownEditor shown (proc);
+    auto& page = shown.content.getCauldronPage();
+    auto& shelf = page.getShelfViewport();
+    for (int expected = 4; expected <= 10; ++expected)
+    {
+        SCOPED_TRACE (expected);
+        if (expected == 7)
+            shelf.setViewPosition (0, 0); // back to the start: the next one is still brought into view
+        striptest::click (page.getAddSlotButton());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getNumStrips() == expected; }));
+        const auto* added = page.getStrip (expected - 1);
+        EXPECT_TRUE (shelf.getViewArea().contains (added->getBounds()))
+            << added->getBounds().toString() << " outside " << shelf.getViewArea().toString();
+    }
 }

@@ -1,13 +1,20 @@
+#include "FactoryFolder.h"
+#include "MessagePump.h"
+#include "ShownEditor.h"
 #include "SlotTestSupport.h"
+#include "StripTestSupport.h"
 #include "TestAudio.h"
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/OrrinthEditor.h"
 #include "editor/ThemePalette.h"
+#include "metering/OutputPresence.h"
 #include "persistence/FormulaFlow.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // The main window: its scaling, layout, status line, COOK and the smoke, the change
 // broadcast, and the formula dialogs' completion steps.
@@ -465,4 +472,102 @@ TEST (EditorFormula, DialogThatEndsAfterTheWindowClosedDoesNothing)
     formuladialogs::loadChosen (gone, formulaFile);
     EXPECT_FALSE (tmp.file ("Late.kickformula").exists());
     EXPECT_EQ (p.getActiveSlots(), 3);
+}
+
+// With no audio output (nothing runs the instrument: no device in the Standalone, a host that
+// is not processing), whatever would play says so on the status line, and in the Standalone
+// where a device is chosen: AUDITION, a formula's preview, a generated layer's and a browser
+// candidate's. While blocks are rendered, none of them says anything of the kind.
+TEST (EditorStatusLine, WithoutAudioOutputWhatWouldPlaySaysSoAndWhereToChooseADevice)
+{
+    const factorytest::FactoryAt at (factorytest::built);
+    testaudio::TempFolder tmp;
+    const auto kit = tmp.file ("Kit");
+    ASSERT_TRUE (kit.createDirectory());
+    slottest::writeKick (kit.getChildFile ("kick a.wav"), 0.3);
+
+    for (const auto standalone : { false, true })
+    {
+        SCOPED_TRACE (standalone ? "Standalone" : "plug-in");
+        juce::AudioProcessor::setTypeOfNextNewPlugin (standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                 : juce::AudioProcessor::wrapperType_Undefined);
+        OrrinthProcessor p;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+        ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.3)));
+        ShownEditor shown (p);
+        auto& content = shown.content;
+
+        const struct { const char* what; std::function<void()> play; } sounds[] {
+            { "AUDITION", [&] { striptest::click (content.getAuditionButton()); } },
+            { "a formula's preview", [&] {
+                  striptest::click (content.getLoadButton());
+                  pumpMessages (30);
+                  ASSERT_NE (content.getFormulaList().panel(), nullptr);
+                  content.getFormulaList().panel()->getList().selectRow (0);
+                  content.getFormulaList().close();
+              } },
+            { "a generated layer's preview", [&] {
+                  content.openGeneratePanel (1);
+                  pumpMessages (30);
+                  ASSERT_NE (content.getGenerateCallOut().panel(), nullptr);
+                  content.getGenerateCallOut().panel()->setControl ("length", 40.0f);
+                  content.getGenerateCallOut().close();
+              } },
+            { "a browser candidate", [&] {
+                  content.openBrowser (1);
+                  auto& browser = content.getBrowser();
+                  browser.showFolder (kit);
+                  ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.getNumShown() == 1; }));
+                  browser.getFileList().selectRow (0);
+                  browser.close();
+              } },
+        };
+
+        const auto silent = OutputPresence::silentText (standalone);
+        for (const auto running : { false, true })
+            for (const auto& sound : sounds)
+            {
+                SCOPED_TRACE (juce::String (sound.what) + (running ? ", output running" : ", no output"));
+                if (running)
+                {
+                    juce::AudioBuffer<float> block (2, 512);
+                    juce::MidiBuffer midi;
+                    p.prepareToPlay (44100.0, 512);
+                    p.processBlock (block, midi);
+                }
+                content.flash ("(!) before");
+                sound.play();
+                pumpMessages (20);
+                if (running)
+                    EXPECT_NE (content.getFlashText(), silent);
+                else
+                    EXPECT_EQ (content.getFlashText(), silent);
+            }
+        p.releaseResources();
+    }
+}
+
+// On screen at any scale a host gives it, the largest size a resize can reach leaves the editor
+// and a window's frame inside the display's working area.
+TEST (EditorScale, AResizeNeverGrowsPastTheDisplaysWorkingAreaAtAnyHostScale)
+{
+    const auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    ASSERT_NE (display, nullptr);
+    const auto room = editorscale::roomInside (display->userArea);
+    for (const auto scale : { 1.0f, 1.25f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        OrrinthProcessor p;
+        OrrinthEditor editor (p);
+        editor.setScaleFactor (scale);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        pumpMessages (30);
+        editor.setBoundsConstrained (editor.getBounds().withSize (editorscale::maxWidth, editorscale::maxHeight));
+        const auto shown = editor.getScreenBounds();
+        EXPECT_LE (shown.getWidth(), room.getWidth()) << shown.toString();
+        EXPECT_LE (shown.getHeight(), room.getHeight()) << shown.toString();
+        EXPECT_GE (shown.getHeight(), room.getHeight() - 2) << "as large as fits: " << shown.toString();
+        EXPECT_NEAR ((double) editor.getWidth() / editor.getHeight(), editorscale::aspectRatio, 0.01);
+    }
 }

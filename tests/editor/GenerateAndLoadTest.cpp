@@ -161,3 +161,48 @@ TEST (FormulaList, AMissingFactoryFolderIsSaidAndNothingElseChanges)
     EXPECT_TRUE (panel->footerText().startsWith ("no formulas at ")) << panel->footerText();
     EXPECT_TRUE (panel->getOtherFileButton().isShowing());
 }
+
+// LOAD opens on the first formula, not scrolled past it.
+TEST (FormulaList, OpensOnItsFirstRow)
+{
+    const FactoryAt at (factorytest::built);
+    Window w;
+    striptest::click (w.content.getLoadButton());
+    pumpMessages (30);
+    auto* panel = w.content.getFormulaList().panel();
+    ASSERT_NE (panel, nullptr);
+    ASSERT_GE (panel->getList().getNumRowsOnScreen(), 2);
+    EXPECT_EQ (panel->getList().getViewport()->getViewPositionY(), 0);
+    EXPECT_EQ (panel->getList().getRowContainingPosition (10, 2), 0);
+    EXPECT_FALSE (panel->getEmptyNote().isVisible());
+}
+
+// An empty factory says every folder it looked in and where the user's own formulas go, in
+// the list's place; with formulas of its own the user's list says nothing of the kind.
+TEST (FormulaList, AnEmptyFactorySaysWhereItLookedAndWhereYoursGo)
+{
+    testaudio::TempFolder tmp;
+    const auto userFolder = tmp.file ("My Formulas");
+    userFolder.createDirectory();
+    dialogfolders::remember (dialogfolders::Kind::formulas, userFolder.getChildFile ("x.kickformula"));
+    const auto emptyFactory = tmp.file ("factory");
+    emptyFactory.createDirectory();
+
+    for (const auto& factory : { emptyFactory, tmp.file ("gone") })
+    {
+        SCOPED_TRACE (factory.getFullPathName());
+        const FactoryAt at (factory);
+        Window w;
+        striptest::click (w.content.getLoadButton());
+        pumpMessages (30);
+        auto* panel = w.content.getFormulaList().panel();
+        ASSERT_NE (panel, nullptr);
+        EXPECT_EQ (panel->shownList(), 0);
+        auto& note = panel->getEmptyNote();
+        EXPECT_TRUE (note.isShowing());
+        for (const auto& folder : library::factorySearchPath())
+            EXPECT_TRUE (note.getText().contains (folder.getFullPathName())) << note.getText();
+        EXPECT_TRUE (note.getText().contains (userFolder.getFullPathName())) << note.getText();
+        EXPECT_TRUE (panel->getList().getBounds().contains (note.getBounds()));
+    }
+}

@@ -1,4 +1,6 @@
 #include "ImageProbe.h"
+#include "ShownEditor.h"
+#include "StripTestSupport.h"
 #include "editor/KnobGeometry.h"
 #include "editor/OrrinthLookAndFeel.h"
 #include "editor/Theme.h"
@@ -302,4 +304,28 @@ TEST (LookAndFeel, TooltipTextIsTheMono)
     EXPECT_TRUE (isFace (run.font, theme::tfMono()));
     EXPECT_FLOAT_EQ (run.font.getHeight(), theme::typesize::tooltip);
     EXPECT_EQ (run.colour, theme::paper);
+}
+
+// A waveform box's menu (a right click) is drawn by the window's own look: its ground is the
+// panel ink, not the framework's grey.
+TEST (LookAndFeel, TheWaveBoxMenuIsInTheHouseLook)
+{
+    OrrinthProcessor p;
+    ShownEditor shown (p);
+    auto& strip = *shown.content.getCauldronPage().getStrip (0);
+    striptest::click (strip, strip.getWaveArea().getCentre(), juce::ModifierKeys::rightButtonModifier);
+
+    // The framework names its menu windows.
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Component* menu = nullptr;
+    for (int i = desktop.getNumComponents(); --i >= 0 && menu == nullptr;)
+        if (desktop.getComponent (i)->getName() == "menu")
+            menu = desktop.getComponent (i);
+    ASSERT_NE (menu, nullptr) << "a menu on screen";
+    EXPECT_NE (dynamic_cast<OrrinthLookAndFeel*> (&menu->getLookAndFeel()), nullptr);
+    const auto picture = menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f);
+    EXPECT_LE (probe::channelDistance (picture.getPixelAt (3, picture.getHeight() / 2), theme::ink90), 8)
+        << picture.getPixelAt (3, picture.getHeight() / 2).toDisplayString (true);
+    juce::PopupMenu::dismissAllActiveMenus();
+    pumpMessages (30);
 }

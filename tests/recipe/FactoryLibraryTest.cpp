@@ -137,3 +137,18 @@ TEST (FactoryLibrary, PreviewIsTheCookedKickAndLeavesTheRecipeAlone)
 
     EXPECT_EQ (previews.render (tmp.file ("Mine.wav"), 44100.0), nullptr);
 }
+
+// Where the factory is looked for, in order; the variable, when set, is the only place.
+TEST (FactoryLibrary, LooksInFiveFoldersInTurnUnlessTheVariableNamesOne)
+{
+    const auto program = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getParentDirectory();
+    const juce::Array<juce::File> expected { program.getChildFile ("../share/orrinth/formulas"), program.getChildFile ("formulas"),
+                                             juce::File ("~/.local/share/orrinth/formulas"),
+                                             juce::File ("/usr/share/orrinth/formulas"), juce::File ("/usr/local/share/orrinth/formulas") };
+    EXPECT_EQ (library::factorySearchPath(), expected);
+
+    testaudio::TempFolder tmp;
+    const FactoryAt at (tmp.dir);
+    EXPECT_EQ (library::factorySearchPath(), juce::Array<juce::File> { tmp.dir });
+    EXPECT_EQ (library::factoryFolder(), tmp.dir);
+}

@@ -8,15 +8,18 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -395,9 +398,15 @@ TEST (StandaloneApp, ASecondInstanceKeepsNothingAndSaysSo)
 
 namespace
 {
-// The process's window as the window manager frames it, in the root window's coordinates: the
-// client window (found through the manager's client list) grown by the frame it reports.
-std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::String& displayName)
+// The process's window: its client area, and as the window manager frames it, in the root
+// window's coordinates (the client window found through the manager's client list, grown by
+// the frame it reports).
+struct Placed
+{
+    juce::Rectangle<int> client, framed;
+};
+
+std::optional<Placed> placedWindowOf (pid_t pid, const juce::String& displayName)
 {
     auto* display = XOpenDisplay (displayName.toRawUTF8());
     if (display == nullptr)
@@ -421,7 +430,7 @@ std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::Strin
         return values;
     };
 
-    std::optional<juce::Rectangle<int>> found;
+    std::optional<Placed> found;
     for (const auto client : property (root, "_NET_CLIENT_LIST", XA_WINDOW, 1024))
     {
         const auto pids = property ((::Window) client, "_NET_WM_PID", XA_CARDINAL, 1);
@@ -435,13 +444,100 @@ std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::Strin
             continue;
         auto frame = property ((::Window) client, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); // left, right, top, bottom
         frame.resize (4, 0);
-        found = juce::Rectangle<int> (x - (int) frame[0], y - (int) frame[2], attributes.width + (int) (frame[0] + frame[1]),
-                                      attributes.height + (int) (frame[2] + frame[3]));
+        found = Placed { { x, y, attributes.width, attributes.height },
+                         { x - (int) frame[0], y - (int) frame[2], attributes.width + (int) (frame[0] + frame[1]),
+                           attributes.height + (int) (frame[2] + frame[3]) } };
     }
     XSync (display, False);
     XSetErrorHandler (previousHandler);
     XCloseDisplay (display);
     return found;
+}
+
+// A virtual display of its own, of a laptop's size, with a window manager framing its windows.
+struct SmallDisplay
+{
+    SmallDisplay (int width, int height, const juce::File& home, int salt)
+        : name (":" + juce::String (200 + (int) (getpid() % 500) + width % 7 + salt)),
+          server ({ "Xvfb", name, "-screen", "0", juce::String (width) + "x" + juce::String (height) + "x24",
+                    "-nolisten", "tcp" }, home, uniqueServerName(), {}, name)
+    {
+        ready = Child::eventually ([this] {
+            auto* d = XOpenDisplay (name.toRawUTF8());
+            if (d != nullptr)
+                XCloseDisplay (d);
+            return d != nullptr;
+        }, 10.0);
+        manager = std::make_unique<Child> (juce::StringArray { "openbox" }, home, uniqueServerName(), juce::File(), name);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    }
+
+    ~SmallDisplay()
+    {
+        manager->stop (SIGTERM);
+        server.stop (SIGTERM);
+    }
+
+    static bool available()
+    {
+        return juce::File (ORRINTH_STANDALONE_BINARY).existsAsFile() && juce::File ("/usr/bin/Xvfb").existsAsFile()
+               && juce::File ("/usr/bin/openbox").existsAsFile();
+    }
+
+    // The display's own pointer pressed at `from`, moved to `to` in steps and let go, as a hand
+    // dragging would.
+    void drag (juce::Point<int> from, juce::Point<int> to) const
+    {
+        auto* d = XOpenDisplay (name.toRawUTF8());
+        if (d == nullptr)
+            return;
+        const auto settle = [d] (int ms) {
+            XSync (d, False);
+            std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+        };
+        XTestFakeMotionEvent (d, -1, from.x, from.y, CurrentTime);
+        settle (150);
+        XTestFakeButtonEvent (d, 1, True, CurrentTime);
+        settle (150);
+        for (int step = 1; step <= 12; ++step)
+        {
+            const auto at = from + (to - from) * step / 12;
+            XTestFakeMotionEvent (d, -1, at.x, at.y, CurrentTime);
+            settle (60);
+        }
+        settle (300);
+        XTestFakeButtonEvent (d, 1, False, CurrentTime);
+        settle (500);
+        XCloseDisplay (d);
+    }
+
+    // The process's window once it is placed and framed; none when it never shows.
+    std::optional<Placed> settledWindowOf (pid_t pid) const
+    {
+        if (! Child::eventually ([&] { return placedWindowOf (pid, name).has_value(); }, 20.0))
+            return std::nullopt;
+        std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+        return placedWindowOf (pid, name);
+    }
+
+    juce::String name;
+    Child server;
+    std::unique_ptr<Child> manager;
+    bool ready = false;
+};
+
+// Runs `body` on each of two laptops' displays, 1366 x 768 and 1280 x 720, each with a home of
+// its own; `salt` keeps one test's display names apart from another's.
+void onLaptopDisplays (int salt, const std::function<void (const SmallDisplay&, const juce::File& home, juce::Rectangle<int> screen)>& body)
+{
+    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    {
+        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
+        testaudio::TempFolder home;
+        const SmallDisplay display (width, height, home.dir, salt);
+        ASSERT_TRUE (display.ready);
+        body (display, home.dir, { 0, 0, width, height });
+    }
 }
 } // namespace
 
@@ -449,37 +545,56 @@ std::optional<juce::Rectangle<int>> framedWindowOf (pid_t pid, const juce::Strin
 // title bar with the Options button, and its resize corner.
 TEST (StandaloneApp, OpensWhollyOnASmallDisplay)
 {
-    if (! juce::File (ORRINTH_STANDALONE_BINARY).existsAsFile() || ! juce::File ("/usr/bin/Xvfb").existsAsFile()
-        || ! juce::File ("/usr/bin/openbox").existsAsFile())
+    if (! SmallDisplay::available())
         GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
 
-    for (const auto& [width, height] : { std::pair { 1366, 768 }, std::pair { 1280, 720 } })
+    onLaptopDisplays (0, [] (const SmallDisplay& display, const juce::File& home, juce::Rectangle<int> screen)
     {
-        SCOPED_TRACE (juce::String (width) + " x " + juce::String (height));
-        testaudio::TempFolder home;
-        const auto display = ":" + juce::String (200 + (int) (getpid() % 500) + width % 7);
-        Child server ({ "Xvfb", display, "-screen", "0", juce::String (width) + "x" + juce::String (height) + "x24",
-                        "-nolisten", "tcp" }, home.dir, uniqueServerName(), {}, display);
-        ASSERT_TRUE (Child::eventually ([&] {
-            auto* d = XOpenDisplay (display.toRawUTF8());
-            if (d != nullptr)
-                XCloseDisplay (d);
-            return d != nullptr;
-        }, 10.0));
-        Child manager ({ "openbox" }, home.dir, uniqueServerName(), {}, display);
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
-
-        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display);
-        std::optional<juce::Rectangle<int>> window;
-        ASSERT_TRUE (Child::eventually ([&] { window = framedWindowOf (app.pid, display); return window.has_value(); }, 20.0));
-        std::this_thread::sleep_for (std::chrono::milliseconds (1000)); // placed and framed by now
-        window = framedWindowOf (app.pid, display);
-        ASSERT_TRUE (window.has_value());
-        EXPECT_TRUE (juce::Rectangle<int> (0, 0, width, height).contains (*window)) << window->toString();
-        EXPECT_GT (window->getHeight(), 600) << "as large as fits: " << window->toString();
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
+        const auto placed = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (placed.has_value());
+        const auto window = placed->framed;
+        EXPECT_TRUE (screen.contains (window)) << window.toString();
+        EXPECT_GT (window.getHeight(), 600) << "as large as fits: " << window.toString();
 
         EXPECT_EQ (app.stop (SIGTERM), 0);
-        manager.stop (SIGTERM);
-        server.stop (SIGTERM);
-    }
+    });
+}
+
+// The editor's resize corner, dragged as far as the display goes, never takes the window past
+// the display's working area, whatever size it started at; and the size it was given, restored
+// at the next start, fits too.
+TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
+{
+    if (! SmallDisplay::available())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
+
+    onLaptopDisplays (40, [] (const SmallDisplay& display, const juce::File& home, juce::Rectangle<int> screen)
+    {
+        const auto width = screen.getWidth(), height = screen.getHeight();
+
+        // Dragged right to the display's edge (the height follows the width), then into the far
+        // corner; then, started again at the size it was given, into the far corner once more.
+        const juce::Point<int> right (width - 1, -1), farCorner (width - 1, height - 1); // y < 0: straight right
+        const std::vector<juce::Point<int>> starts[] { { right, farCorner }, { farCorner } };
+        for (const auto& run : starts)
+        {
+            Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
+            auto window = display.settledWindowOf (app.pid);
+            ASSERT_TRUE (window.has_value());
+            EXPECT_TRUE (screen.contains (window->framed)) << "opened at " << window->framed.toString();
+
+            for (const auto to : run)
+            {
+                // The corner is the editor's, just inside the window's bottom right.
+                const auto corner = window->client.getBottomRight() - juce::Point<int> (9, 9);
+                display.drag (corner, { to.x, to.y < 0 ? corner.y : to.y });
+                window = placedWindowOf (app.pid, display.name);
+                ASSERT_TRUE (window.has_value());
+                EXPECT_TRUE (screen.contains (window->framed)) << "dragged to " << to.toString() << ": " << window->framed.toString();
+                EXPECT_GT (window->framed.getHeight(), height - 120) << "as large as fits: " << window->framed.toString();
+            }
+            EXPECT_EQ (app.stop (SIGTERM), 0);
+        }
+    });
 }

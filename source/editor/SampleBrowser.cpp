@@ -158,7 +158,8 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     gapLine.setFont (theme::serifItalic (12.0f));
     gapLine.setColour (juce::Label::textColourId, theme::gold);
     gapLine.setTooltip ("What the stack without this slot lacks, from its energy in the sub (30-120 Hz), body (120 Hz-1 kHz) and "
-                        "click (2-8 kHz) bands; \"fills the gap\" ranks the files strong there first");
+                        "click (2-8 kHz) bands; \"fills the gap\" ranks the files strong there first. For a file on trial "
+                        "that fits poorly, what holds its score down, such as what it lacks for this slot's job");
     addAndMakeVisible (gapLine);
     soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
     soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
@@ -290,9 +291,25 @@ void SampleBrowser::refreshFit()
     if (picture != nullptr && *picture == next)
         return;
     picture = std::make_shared<const stackfit::StackPicture> (std::move (next));
-    const auto line = stackfit::gap (*picture).line;
-    gapLine.setText (line.startsWith ("the stack") ? line : "the stack: " + line, juce::dontSendNotification);
+    showGapLine();
     rejudge();
+}
+
+// What the stack lacks, and for a candidate on trial that fits poorly, what holds it down.
+void SampleBrowser::showGapLine()
+{
+    if (picture == nullptr)
+        return;
+    auto line = stackfit::gap (*picture).line;
+    if (! line.startsWith ("the stack"))
+        line = "the stack: " + line;
+    const auto row = fileList.getSelectedRow();
+    const auto& judged = getShownJudgement (row);
+    const auto& facts = getShownFacts (row);
+    if (onTrial != juce::File() && getShownFile (row) == onTrial && judged && facts && facts->fit)
+        if (const auto why = stackfit::why (*picture, *facts->fit, judged->score); why.isNotEmpty())
+            line << "; " << onTrial.getFileNameWithoutExtension() << ": " << why;
+    gapLine.setText (line, juce::dontSendNotification);
 }
 
 // Every row with features is judged again in the background; until then they sort last.
@@ -316,6 +333,7 @@ void SampleBrowser::setAside()
         processor.endCandidate();
     onTrial = juce::File();
     fileList.deselectAllRows();
+    showGapLine();
 }
 
 void SampleBrowser::addShownFolderToPlaces()
@@ -398,6 +416,7 @@ void SampleBrowser::rearrange()
             onTrial = selected;
         }
     fileList.repaint();
+    showGapLine();
 }
 
 void SampleBrowser::collectAnalysis()
@@ -428,6 +447,7 @@ void SampleBrowser::collectAnalysis()
         if (sortBox.getSelectedId() > 1)
             rearrange();
         fileList.repaint();
+        showGapLine();
     }
     if (analyser.pending() == 0 && ! ranker.busy())
     {
@@ -460,6 +480,7 @@ void SampleBrowser::trial (int row)
     if (file == juce::File())
         return;
     onTrial = file;
+    showGapLine();
     if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState(), previewGain (row)))
         playHit();
     else if (onMessage != nullptr)
@@ -529,6 +550,9 @@ juce::String SampleBrowser::getTooltipForRow (int row)
     parts << ", transient " << db (sc.transientDb) << ", masking " << juce::roundToInt (100.0 * sc.masking) << " %";
     if (sc.keyCents)
         parts << ", key " << (*sc.keyCents >= 0.0 ? "+" : "") << juce::roundToInt (*sc.keyCents) << " c";
+    if (picture != nullptr && facts && facts->fit)
+        if (const auto why = stackfit::why (*picture, *facts->fit, sc); why.isNotEmpty())
+            parts << "\n" << why;
     return parts;
 }
 

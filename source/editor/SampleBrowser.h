@@ -109,6 +109,7 @@ private:
     void rearrange();
     void trial (int row);
     void rejudge();
+    void showGapLine();
     float previewGain (int row) const;
     void relevel();
     void playHit(); // one hit of the stack, or of the candidate alone with SOLO

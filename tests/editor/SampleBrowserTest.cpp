@@ -24,6 +24,24 @@ void press (juce::Component& c, int key, juce::ModifierKeys mods = {})
     pumpMessages (20);
 }
 
+// The page on a folder, its analysis and ranking collected (rows sorted by fit move until then).
+void showSettled (SampleBrowser& browser, const juce::File& folder)
+{
+    browser.showFolder (folder);
+    const auto settled = [&browser]
+    {
+        for (int row = 0; row < browser.getNumShown(); ++row)
+            if (! browser.getShownFacts (row).has_value())
+                return false;
+        return ! browser.isTimerRunningForPicture();
+    };
+    for (int tries = 0; tries < 2000 && ! settled(); ++tries)
+    {
+        browser.collectAnalysis();
+        juce::Thread::sleep (5);
+    }
+}
+
 struct KitFolder
 {
     testaudio::TempFolder tmp;
@@ -37,24 +55,7 @@ struct KitFolder
         kit.getChildFile ("kick d.wav").replaceWithText ("broken");
     }
 
-    // The page on the kit folder, its analysis and ranking collected (rows sorted by fit move
-    // until then).
-    void show (SampleBrowser& browser) const
-    {
-        browser.showFolder (kit);
-        const auto settled = [&browser]
-        {
-            for (int row = 0; row < browser.getNumShown(); ++row)
-                if (! browser.getShownFacts (row).has_value())
-                    return false;
-            return ! browser.isTimerRunningForPicture();
-        };
-        for (int tries = 0; tries < 2000 && ! settled(); ++tries)
-        {
-            browser.collectAnalysis();
-            juce::Thread::sleep (5);
-        }
-    }
+    void show (SampleBrowser& browser) const { showSettled (browser, kit); }
 };
 } // namespace
 
@@ -367,5 +368,81 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
     ASSERT_TRUE (p.undo());
     pumpMessagesUntil ([&] { return browser.getGapLine().contains ("sub thin"); });
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
+    editor.removeFromDesktop();
+}
+
+// A producer's folder of one-shots of every kind, browsed for each of the three named slots
+// over the other two: the kind the slot's job needs comes first, and trying a poor fit puts
+// on the gap line what it lacks for that job.
+TEST (SampleBrowser, EachSlotRanksTheKindItsJobNeedsFirstAndSaysWhyAPoorFitIsPoor)
+{
+    testaudio::TempFolder tmp;
+    const auto shots = tmp.file ("One shots");
+    ASSERT_TRUE (shots.createDirectory());
+    const std::pair<const char*, juce::AudioBuffer<float>> kinds[] {
+        { "kick.wav", testaudio::fullKick (58.3, 0.4f) }, { "sub.flac", testaudio::sub808 (51.9, 0.4f) },
+        { "hat.wav", testaudio::closedHat (0.4f) },       { "snare.flac", testaudio::snare (0.4f) },
+        { "clap.wav", testaudio::clap (0.4f) },           { "click.wav", testaudio::clickBurst (0.3f) },
+    };
+    for (const auto& [name, audio] : kinds)
+        ASSERT_TRUE (testaudio::writeAudioFile (shots.getChildFile (name), audio, 44100.0));
+    OrrinthProcessor p;
+    const std::pair<const char*, juce::AudioBuffer<float>> stack[] {
+        { "base 808.wav", testaudio::sub808 (55.0, 0.5f) },
+        { "core kick.wav", testaudio::fullKick (55.0, 0.5f) },
+        { "spark click.wav", testaudio::clickBurst (0.5f) },
+    };
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto file = tmp.file (stack[slot].first);
+        ASSERT_TRUE (testaudio::writeAudioFile (file, stack[slot].second, 44100.0));
+        ASSERT_TRUE (p.loadSampleIntoSlot (slot, file));
+    }
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+
+    const struct
+    {
+        int slot;
+        const char* first;
+        const char* poor;
+        const char* because;
+    } cases[] {
+        { 0, "sub", "hat", "nothing below 120 Hz for the low end" },
+        { 1, "kick", "snare", "only 50 % of it below 1 kHz for the body" },
+        { 2, "hat", "sub", "no click above 2 kHz in its first 10 ms for transient and colour" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (slotSpecs[(size_t) c.slot].name);
+        content.openBrowser (c.slot);
+        showSettled (browser, shots);
+        ASSERT_EQ (browser.getNumShown(), 6);
+        EXPECT_EQ (browser.getSortBox().getText(), "fits best");
+        EXPECT_EQ (browser.getShownFile (0).getFileNameWithoutExtension(), juce::String (c.first));
+        EXPECT_FALSE (browser.getGapLine().contains (";")) << "nothing on trial: " << browser.getGapLine();
+
+        int poorRow = -1;
+        for (int row = 0; row < browser.getNumShown(); ++row)
+            if (browser.getShownFile (row).getFileNameWithoutExtension() == c.poor)
+                poorRow = row;
+        ASSERT_GE (poorRow, 0);
+        browser.getFileList().selectRow (poorRow);
+        pumpMessages (20);
+        ASSERT_TRUE (p.candidate().isActive());
+        EXPECT_TRUE (browser.getGapLine().contains (juce::String (c.poor) + ": " + c.because)) << browser.getGapLine();
+        EXPECT_TRUE (browser.getFileList().getModel()->getTooltipForRow (poorRow).contains (c.because))
+            << browser.getFileList().getModel()->getTooltipForRow (poorRow);
+
+        // The one that fits needs no excuse.
+        browser.getFileList().selectRow (0);
+        pumpMessages (20);
+        EXPECT_FALSE (browser.getGapLine().contains (";")) << browser.getGapLine();
+        browser.close();
+    }
+    EXPECT_EQ (p.slots().getSlotSampleName (0), "base 808") << "trying changed no slot";
     editor.removeFromDesktop();
 }

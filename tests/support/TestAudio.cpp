@@ -1,6 +1,7 @@
 #include "TestAudio.h"
 
 #include <cmath>
+#include <vector>
 
 namespace testaudio
 {
@@ -60,6 +61,97 @@ juce::AudioBuffer<float> clickBurst (float level)
     for (int i = 0; i < 176; ++i)
         b.setSample (0, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 4500.0 * i / 44100.0) * (1.0f - i / 176.0f)
                                + level * 0.3f * (noise.nextFloat() * 2.0f - 1.0f));
+    return b;
+}
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+// White noise through a filter, so each kind gets the band that makes it.
+std::vector<float> filteredNoise (int numSamples, juce::IIRCoefficients first, juce::IIRCoefficients second, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> x ((size_t) numSamples);
+    for (auto& v : x)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    for (const auto& c : { first, second })
+    {
+        juce::IIRFilter filter;
+        filter.setCoefficients (c);
+        filter.processSamples (x.data(), numSamples);
+    }
+    return x;
+}
+} // namespace
+
+juce::AudioBuffer<float> fullKick (double hz, float level)
+{
+    juce::AudioBuffer<float> b (1, (int) (0.45 * rate));
+    const auto click = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 2500.0),
+                                      juce::IIRCoefficients::makeLowPass (rate, 9000.0), 11);
+    double phase = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / rate;
+        phase += twoPi * (hz + (300.0 - hz) * std::exp (-t * 35.0)) / rate;
+        const auto body = std::sin (phase) * std::exp (-t * 7.0);
+        b.setSample (0, i, level * (float) (body + 1.5 * click[(size_t) i] * std::exp (-t * 900.0)));
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> sub808 (double hz, float level)
+{
+    juce::AudioBuffer<float> b (1, (int) (1.2 * rate));
+    double phase = 0.0;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / rate;
+        phase += twoPi * (hz + 15.0 * std::exp (-t * 20.0)) / rate;
+        b.setSample (0, i, level * (float) (std::sin (phase) * std::exp (-t * 2.5) * juce::jmin (1.0, t * 400.0)));
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> closedHat (float level)
+{
+    juce::AudioBuffer<float> b (1, (int) (0.15 * rate));
+    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 7000.0),
+                                      juce::IIRCoefficients::makeHighPass (rate, 7000.0), 23);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, level * 2.0f * noise[(size_t) i] * (float) std::exp (-i / rate * 40.0));
+    return b;
+}
+
+juce::AudioBuffer<float> snare (float level)
+{
+    juce::AudioBuffer<float> b (1, (int) (0.25 * rate));
+    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 1500.0),
+                                      juce::IIRCoefficients::makeLowPass (rate, 10000.0), 31);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / rate;
+        b.setSample (0, i, level * (float) (0.6 * std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0)
+                                            + 1.2 * noise[(size_t) i] * std::exp (-t * 15.0)));
+    }
+    return b;
+}
+
+juce::AudioBuffer<float> clap (float level)
+{
+    juce::AudioBuffer<float> b (1, (int) (0.3 * rate));
+    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2),
+                                      juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2), 47);
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        const auto t = i / rate;
+        // Three bursts 10 ms apart, each dying in a few milliseconds, then the room's tail.
+        const auto burst = std::exp (-std::fmod (juce::jmin (t, 0.03), 0.01) * 300.0) * (t < 0.03 ? 1.0 : 0.0);
+        const auto tail = t >= 0.02 ? 0.5 * std::exp (-(t - 0.02) * 18.0) : 0.0;
+        b.setSample (0, i, level * 3.0f * noise[(size_t) i] * (float) (burst + tail));
+    }
     return b;
 }
 

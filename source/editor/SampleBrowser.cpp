@@ -272,7 +272,7 @@ void SampleBrowser::keep()
     {
         places.noteUsed (kept.getParentDirectory());
         if (onMessage != nullptr)
-            onMessage (kept.getFileNameWithoutExtension() + " is now " + slotSpecs[(size_t) slot].name);
+            onMessage (browserdrag::loadedMessage (kept, slot));
     }
     onTrial = juce::File();
     close();

@@ -210,6 +210,7 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_EQ (p.history().undoName(), juce::String ("load ") + slotSpecs[2].name);
+    EXPECT_EQ (content.getStatusLine().getText(), juce::String ("kick a is now SPARK")) << "said as KEEP says it";
     EXPECT_EQ (p.slots().snapshot (1).audio, aimedAudio);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_FALSE (target.isDragOver());

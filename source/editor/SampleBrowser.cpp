@@ -11,6 +11,14 @@ namespace
 constexpr int rowHeight = 26;
 constexpr int starWidth = 22;
 
+// A list's rows repaint on new content only where their count or selection changed: rows
+// whose names changed under the same count would keep showing the old ones.
+void refill (juce::ListBox& list)
+{
+    list.updateContent();
+    list.repaint();
+}
+
 juce::Path starPath (juce::Rectangle<float> box)
 {
     juce::Path star;
@@ -36,11 +44,18 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
         g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), owner));
         g.drawFittedText (place.name, 8, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
     }
-    // A right click on a place the producer added or used offers to take it away.
+    // A click opens the place, even the one still highlighted from an earlier visit (its
+    // selection does not change); a right click on a place the producer added or used offers
+    // to take it away.
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
-        if (! e.mods.isPopupMenu() || ! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
+        if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
             return;
+        if (! e.mods.isPopupMenu())
+        {
+            go (row);
+            return;
+        }
         const auto kind = owner.placeRows[(size_t) row].kind;
         if (kind != BrowserPlaces::Place::Kind::added && kind != BrowserPlaces::Place::Kind::recent)
             return;
@@ -49,11 +64,16 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
                       { if (safe != nullptr) safe->removePlace (row); });
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner.placeList).withMousePosition());
     }
-    void selectedRowsChanged (int row) override
+    void selectedRowsChanged (int row) override { go (row); }
+    // The place, unless it is what the page shows already (a click that selects a row comes
+    // here twice).
+    void go (int row)
     {
         if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
             return;
         const auto& place = owner.placeRows[(size_t) row];
+        if (place.folder == owner.folder)
+            return;
         if (place.kind == BrowserPlaces::Place::Kind::favourites)
             owner.showFavourites();
         else
@@ -248,7 +268,7 @@ void SampleBrowser::open (int targetSlot, const juce::File& startFolder, std::op
     sortBox.setSelectedId (stacked ? 4 : 1, juce::dontSendNotification);
     repaint();
     placeRows = places.places();
-    placeList.updateContent();
+    refill (placeList);
     showFolder (startFolder.isDirectory() ? startFolder : juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
@@ -342,8 +362,7 @@ void SampleBrowser::addShownFolderToPlaces()
         return;
     places.addFolder (folder);
     placeRows = places.places();
-    placeList.updateContent();
-    placeList.repaint();
+    refill (placeList);
 }
 
 void SampleBrowser::removePlace (int row)
@@ -353,8 +372,7 @@ void SampleBrowser::removePlace (int row)
     places.removeFolder (placeRows[(size_t) row].folder);
     placeRows = places.places();
     placeList.deselectAllRows();
-    placeList.updateContent();
-    placeList.repaint();
+    refill (placeList);
 }
 
 void SampleBrowser::showFolder (const juce::File& f)
@@ -367,7 +385,7 @@ void SampleBrowser::showFolder (const juce::File& f)
     if (f.getParentDirectory() != f)
         folderRows.add (f.getParentDirectory());
     folderRows.addArray (listing.folders);
-    folderList.updateContent();
+    refill (folderList);
     folderList.deselectAllRows();
     pathLine.setText (folderProblem.isNotEmpty() ? f.getFullPathName() + ": " + folderProblem : f.getFullPathName(),
                       juce::dontSendNotification);
@@ -378,7 +396,7 @@ void SampleBrowser::showFavourites()
 {
     folder = juce::File();
     folderRows.clearQuick();
-    folderList.updateContent();
+    refill (folderList);
     pathLine.setText ("favourites", juce::dontSendNotification);
     showFiles (places.favourites());
 }

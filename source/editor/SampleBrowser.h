@@ -65,6 +65,7 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
     juce::ListBox& getFileList() noexcept { return fileList; }
     juce::ListBox& getPlaceList() noexcept { return placeList; }
+    juce::ListBox& getFolderList() noexcept { return folderList; }
     // The filter's text box: there only while the page shows.
     juce::TextEditor* getFilter() noexcept { return filter.get(); }
     juce::ComboBox& getSortBox() noexcept { return sortBox; }

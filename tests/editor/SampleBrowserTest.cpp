@@ -1,4 +1,5 @@
 #include "DisplayPointer.h"
+#include "ScreenPixels.h"
 #include "EngineFixtures.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
@@ -445,5 +446,91 @@ TEST (SampleBrowser, EachSlotRanksTheKindItsJobNeedsFirstAndSaysWhyAPoorFitIsPoo
         browser.close();
     }
     EXPECT_EQ (p.slots().getSlotSampleName (0), "base 808") << "trying changed no slot";
+    editor.removeFromDesktop();
+}
+
+// A place clicked opens, even the one still highlighted from the last visit after the page
+// opened somewhere else.
+TEST (SampleBrowserPointer, AHighlightedPlaceClickedAfterReopeningOpensIt)
+{
+    const KitFolder folder;
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    content.openBrowser (0);
+    browser.showFolder (folder.kit);
+    striptest::click (browser.getAddPlaceButton());
+    const auto& places = browser.getPlaces();
+    const auto kitPlace = (int) (std::find_if (places.begin(), places.end(), [&] (const auto& place) { return place.folder == folder.kit; })
+                                 - places.begin());
+    ASSERT_LT (kitPlace, (int) places.size());
+
+    DisplayPointer pointer;
+    ASSERT_TRUE (pointer.isReady());
+    pumpMessages (100);
+    auto& list = browser.getPlaceList();
+    const auto clickPlace = [&]
+    {
+        list.scrollToEnsureRowIsOnscreen (kitPlace);
+        pointer.moveTo (list, list.getRowPosition (kitPlace, true).getCentre());
+        pointer.press();
+        pointer.release();
+    };
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    browser.showFolder (home);
+    clickPlace();
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+
+    browser.close();
+    content.openBrowser (0);
+    ASSERT_NE (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    ASSERT_TRUE (list.isRowSelected (kitPlace)) << "still highlighted from the last visit";
+    clickPlace();
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    EXPECT_EQ (browser.getNumShown(), 4);
+    browser.close();
+    editor.removeFromDesktop();
+}
+
+// Into a folder with as many sub-folders as the one before: the list on screen shows the new
+// names, so the row clicked is the folder it names.
+TEST (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
+{
+    testaudio::TempFolder tmp;
+    for (const auto* path : { "Drums/Kicks", "Drums/Toms", "Snares" })
+        ASSERT_TRUE (tmp.file (path).createDirectory());
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    content.openBrowser (0);
+    browser.showFolder (tmp.dir);
+    DisplayPointer pointer;
+    ASSERT_TRUE (pointer.isReady());
+    pumpMessages (100);
+
+    auto& list = browser.getFolderList();
+    ASSERT_EQ (list.getModel()->getNumRows(), 3) << ".. up, Drums/, Snares/";
+    const auto staleRows = [&]
+    {
+        pumpMessages (100);
+        const auto rows = list.getRowPosition (0, true).getUnion (list.getRowPosition (2, true));
+        const auto shown = screenpixels::shown (list), painted = screenpixels::painted (list);
+        return screenpixels::differing (shown.getClippedImage (rows), painted.getClippedImage (rows));
+    };
+    EXPECT_EQ (staleRows(), 0);
+    pointer.moveTo (list, list.getRowPosition (1, true).getCentre());
+    pointer.press();
+    pointer.release();
+    ASSERT_EQ (browser.getFolder(), tmp.file ("Drums"));
+    ASSERT_EQ (list.getModel()->getNumRows(), 3) << ".. up, Kicks/, Toms/";
+    pointer.moveTo (browser, { 4, 4 }); // no hover left on the list
+    EXPECT_EQ (staleRows(), 0) << "the rows still show the folder before";
+    browser.close();
     editor.removeFromDesktop();
 }

@@ -108,9 +108,43 @@ struct SampleBrowser::FolderModel : juce::ListBoxModel
     SampleBrowser& owner;
 };
 
+// The stars at the file rows' left end, as a strip laid over the list: a press there marks or
+// unmarks the file under it and nothing else, where a press that reached the row would select
+// it, try it in the slot and play it. The wheel still scrolls the list.
+struct SampleBrowser::StarColumn : juce::Component, juce::SettableTooltipClient
+{
+    explicit StarColumn (SampleBrowser& b) : owner (b)
+    {
+        setMouseClickGrabsKeyboardFocus (false);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        setTooltip ("Marks the file as a favourite, or takes the mark away");
+        setAccessible (false); // the rows themselves are what a screen reader reads
+    }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isPopupMenu() || ! e.mods.isLeftButtonDown())
+            return;
+        auto& list = owner.fileList;
+        const auto at = list.getLocalPoint (this, e.getPosition());
+        const auto row = list.getRowContainingPosition (at.x, at.y);
+        const auto file = owner.getShownFile (row);
+        if (file == juce::File())
+            return;
+        owner.places.setFavourite (file, ! owner.places.isFavourite (file));
+        list.repaintRow (row);
+    }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (auto* view = owner.fileList.getViewport())
+            view->mouseWheelMove (e.getEventRelativeTo (view), wheel);
+    }
+    SampleBrowser& owner;
+};
+
 //==============================================================================
 SampleBrowser::SampleBrowser (OrrinthProcessor& p)
-    : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this))
+    : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this)),
+      stars (std::make_unique<StarColumn> (*this))
 {
     placeList.setModel (placeModel.get());
     folderList.setModel (folderModel.get());
@@ -127,6 +161,7 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     folderList.setTitle ("folders");
     fileList.setTitle ("samples");
     fileList.setWantsKeyboardFocus (true);
+    addAndMakeVisible (*stars);
 
 
     sortBox.addItemList ({ "by name", "by note", "by length", "fits best", "fills the gap", "similar" }, 1);
@@ -530,16 +565,10 @@ void SampleBrowser::selectedRowsChanged (int row)
         trial (row);
 }
 
-void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
+// A click on the row on trial plays it again (its star is the star column's).
+void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
-    // The star at the row's left end marks a favourite; anywhere else plays the row again.
-    if (e.x < starWidth)
-    {
-        const auto file = getShownFile (row);
-        places.setFavourite (file, ! places.isFavourite (file));
-        fileList.repaintRow (row);
-    }
-    else if (getShownFile (row) == onTrial)
+    if (getShownFile (row) == onTrial)
         playHit();
 }
 
@@ -719,4 +748,6 @@ void SampleBrowser::resized()
     gapLine.setBounds (area.removeFromTop (18));
     area.removeFromTop (2);
     fileList.setBounds (area);
+    const auto outline = fileList.getOutlineThickness();
+    stars->setBounds (area.reduced (outline).withWidth (starWidth));
 }

@@ -140,6 +140,9 @@ private:
     std::unique_ptr<PlaceModel> placeModel;
     std::unique_ptr<FolderModel> folderModel;
     juce::ListBox placeList, folderList, fileList;
+    // The file rows' stars, over the list's left end.
+    struct StarColumn;
+    std::unique_ptr<StarColumn> stars;
     std::unique_ptr<juce::TextEditor> filter;
     juce::String filterText;
     juce::Rectangle<int> filterArea;

@@ -534,3 +534,54 @@ TEST (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
     browser.close();
     editor.removeFromDesktop();
 }
+
+// A click on a row's star marks the file and nothing else: the row on trial stays on trial,
+// nothing plays, and the starred row is not selected.
+TEST (SampleBrowserPointer, AStarClickOnlyStars)
+{
+    const KitFolder folder;
+    OrrinthProcessor p;
+    for (int slot = 0; slot < 3; ++slot)
+        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (folder.tmp.file ("layer" + juce::String (slot) + ".wav"),
+                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
+    OrrinthEditor editor (p);
+    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    editor.setVisible (true);
+    auto& content = editor.getContent();
+    auto& browser = content.getBrowser();
+    content.openBrowser (1);
+    browser.getSortBox().setSelectedId (1); // by name: the rows stay where they are
+    folder.show (browser);
+    DisplayPointer pointer;
+    ASSERT_TRUE (pointer.isReady());
+    pumpMessages (100);
+
+    auto& list = browser.getFileList();
+    const auto pressAt = [&] (int row, int x)
+    {
+        pointer.moveTo (list, { x, list.getRowPosition (row, true).getCentreY() });
+        pointer.press();
+        pointer.release();
+    };
+    pressAt (0, list.getWidth() / 2);
+    ASSERT_TRUE (p.candidate().isActive());
+    ASSERT_EQ (p.slots().getSlotSampleName (1), "kick a");
+    enginetest::play (p, {}, 4096, 512); // the hit it asked for
+    ASSERT_FALSE (p.engine().isAuditionPending());
+
+    const BrowserPlaces places;
+    for (const auto row : { 1, 0 })
+    {
+        SCOPED_TRACE (row);
+        pressAt (row, 11);
+        EXPECT_TRUE (places.isFavourite (browser.getShownFile (row)));
+        EXPECT_EQ (list.getSelectedRow(), 0);
+        EXPECT_EQ (p.slots().getSlotSampleName (1), juce::String ("kick a")) << "still the one on trial";
+        EXPECT_FALSE (p.engine().isAuditionPending()) << "nothing plays";
+    }
+    pressAt (1, 11);
+    EXPECT_FALSE (places.isFavourite (browser.getShownFile (1))) << "a second click takes the star away";
+    EXPECT_EQ (list.getSelectedRow(), 0);
+    browser.close();
+    editor.removeFromDesktop();
+}

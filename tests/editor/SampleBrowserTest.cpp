@@ -43,6 +43,32 @@ void showSettled (SampleBrowser& browser, const juce::File& folder)
     }
 }
 
+// The editor in a window on the display, its browser page at hand; the window goes with it.
+struct OnScreen
+{
+    explicit OnScreen (OrrinthProcessor& p) : editor (p)
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+    }
+    ~OnScreen() { editor.removeFromDesktop(); }
+
+    OrrinthEditor editor;
+    OrrinthContent& content { editor.getContent() };
+    SampleBrowser& browser { content.getBrowser() };
+};
+
+// A stack of three plain kicks in the first three slots; whether all three loaded.
+bool loadLayers (OrrinthProcessor& p, const testaudio::TempFolder& tmp)
+{
+    bool all = true;
+    for (int slot = 0; slot < 3; ++slot)
+        all = p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"), 0.4, 44100.0, 1,
+                                                               50.0 + 30.0 * slot))
+              && all;
+    return all;
+}
+
 struct KitFolder
 {
     testaudio::TempFolder tmp;
@@ -58,6 +84,26 @@ struct KitFolder
 
     void show (SampleBrowser& browser) const { showSettled (browser, kit); }
 };
+
+// The kit beside a stack of three plain kicks, the editor on the display and the display's own
+// pointer to press and move in it.
+class SampleBrowserPointer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (loaded);
+        ASSERT_TRUE (pointer.isReady());
+    }
+
+    const KitFolder folder;
+    OrrinthProcessor p;
+    const bool loaded = loadLayers (p, folder.tmp);
+    OnScreen window { p };
+    OrrinthContent& content { window.content };
+    SampleBrowser& browser { window.browser };
+    DisplayPointer pointer;
+};
 } // namespace
 
 TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
@@ -66,15 +112,11 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     const auto& tmp = folder.tmp;
     const auto& kit = folder.kit;
     OrrinthProcessor p;
-    for (int slot = 0; slot < 3; ++slot)
-        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"),
-                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
+    ASSERT_TRUE (loadLayers (p, tmp));
 
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     const auto oldAudio = p.slots().snapshot (1).audio;
     const auto steps = p.history().size();
 
@@ -157,7 +199,7 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     auto& desktop = juce::Desktop::getInstance();
     juce::Component* menu = nullptr;
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i) != &editor)
+        if (desktop.getComponent (i) != &window.editor)
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr) << "a menu on screen";
     for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
@@ -166,31 +208,18 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (browser.getSlot(), 2);
     press (browser, juce::KeyPress::escapeKey);
-    editor.removeFromDesktop();
 }
 
 // A row dragged out of the list shows the shelf, loads on the strip it is released over as
 // one step (the slot the page aims at gets its own sample back), and the page returns.
-TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
+TEST_F (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
 {
-    const KitFolder folder;
-    OrrinthProcessor p;
-    for (int slot = 0; slot < 3; ++slot)
-        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (folder.tmp.file ("layer" + juce::String (slot) + ".wav"),
-                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
     auto& list = browser.getFileList();
     const auto aimedAudio = p.slots().snapshot (1).audio;
     const auto steps = p.history().size();
 
     content.openBrowser (1);
     folder.show (browser);
-    DisplayPointer pointer;
-    ASSERT_TRUE (pointer.isReady());
     pumpMessages (100); // the window mapped before the pointer goes to it
     auto& target = *content.getCauldronPage().getStrip (2);
     const auto drop = target.getWaveArea().getCentre();
@@ -228,20 +257,17 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
-    editor.removeFromDesktop();
 }
 
-// + PLACE keeps the folder shown among the places, for this page and the next; a right click
-// on it takes it away again.
+// + PLACE keeps the folder shown among the places, for this page and the next; a click opens
+// it, a right click on it takes it away again.
 TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
 {
     const KitFolder folder;
     OrrinthProcessor p;
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     const auto placeOf = [&browser] (const juce::File& f)
     {
         const auto& all = browser.getPlaces();
@@ -260,15 +286,31 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
     const auto row = placeOf (folder.kit);
     ASSERT_GE (row, 0) << "kept for the next time";
 
+    // A click opens it, and opens it again once the page has opened elsewhere while it is
+    // still highlighted from before (a click that changes no selection).
     auto& list = browser.getPlaceList();
-    list.scrollToEnsureRowIsOnscreen (row);
-    auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
-    ASSERT_NE (rowComponent, nullptr);
-    striptest::click (*rowComponent, rowComponent->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    const auto clickRow = [&] (juce::ModifierKeys buttons)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
+        ASSERT_NE (rowComponent, nullptr);
+        striptest::click (*rowComponent, rowComponent->getLocalBounds().getCentre(), buttons);
+    };
+    clickRow (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    browser.close();
+    content.openBrowser (0);
+    ASSERT_NE (browser.getFolder(), folder.kit);
+    ASSERT_TRUE (list.isRowSelected (row));
+    clickRow (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    EXPECT_EQ (browser.getNumShown(), 4);
+
+    clickRow (juce::ModifierKeys::rightButtonModifier);
     auto& desktop = juce::Desktop::getInstance();
     juce::Component* menu = nullptr;
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i) != &editor)
+        if (desktop.getComponent (i) != &window.editor)
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr);
     for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::returnKey })
@@ -276,7 +318,6 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
     pumpMessages (100);
     EXPECT_EQ (placeOf (folder.kit), -1);
     browser.close();
-    editor.removeFromDesktop();
 }
 
 // Over a click-only stack the page opens sorted by fit: the gap line names the sub, the subs
@@ -297,11 +338,9 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
 
     OrrinthProcessor p;
     ASSERT_TRUE (p.loadSampleIntoSlot (0, stackClick));
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     content.openBrowser (1);
     EXPECT_EQ (browser.getSortBox().getText(), "fits best");
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
@@ -370,7 +409,6 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
     ASSERT_TRUE (p.undo());
     pumpMessagesUntil ([&] { return browser.getGapLine().contains ("sub thin"); });
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
-    editor.removeFromDesktop();
 }
 
 // A producer's folder of one-shots of every kind, browsed for each of the three named slots
@@ -400,11 +438,9 @@ TEST (SampleBrowser, EachSlotRanksTheKindItsJobNeedsFirstAndSaysWhyAPoorFitIsPoo
         ASSERT_TRUE (testaudio::writeAudioFile (file, stack[slot].second, 44100.0));
         ASSERT_TRUE (p.loadSampleIntoSlot (slot, file));
     }
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
 
     const struct
     {
@@ -446,72 +482,17 @@ TEST (SampleBrowser, EachSlotRanksTheKindItsJobNeedsFirstAndSaysWhyAPoorFitIsPoo
         browser.close();
     }
     EXPECT_EQ (p.slots().getSlotSampleName (0), "base 808") << "trying changed no slot";
-    editor.removeFromDesktop();
-}
-
-// A place clicked opens, even the one still highlighted from the last visit after the page
-// opened somewhere else.
-TEST (SampleBrowserPointer, AHighlightedPlaceClickedAfterReopeningOpensIt)
-{
-    const KitFolder folder;
-    OrrinthProcessor p;
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
-    content.openBrowser (0);
-    browser.showFolder (folder.kit);
-    striptest::click (browser.getAddPlaceButton());
-    const auto& places = browser.getPlaces();
-    const auto kitPlace = (int) (std::find_if (places.begin(), places.end(), [&] (const auto& place) { return place.folder == folder.kit; })
-                                 - places.begin());
-    ASSERT_LT (kitPlace, (int) places.size());
-
-    DisplayPointer pointer;
-    ASSERT_TRUE (pointer.isReady());
-    pumpMessages (100);
-    auto& list = browser.getPlaceList();
-    const auto clickPlace = [&]
-    {
-        list.scrollToEnsureRowIsOnscreen (kitPlace);
-        pointer.moveTo (list, list.getRowPosition (kitPlace, true).getCentre());
-        pointer.press();
-        pointer.release();
-    };
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
-    browser.showFolder (home);
-    clickPlace();
-    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
-
-    browser.close();
-    content.openBrowser (0);
-    ASSERT_NE (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
-    ASSERT_TRUE (list.isRowSelected (kitPlace)) << "still highlighted from the last visit";
-    clickPlace();
-    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
-    EXPECT_EQ (browser.getNumShown(), 4);
-    browser.close();
-    editor.removeFromDesktop();
 }
 
 // Into a folder with as many sub-folders as the one before: the list on screen shows the new
 // names, so the row clicked is the folder it names.
-TEST (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
+TEST_F (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
 {
     testaudio::TempFolder tmp;
     for (const auto* path : { "Drums/Kicks", "Drums/Toms", "Snares" })
         ASSERT_TRUE (tmp.file (path).createDirectory());
-    OrrinthProcessor p;
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
     content.openBrowser (0);
     browser.showFolder (tmp.dir);
-    DisplayPointer pointer;
-    ASSERT_TRUE (pointer.isReady());
     pumpMessages (100);
 
     auto& list = browser.getFolderList();
@@ -532,28 +513,15 @@ TEST (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
     pointer.moveTo (browser, { 4, 4 }); // no hover left on the list
     EXPECT_EQ (staleRows(), 0) << "the rows still show the folder before";
     browser.close();
-    editor.removeFromDesktop();
 }
 
 // A click on a row's star marks the file and nothing else: the row on trial stays on trial,
 // nothing plays, and the starred row is not selected.
-TEST (SampleBrowserPointer, AStarClickOnlyStars)
+TEST_F (SampleBrowserPointer, AStarClickOnlyStars)
 {
-    const KitFolder folder;
-    OrrinthProcessor p;
-    for (int slot = 0; slot < 3; ++slot)
-        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (folder.tmp.file ("layer" + juce::String (slot) + ".wav"),
-                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
     content.openBrowser (1);
     browser.getSortBox().setSelectedId (1); // by name: the rows stay where they are
     folder.show (browser);
-    DisplayPointer pointer;
-    ASSERT_TRUE (pointer.isReady());
     pumpMessages (100);
 
     auto& list = browser.getFileList();
@@ -583,5 +551,4 @@ TEST (SampleBrowserPointer, AStarClickOnlyStars)
     EXPECT_FALSE (places.isFavourite (browser.getShownFile (1))) << "a second click takes the star away";
     EXPECT_EQ (list.getSelectedRow(), 0);
     browser.close();
-    editor.removeFromDesktop();
 }

@@ -84,75 +84,66 @@ std::vector<float> filteredNoise (int numSamples, juce::IIRCoefficients first, j
     }
     return x;
 }
+
+// `seconds` of one channel, each sample made from its time and index, at `level`.
+template <typename Sample>
+juce::AudioBuffer<float> render (double seconds, float level, Sample&& sample)
+{
+    juce::AudioBuffer<float> b (1, (int) (seconds * rate));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, level * (float) sample (i / rate, (size_t) i));
+    return b;
+}
 } // namespace
 
 juce::AudioBuffer<float> fullKick (double hz, float level)
 {
-    juce::AudioBuffer<float> b (1, (int) (0.45 * rate));
-    const auto click = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 2500.0),
+    const auto click = filteredNoise ((int) (0.45 * rate), juce::IIRCoefficients::makeHighPass (rate, 2500.0),
                                       juce::IIRCoefficients::makeLowPass (rate, 9000.0), 11);
     double phase = 0.0;
-    for (int i = 0; i < b.getNumSamples(); ++i)
+    return render (0.45, level, [&] (double t, size_t i)
     {
-        const auto t = i / rate;
         phase += twoPi * (hz + (300.0 - hz) * std::exp (-t * 35.0)) / rate;
-        const auto body = std::sin (phase) * std::exp (-t * 7.0);
-        b.setSample (0, i, level * (float) (body + 1.5 * click[(size_t) i] * std::exp (-t * 900.0)));
-    }
-    return b;
+        return std::sin (phase) * std::exp (-t * 7.0) + 1.5 * click[i] * std::exp (-t * 900.0);
+    });
 }
 
 juce::AudioBuffer<float> sub808 (double hz, float level)
 {
-    juce::AudioBuffer<float> b (1, (int) (1.2 * rate));
     double phase = 0.0;
-    for (int i = 0; i < b.getNumSamples(); ++i)
+    return render (1.2, level, [&] (double t, size_t)
     {
-        const auto t = i / rate;
         phase += twoPi * (hz + 15.0 * std::exp (-t * 20.0)) / rate;
-        b.setSample (0, i, level * (float) (std::sin (phase) * std::exp (-t * 2.5) * juce::jmin (1.0, t * 400.0)));
-    }
-    return b;
+        return std::sin (phase) * std::exp (-t * 2.5) * juce::jmin (1.0, t * 400.0);
+    });
 }
 
 juce::AudioBuffer<float> closedHat (float level)
 {
-    juce::AudioBuffer<float> b (1, (int) (0.15 * rate));
-    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 7000.0),
+    const auto noise = filteredNoise ((int) (0.15 * rate), juce::IIRCoefficients::makeHighPass (rate, 7000.0),
                                       juce::IIRCoefficients::makeHighPass (rate, 7000.0), 23);
-    for (int i = 0; i < b.getNumSamples(); ++i)
-        b.setSample (0, i, level * 2.0f * noise[(size_t) i] * (float) std::exp (-i / rate * 40.0));
-    return b;
+    return render (0.15, level, [&] (double t, size_t i) { return 2.0 * noise[i] * std::exp (-t * 40.0); });
 }
 
 juce::AudioBuffer<float> snare (float level)
 {
-    juce::AudioBuffer<float> b (1, (int) (0.25 * rate));
-    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeHighPass (rate, 1500.0),
+    const auto noise = filteredNoise ((int) (0.25 * rate), juce::IIRCoefficients::makeHighPass (rate, 1500.0),
                                       juce::IIRCoefficients::makeLowPass (rate, 10000.0), 31);
-    for (int i = 0; i < b.getNumSamples(); ++i)
-    {
-        const auto t = i / rate;
-        b.setSample (0, i, level * (float) (0.6 * std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0)
-                                            + 1.2 * noise[(size_t) i] * std::exp (-t * 15.0)));
-    }
-    return b;
+    return render (0.25, level, [&] (double t, size_t i)
+    { return 0.6 * std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0) + 1.2 * noise[i] * std::exp (-t * 15.0); });
 }
 
 juce::AudioBuffer<float> clap (float level)
 {
-    juce::AudioBuffer<float> b (1, (int) (0.3 * rate));
-    const auto noise = filteredNoise (b.getNumSamples(), juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2),
+    const auto noise = filteredNoise ((int) (0.3 * rate), juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2),
                                       juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2), 47);
-    for (int i = 0; i < b.getNumSamples(); ++i)
+    return render (0.3, level, [&] (double t, size_t i)
     {
-        const auto t = i / rate;
         // Three bursts 10 ms apart, each dying in a few milliseconds, then the room's tail.
-        const auto burst = std::exp (-std::fmod (juce::jmin (t, 0.03), 0.01) * 300.0) * (t < 0.03 ? 1.0 : 0.0);
+        const auto burst = t < 0.03 ? std::exp (-std::fmod (t, 0.01) * 300.0) : 0.0;
         const auto tail = t >= 0.02 ? 0.5 * std::exp (-(t - 0.02) * 18.0) : 0.0;
-        b.setSample (0, i, level * 3.0f * noise[(size_t) i] * (float) (burst + tail));
-    }
-    return b;
+        return 3.0 * noise[i] * (burst + tail);
+    });
 }
 
 // ctest runs test processes side by side: a name only checked for existence could be picked

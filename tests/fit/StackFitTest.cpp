@@ -234,3 +234,37 @@ TEST (StackFit, EachSlotJudgesACandidateForItsOwnJob)
             << stackfit::why (p, features[(size_t) poor.index], poor.judged.score);
     }
 }
+
+// The slots' jobs follow their strips' subtitles; a job's own bands are never masking, and a
+// kind that does the job well is owed no line, while silence does no job at all.
+TEST (SlotRole, EachSlotsJobAndWhatAKindLacksForIt)
+{
+    using slotrole::Role;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        SCOPED_TRACE (slotSpecs[(size_t) slot].name);
+        const auto role = slotrole::of (slot);
+        const juce::String subtitle (slotSpecs[(size_t) slot].subtitle);
+        EXPECT_EQ (role, slot == 0 ? Role::lowEnd : slot == 1 ? Role::body : Role::transient);
+        EXPECT_TRUE (subtitle.contains (slot == 0 ? "low end" : slot == 1 ? "body" : slot == 2 ? "transient" : "extra")) << subtitle;
+    }
+    const struct
+    {
+        Role role;
+        std::array<bool, FitFeatures::bandCount> fills; // sub, body, click
+    } jobs[] { { Role::lowEnd, { true, false, false } }, { Role::body, { true, true, false } }, { Role::transient, { false, false, true } } };
+    FitRig rig;
+    const auto sub = rig.features ("sub.wav", testaudio::sub808 (50.0, 0.5f));
+    const auto hat = rig.features ("hat.wav", testaudio::closedHat (0.5f));
+    for (const auto& j : jobs)
+    {
+        SCOPED_TRACE (slotrole::job (j.role));
+        for (int b = 0; b < FitFeatures::bandCount; ++b)
+            EXPECT_EQ (slotrole::fills (j.role, (FitFeatures::Band) b), j.fills[(size_t) b]) << b;
+        const auto& good = j.role == Role::transient ? hat : sub;
+        EXPECT_GT (slotrole::fit (j.role, good), 0.75);
+        EXPECT_EQ (slotrole::lack (j.role, good), juce::String());
+        EXPECT_EQ (slotrole::fit (j.role, FitFeatures {}), 0.0);
+        EXPECT_EQ (slotrole::lack (j.role, FitFeatures {}), "silent");
+    }
+}

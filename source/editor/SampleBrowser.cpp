@@ -350,7 +350,8 @@ void SampleBrowser::refreshFit()
     rejudge();
 }
 
-// What the stack lacks, and for a candidate on trial that fits poorly, what holds it down.
+// What the stack lacks, led by what holds a poorly fitting candidate on trial down (first, so
+// that a narrow window squeezes the standing part rather than the answer to the trial).
 void SampleBrowser::showGapLine()
 {
     if (picture == nullptr)
@@ -363,7 +364,7 @@ void SampleBrowser::showGapLine()
     const auto& facts = getShownFacts (row);
     if (onTrial != juce::File() && getShownFile (row) == onTrial && judged && facts && facts->fit)
         if (const auto why = stackfit::why (*picture, *facts->fit, judged->score); why.isNotEmpty())
-            line << "; " << onTrial.getFileNameWithoutExtension() << ": " << why;
+            line = onTrial.getFileNameWithoutExtension() + ": " + why + "; " + line;
     gapLine.setText (line, juce::dontSendNotification);
 }
 

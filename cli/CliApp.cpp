@@ -83,11 +83,13 @@ Commands:
   fit --slot N --candidates DIR|FILE... [--similar | --fills-gap] [--root KEY]
       [--no-align] [--no-phase] [--json]
                      rank the candidates by how each would fit the stack in slot N, best
-                     first, as the sample browser's "fits best" order does: the score (0..100)
-                     and its parts (low end kept after ALIGN and PHASE, and before PHASE when
-                     only PHASE saves it; transient; masking; key off the root or the stack's
-                     pitch), and first the line saying what the stack lacks. --similar orders
-                     by likeness to slot N's sample, --fills-gap by what the stack lacks
+                     first, as the sample browser's "fits best" order does: each judged for
+                     slot N's job (BASE the low end, CORE the body, the rest transient and
+                     colour), the score (0..100) and its parts (low end kept after ALIGN and
+                     PHASE, and before PHASE when only PHASE saves it; transient; masking; key
+                     off the root or the stack's pitch) and, for a poor fit, what holds it
+                     down; first the line saying what the stack lacks. --similar orders by
+                     likeness to slot N's sample, --fills-gap by what the stack lacks
   cook [--rate R] [-o OUT] [--json] [--format wav|aiff|flac] [--bits 16|24|32f] [--mono]
        [--peak DB | --no-normalise] [--name PATTERN] [--stems DIR] [--instrument DIR]
        [--velocities 4|8|16] [--notes LO-HI] [--replace]

@@ -17,7 +17,7 @@ juce::String signedDb (double db)
     return (db >= 0.0 ? "+" : "") + juce::String (db, 1) + " dB";
 }
 
-juce::var rowOf (const juce::File& file, const stackfit::Judged& j, double matchDb)
+juce::var rowOf (const juce::File& file, const stackfit::Judged& j, double matchDb, const juce::String& why)
 {
     const auto& s = j.score;
     auto* row = new juce::DynamicObject();
@@ -32,6 +32,8 @@ juce::var rowOf (const juce::File& file, const stackfit::Judged& j, double match
     row->setProperty ("masking", s.masking);
     row->setProperty ("keyCents", s.keyCents ? juce::var (*s.keyCents) : juce::var());
     row->setProperty ("gapFill", s.gapFill);
+    row->setProperty ("roleFit", s.roleFit);
+    row->setProperty ("why", why);
     row->setProperty ("distance", j.distance ? juce::var (*j.distance) : juce::var());
     row->setProperty ("levelMatchDb", matchDb);
     return juce::var (row);
@@ -93,7 +95,8 @@ int runFit (juce::StringArray& args, std::ostream& out)
                 rows.add (juce::var (row));
                 continue;
             }
-            rows.add (rowOf (candidates[r.index], r.judged, stackfit::levelMatchDb (picture, *features[(size_t) r.index])));
+            const auto& f = *features[(size_t) r.index];
+            rows.add (rowOf (candidates[r.index], r.judged, stackfit::levelMatchDb (picture, f), stackfit::why (picture, f, r.judged.score)));
         }
         auto* o = new juce::DynamicObject();
         o->setProperty ("slot", slot);
@@ -123,6 +126,8 @@ int runFit (juce::StringArray& args, std::ostream& out)
             out << "  key " << (*s.keyCents >= 0.0 ? "+" : "") << juce::roundToInt (*s.keyCents) << " c";
         if (similar && r.judged.distance)
             out << "  distance " << juce::String (*r.judged.distance, 2);
+        if (const auto why = stackfit::why (picture, *features[(size_t) r.index], s); why.isNotEmpty())
+            out << "  (" << why << ")";
         out << "\n";
     }
     return 0;

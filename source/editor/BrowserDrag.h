@@ -1,9 +1,12 @@
 #pragma once
 
+#include "params/SlotTable.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // What a row dragged out of the sample browser carries to a strip: the file, under a tag of
-// its own, so no other drag inside the window is ever taken for a sample. Message thread.
+// its own, so no other drag inside the window is ever taken for a sample; and what the status
+// line says once it is loaded. Message thread.
 namespace browserdrag
 {
 inline const juce::String tag ("orrinth-browser-sample:");
@@ -20,5 +23,12 @@ inline juce::File fileFrom (const juce::var& description)
         return {};
     const auto path = text.substring (tag.length());
     return juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File();
+}
+
+// What the status line says when a browser file became a slot's sample, kept on the page or
+// dropped on a strip: "kick c is now CORE".
+inline juce::String loadedMessage (const juce::File& file, int slot)
+{
+    return file.getFileNameWithoutExtension() + " is now " + slotSpecs[(size_t) juce::jlimit (0, numSlots - 1, slot)].name;
 }
 } // namespace browserdrag

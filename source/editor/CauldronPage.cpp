@@ -118,6 +118,11 @@ void CauldronPage::syncSlots()
             lastUsedSlot = pouredSlot;
             ingredientPoured (pouredSlot);
         };
+        strip->onMessage = [this] (const juce::String& text)
+        {
+            if (onMessage != nullptr)
+                onMessage (text);
+        };
         strip->onBrowse = [this] (int browsed)
         {
             lastUsedSlot = browsed;

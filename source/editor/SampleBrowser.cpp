@@ -11,6 +11,14 @@ namespace
 constexpr int rowHeight = 26;
 constexpr int starWidth = 22;
 
+// A list's rows repaint on new content only where their count or selection changed: rows
+// whose names changed under the same count would keep showing the old ones.
+void refill (juce::ListBox& list)
+{
+    list.updateContent();
+    list.repaint();
+}
+
 juce::Path starPath (juce::Rectangle<float> box)
 {
     juce::Path star;
@@ -36,11 +44,18 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
         g.setFont (OrrinthLookAndFeel::keptLegible (theme::mono (theme::typesize::small), owner));
         g.drawFittedText (place.name, 8, 0, width - 12, height, juce::Justification::centredLeft, 1, 0.8f);
     }
-    // A right click on a place the producer added or used offers to take it away.
+    // A click opens the place, even the one still highlighted from an earlier visit (its
+    // selection does not change); a right click on a place the producer added or used offers
+    // to take it away.
     void listBoxItemClicked (int row, const juce::MouseEvent& e) override
     {
-        if (! e.mods.isPopupMenu() || ! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
+        if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
             return;
+        if (! e.mods.isPopupMenu())
+        {
+            go (row);
+            return;
+        }
         const auto kind = owner.placeRows[(size_t) row].kind;
         if (kind != BrowserPlaces::Place::Kind::added && kind != BrowserPlaces::Place::Kind::recent)
             return;
@@ -49,11 +64,16 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
                       { if (safe != nullptr) safe->removePlace (row); });
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner.placeList).withMousePosition());
     }
-    void selectedRowsChanged (int row) override
+    void selectedRowsChanged (int row) override { go (row); }
+    // The place, unless it is what the page shows already (a click that selects a row comes
+    // here twice).
+    void go (int row)
     {
         if (! juce::isPositiveAndBelow (row, (int) owner.placeRows.size()))
             return;
         const auto& place = owner.placeRows[(size_t) row];
+        if (place.folder == owner.folder)
+            return;
         if (place.kind == BrowserPlaces::Place::Kind::favourites)
             owner.showFavourites();
         else
@@ -88,9 +108,43 @@ struct SampleBrowser::FolderModel : juce::ListBoxModel
     SampleBrowser& owner;
 };
 
+// The stars at the file rows' left end, as a strip laid over the list: a press there marks or
+// unmarks the file under it and nothing else, where a press that reached the row would select
+// it, try it in the slot and play it. The wheel still scrolls the list.
+struct SampleBrowser::StarColumn : juce::Component, juce::SettableTooltipClient
+{
+    explicit StarColumn (SampleBrowser& b) : owner (b)
+    {
+        setMouseClickGrabsKeyboardFocus (false);
+        setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        setTooltip ("Marks the file as a favourite, or takes the mark away");
+        setAccessible (false); // the rows themselves are what a screen reader reads
+    }
+    void mouseDown (const juce::MouseEvent& e) override
+    {
+        if (e.mods.isPopupMenu() || ! e.mods.isLeftButtonDown())
+            return;
+        auto& list = owner.fileList;
+        const auto at = list.getLocalPoint (this, e.getPosition());
+        const auto row = list.getRowContainingPosition (at.x, at.y);
+        const auto file = owner.getShownFile (row);
+        if (file == juce::File())
+            return;
+        owner.places.setFavourite (file, ! owner.places.isFavourite (file));
+        list.repaintRow (row);
+    }
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override
+    {
+        if (auto* view = owner.fileList.getViewport())
+            view->mouseWheelMove (e.getEventRelativeTo (view), wheel);
+    }
+    SampleBrowser& owner;
+};
+
 //==============================================================================
 SampleBrowser::SampleBrowser (OrrinthProcessor& p)
-    : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this))
+    : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this)),
+      stars (std::make_unique<StarColumn> (*this))
 {
     placeList.setModel (placeModel.get());
     folderList.setModel (folderModel.get());
@@ -107,6 +161,7 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     folderList.setTitle ("folders");
     fileList.setTitle ("samples");
     fileList.setWantsKeyboardFocus (true);
+    addAndMakeVisible (*stars);
 
 
     sortBox.addItemList ({ "by name", "by note", "by length", "fits best", "fills the gap", "similar" }, 1);
@@ -158,7 +213,8 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     gapLine.setFont (theme::serifItalic (12.0f));
     gapLine.setColour (juce::Label::textColourId, theme::gold);
     gapLine.setTooltip ("What the stack without this slot lacks, from its energy in the sub (30-120 Hz), body (120 Hz-1 kHz) and "
-                        "click (2-8 kHz) bands; \"fills the gap\" ranks the files strong there first");
+                        "click (2-8 kHz) bands; \"fills the gap\" ranks the files strong there first. For a file on trial "
+                        "that fits poorly, what holds its score down, such as what it lacks for this slot's job");
     addAndMakeVisible (gapLine);
     soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
     soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
@@ -247,7 +303,7 @@ void SampleBrowser::open (int targetSlot, const juce::File& startFolder, std::op
     sortBox.setSelectedId (stacked ? 4 : 1, juce::dontSendNotification);
     repaint();
     placeRows = places.places();
-    placeList.updateContent();
+    refill (placeList);
     showFolder (startFolder.isDirectory() ? startFolder : juce::File::getSpecialLocation (juce::File::userHomeDirectory));
 }
 
@@ -271,7 +327,7 @@ void SampleBrowser::keep()
     {
         places.noteUsed (kept.getParentDirectory());
         if (onMessage != nullptr)
-            onMessage (kept.getFileNameWithoutExtension() + " is now " + slotSpecs[(size_t) slot].name);
+            onMessage (browserdrag::loadedMessage (kept, slot));
     }
     onTrial = juce::File();
     close();
@@ -290,9 +346,26 @@ void SampleBrowser::refreshFit()
     if (picture != nullptr && *picture == next)
         return;
     picture = std::make_shared<const stackfit::StackPicture> (std::move (next));
-    const auto line = stackfit::gap (*picture).line;
-    gapLine.setText (line.startsWith ("the stack") ? line : "the stack: " + line, juce::dontSendNotification);
+    showGapLine();
     rejudge();
+}
+
+// What the stack lacks, led by what holds a poorly fitting candidate on trial down (first, so
+// that a narrow window squeezes the standing part rather than the answer to the trial).
+void SampleBrowser::showGapLine()
+{
+    if (picture == nullptr)
+        return;
+    auto line = stackfit::gap (*picture).line;
+    if (! line.startsWith ("the stack"))
+        line = "the stack: " + line;
+    const auto row = fileList.getSelectedRow();
+    const auto& judged = getShownJudgement (row);
+    const auto& facts = getShownFacts (row);
+    if (onTrial != juce::File() && getShownFile (row) == onTrial && judged && facts && facts->fit)
+        if (const auto why = stackfit::why (*picture, *facts->fit, judged->score); why.isNotEmpty())
+            line = onTrial.getFileNameWithoutExtension() + ": " + why + "; " + line;
+    gapLine.setText (line, juce::dontSendNotification);
 }
 
 // Every row with features is judged again in the background; until then they sort last.
@@ -316,6 +389,7 @@ void SampleBrowser::setAside()
         processor.endCandidate();
     onTrial = juce::File();
     fileList.deselectAllRows();
+    showGapLine();
 }
 
 void SampleBrowser::addShownFolderToPlaces()
@@ -324,8 +398,7 @@ void SampleBrowser::addShownFolderToPlaces()
         return;
     places.addFolder (folder);
     placeRows = places.places();
-    placeList.updateContent();
-    placeList.repaint();
+    refill (placeList);
 }
 
 void SampleBrowser::removePlace (int row)
@@ -335,8 +408,7 @@ void SampleBrowser::removePlace (int row)
     places.removeFolder (placeRows[(size_t) row].folder);
     placeRows = places.places();
     placeList.deselectAllRows();
-    placeList.updateContent();
-    placeList.repaint();
+    refill (placeList);
 }
 
 void SampleBrowser::showFolder (const juce::File& f)
@@ -349,7 +421,7 @@ void SampleBrowser::showFolder (const juce::File& f)
     if (f.getParentDirectory() != f)
         folderRows.add (f.getParentDirectory());
     folderRows.addArray (listing.folders);
-    folderList.updateContent();
+    refill (folderList);
     folderList.deselectAllRows();
     pathLine.setText (folderProblem.isNotEmpty() ? f.getFullPathName() + ": " + folderProblem : f.getFullPathName(),
                       juce::dontSendNotification);
@@ -360,7 +432,7 @@ void SampleBrowser::showFavourites()
 {
     folder = juce::File();
     folderRows.clearQuick();
-    folderList.updateContent();
+    refill (folderList);
     pathLine.setText ("favourites", juce::dontSendNotification);
     showFiles (places.favourites());
 }
@@ -398,6 +470,7 @@ void SampleBrowser::rearrange()
             onTrial = selected;
         }
     fileList.repaint();
+    showGapLine();
 }
 
 void SampleBrowser::collectAnalysis()
@@ -428,6 +501,7 @@ void SampleBrowser::collectAnalysis()
         if (sortBox.getSelectedId() > 1)
             rearrange();
         fileList.repaint();
+        showGapLine();
     }
     if (analyser.pending() == 0 && ! ranker.busy())
     {
@@ -460,6 +534,7 @@ void SampleBrowser::trial (int row)
     if (file == juce::File())
         return;
     onTrial = file;
+    showGapLine();
     if (processor.previewCandidate (slot, file, alignToggle.getToggleState(), phaseToggle.getToggleState(), previewGain (row)))
         playHit();
     else if (onMessage != nullptr)
@@ -491,16 +566,10 @@ void SampleBrowser::selectedRowsChanged (int row)
         trial (row);
 }
 
-void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent& e)
+// A click on the row on trial plays it again (its star is the star column's).
+void SampleBrowser::listBoxItemClicked (int row, const juce::MouseEvent&)
 {
-    // The star at the row's left end marks a favourite; anywhere else plays the row again.
-    if (e.x < starWidth)
-    {
-        const auto file = getShownFile (row);
-        places.setFavourite (file, ! places.isFavourite (file));
-        fileList.repaintRow (row);
-    }
-    else if (getShownFile (row) == onTrial)
+    if (getShownFile (row) == onTrial)
         playHit();
 }
 
@@ -531,6 +600,9 @@ juce::String SampleBrowser::getTooltipForRow (int row)
     parts << ", transient " << db (sc.transientDb) << ", masking " << juce::roundToInt (100.0 * sc.masking) << " %";
     if (sc.keyCents)
         parts << ", key " << (*sc.keyCents >= 0.0 ? "+" : "") << juce::roundToInt (*sc.keyCents) << " c";
+    if (picture != nullptr && facts && facts->fit)
+        if (const auto why = stackfit::why (*picture, *facts->fit, sc); why.isNotEmpty())
+            parts << "\n" << why;
     return parts;
 }
 
@@ -679,4 +751,6 @@ void SampleBrowser::resized()
     gapLine.setBounds (area.removeFromTop (18));
     area.removeFromTop (2);
     fileList.setBounds (area);
+    const auto outline = fileList.getOutlineThickness();
+    stars->setBounds (area.reduced (outline).withWidth (starWidth));
 }

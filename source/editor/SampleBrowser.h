@@ -65,6 +65,7 @@ public:
     const juce::File& getFolder() const noexcept { return folder; }
     juce::ListBox& getFileList() noexcept { return fileList; }
     juce::ListBox& getPlaceList() noexcept { return placeList; }
+    juce::ListBox& getFolderList() noexcept { return folderList; }
     // The filter's text box: there only while the page shows.
     juce::TextEditor* getFilter() noexcept { return filter.get(); }
     juce::ComboBox& getSortBox() noexcept { return sortBox; }
@@ -109,6 +110,7 @@ private:
     void rearrange();
     void trial (int row);
     void rejudge();
+    void showGapLine();
     float previewGain (int row) const;
     void relevel();
     void playHit(); // one hit of the stack, or of the candidate alone with SOLO, at a velocity its slot answers
@@ -139,6 +141,9 @@ private:
     std::unique_ptr<PlaceModel> placeModel;
     std::unique_ptr<FolderModel> folderModel;
     juce::ListBox placeList, folderList, fileList;
+    // The file rows' stars, over the list's left end.
+    struct StarColumn;
+    std::unique_ptr<StarColumn> stars;
     std::unique_ptr<juce::TextEditor> filter;
     juce::String filterText;
     juce::Rectangle<int> filterArea;

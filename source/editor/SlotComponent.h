@@ -30,6 +30,8 @@ public:
 
     // Called with the slot index after a dropped or browsed file loaded into this slot.
     std::function<void (int)> onPoured;
+    // What the status line should say: a row of the sample browser dropped here loaded.
+    std::function<void (const juce::String&)> onMessage;
     // BROWSE in the header: the sample browser, aimed at this slot.
     std::function<void (int)> onBrowse;
     // The wave box's "Generate a layer...": a layer made from nothing for this slot.
@@ -114,7 +116,7 @@ private:
     void showWaveMenu();
     void layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRow&, int rowIndex, int innerWidth);
     void layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<int> inner);
-    void pourFile (const juce::File&);
+    bool pourFile (const juce::File&);
     void viewSettingChanged();
 
     void paintHeader (juce::Graphics&);

@@ -113,10 +113,13 @@ void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent>
     strip->pourFile (chosen);
 }
 
-void SlotComponent::pourFile (const juce::File& file)
+bool SlotComponent::pourFile (const juce::File& file)
 {
-    if (processor.loadSampleIntoSlot (slot, file) && onPoured != nullptr)
+    if (! processor.loadSampleIntoSlot (slot, file))
+        return false;
+    if (onPoured != nullptr)
         onPoured (slot);
+    return true;
 }
 
 //==============================================================================
@@ -155,9 +158,12 @@ bool SlotComponent::isInterestedInDragSource (const SourceDetails& details)
 void SlotComponent::itemDragEnter (const SourceDetails&) { fileDragEnter ({}, 0, 0); }
 void SlotComponent::itemDragExit (const SourceDetails&) { fileDragExit ({}); }
 
+// A row of the sample browser says what it became, as KEEP on the page does.
 void SlotComponent::itemDropped (const SourceDetails& details)
 {
     dragOver = false;
-    pourFile (browserdrag::fileFrom (details.description));
+    const auto file = browserdrag::fileFrom (details.description);
+    if (pourFile (file) && onMessage != nullptr)
+        onMessage (browserdrag::loadedMessage (file, slot));
     repaint();
 }

@@ -63,6 +63,16 @@ double wrapSemitones (double semitones)
     return semitones - 12.0 * std::round (semitones / 12.0);
 }
 
+// The points each part of the score takes off how a candidate sums with the stack.
+double lowEndPoints (const Score& s) { return std::min (40.0, 2.0 * std::max (0.0, -s.lowEndDb)); }
+double maskingPoints (const Score& s) { return 30.0 * s.masking; }
+double transientPoints (const Score& s) { return juce::jlimit (-10.0, 10.0, 3.0 * s.transientDb); }
+double keyPoints (const Score& s) { return s.keyCents ? 20.0 * std::abs (*s.keyCents) / 600.0 : 0.0; }
+
+// A candidate that does none of the slot's job keeps this much of its score.
+constexpr double offJob = 0.3;
+double jobWeight (const Score& s) { return offJob + (1.0 - offJob) * s.roleFit; }
+
 // How evenly a kick covers sub, body and click: 1 for equal shares, 0 for one band alone.
 double evenness (const FitFeatures& f)
 {
@@ -77,6 +87,7 @@ double evenness (const FitFeatures& f)
 StackPicture picture (const LayerRenderer& layers, int activeSlots, int targetSlot, std::optional<int> root, bool align, bool phase)
 {
     StackPicture p;
+    p.role = slotrole::of (targetSlot);
     p.root = root;
     p.align = align;
     p.phase = phase;
@@ -172,9 +183,11 @@ Score score (const StackPicture& p, const FitFeatures& c)
     if (c.pitchHz > 0.0 && reference)
         s.keyCents = 100.0 * wrapSemitones (69.0 + 12.0 * std::log2 (c.pitchHz / 440.0) - *reference);
 
+    s.roleFit = slotrole::fit (p.role, c);
     if (! p.hasStack)
     {
-        s.total = 100.0 * s.gapFill;
+        // Nothing to sum with: the job, and how full a kick it is.
+        s.total = jobWeight (s) * (80.0 + 20.0 * s.gapFill);
         return s;
     }
 
@@ -219,19 +232,45 @@ Score score (const StackPicture& p, const FitFeatures& c)
     }
     s.transientDb = crestDb (together) - crestDb (p.stack.attack);
 
-    // Masking: the candidate's energy weighted by how full the stack is in each band.
+    // Masking: the candidate's energy weighted by how full the stack is in each band, outside
+    // the bands the slot's job puts it in (a BASE's sub under the CORE's is layering).
     const auto loudestBand = *std::max_element (p.stack.wholeDb.begin(), p.stack.wholeDb.end());
     const auto share = fitfeatures::shares (c.wholeDb);
     for (size_t b = 0; b < share.size(); ++b)
-        s.masking += share[b] * std::pow (10.0, (p.stack.wholeDb[b] - loudestBand) / 10.0);
+        if (! slotrole::fills (p.role, (FitFeatures::Band) b))
+            s.masking += share[b] * std::pow (10.0, (p.stack.wholeDb[b] - loudestBand) / 10.0);
 
     // 80 for a candidate that changes nothing; the transient and the gap add the last 20, so
-    // the best fits spread out below 100 instead of meeting there.
-    s.total = 80.0 - std::min (40.0, 2.0 * std::max (0.0, -s.lowEndDb)) - 30.0 * s.masking
-              + juce::jlimit (-10.0, 10.0, 3.0 * s.transientDb) + (gap.band ? 10.0 * s.gapFill : 0.0)
-              - (s.keyCents ? 20.0 * std::abs (*s.keyCents) / 600.0 : 0.0);
-    s.total = juce::jlimit (0.0, 100.0, s.total);
+    // the best fits spread out below 100 instead of meeting there. Then the job: a hat that
+    // sits quietly in the stack is still no low end.
+    const auto summed = 80.0 - lowEndPoints (s) - maskingPoints (s) + transientPoints (s) + (gap.band ? 10.0 * s.gapFill : 0.0)
+                        - keyPoints (s);
+    s.total = juce::jlimit (0.0, 100.0, summed) * jobWeight (s);
     return s;
+}
+
+juce::String why (const StackPicture& p, const FitFeatures& c, const Score& s)
+{
+    if (! c.audible)
+        return "silent";
+    if (s.total >= 70.0)
+        return {};
+    // Each part as the points it costs; the job's share is what the weight takes off the rest.
+    // Over an empty stack the job is all there is to say.
+    const auto summed = s.total / jobWeight (s);
+    const std::pair<double, juce::String> parts[] {
+        { summed - s.total, slotrole::lack (p.role, c) },
+        { lowEndPoints (s), "thins the stack's low end by " + juce::String (-s.lowEndDb, 1) + " dB" },
+        { maskingPoints (s), juce::String (juce::roundToInt (100.0 * s.masking)) + " % of it where the stack is already full" },
+        { -transientPoints (s), "blunts the stack's attack by " + juce::String (-s.transientDb, 1) + " dB" },
+        { keyPoints (s), juce::String (juce::roundToInt (std::abs (s.keyCents.value_or (0.0))))
+                             + (p.root ? " c off the key" : " c off the stack's pitch") },
+    };
+    const std::pair<double, juce::String>* worst = nullptr;
+    for (const auto& part : parts)
+        if ((p.hasStack || &part == parts) && part.first >= 5.0 && part.second.isNotEmpty() && (worst == nullptr || part.first > worst->first))
+            worst = &part;
+    return worst != nullptr ? worst->second : juce::String();
 }
 
 double distance (const FitFeatures& a, const FitFeatures& b)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fit/FitFeatures.h"
+#include "fit/SlotRole.h"
 
 #include <optional>
 
@@ -14,6 +15,7 @@ namespace stackfit
 // The stack without the target slot, as the candidate would meet it.
 struct StackPicture
 {
+    slotrole::Role role = slotrole::Role::body; // the target slot's job
     bool hasStack = false;       // another layer sounds
     FitFeatures stack;           // the other layers' sum, measured as a file would be
     double stackOnsetMs = 0.0;   // where the sum's hit starts after the trigger
@@ -27,7 +29,7 @@ struct StackPicture
     // Equal pictures judge every candidate alike: nothing to rank again.
     bool operator== (const StackPicture& o) const
     {
-        return hasStack == o.hasStack && stack == o.stack && stackOnsetMs == o.stackOnsetMs && slotOffsetMs == o.slotOffsetMs
+        return role == o.role && hasStack == o.hasStack && stack == o.stack && stackOnsetMs == o.stackOnsetMs && slotOffsetMs == o.slotOffsetMs
                && levelLufs == o.levelLufs && current == o.current && referencePitchHz == o.referencePitchHz && root == o.root
                && align == o.align && phase == o.phase;
     }
@@ -44,17 +46,23 @@ struct Score
     int polarity = 1;         // what PHASE would give the candidate
     double offsetMs = 0.0;
     double transientDb = 0.0; // the stack's crest over its first 10 ms with the candidate, against without
-    double masking = 0.0;     // the share of the candidate's energy in bands the stack fills, 0..1
+    double masking = 0.0;     // the share of the candidate's energy in bands the stack fills, outside the slot's job, 0..1
     std::optional<double> keyCents; // off the root (or the stack's pitch), within +-600
     double gapFill = 0.0;     // the candidate's share in the band the stack lacks most, 0..1
+    double roleFit = 0.0;     // how well it does the slot's job (slotrole::fit), 0..1
     double total = 0.0;       // 0..100, higher fits better
 
     // Cancellation that only PHASE saves: worth saying, since without it the layer would thin the sub.
     bool cancelsBeforePhase() const noexcept { return rawLowEndDb < -3.0 && lowEndDb > rawLowEndDb + 3.0; }
 };
 
-// Any thread: a candidate's score against a picture.
+// Any thread: a candidate's score against a picture: how it sums with the stack, scaled by how
+// well it does the slot's job (a candidate that does none of it keeps 30 % of its score).
 Score score (const StackPicture&, const FitFeatures&);
+
+// Any thread: what holds a score below 70 down most, in one line ("nothing below 120 Hz for the
+// low end", "thins the stack's low end by 6.2 dB"); empty for a good fit.
+juce::String why (const StackPicture&, const FitFeatures&, const Score&);
 
 // The band the stack lacks most, and one line saying so ("no click above 2 kHz").
 struct Gap

@@ -76,5 +76,6 @@ TEST (CliFit, RanksAsTheBrowserDoesAndSaysWhatTheStackLacks)
     ASSERT_EQ (text.code, 0) << text.err;
     EXPECT_EQ (juce::String (text.out).upToFirstOccurrenceOf ("\n", false, false), "gap: sub thin below 120 Hz");
     EXPECT_TRUE (juce::String (text.out).contains ("1. a low kick.wav  score "));
+    EXPECT_TRUE (juce::String (text.out).contains ("(nothing below 1 kHz for the body)")) << "a click is no CORE: " << text.out;
     EXPECT_EQ (runCli ({ "fit", "--candidates", folder.getFullPathName() }).code, 2);
 }

@@ -1,4 +1,5 @@
 #include "DisplayPointer.h"
+#include "ScreenPixels.h"
 #include "EngineFixtures.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
@@ -29,6 +30,50 @@ void press (juce::Component& c, int key, juce::ModifierKeys mods = {})
     pumpMessages (20);
 }
 
+// The page on a folder, its analysis and ranking collected (rows sorted by fit move until then).
+void showSettled (SampleBrowser& browser, const juce::File& folder)
+{
+    browser.showFolder (folder);
+    const auto settled = [&browser]
+    {
+        for (int row = 0; row < browser.getNumShown(); ++row)
+            if (! browser.getShownFacts (row).has_value())
+                return false;
+        return ! browser.isTimerRunningForPicture();
+    };
+    for (int tries = 0; tries < 2000 && ! settled(); ++tries)
+    {
+        browser.collectAnalysis();
+        juce::Thread::sleep (5);
+    }
+}
+
+// The editor in a window on the display, its browser page at hand; the window goes with it.
+struct OnScreen
+{
+    explicit OnScreen (OrrinthProcessor& p) : editor (p)
+    {
+        editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        editor.setVisible (true);
+    }
+    ~OnScreen() { editor.removeFromDesktop(); }
+
+    OrrinthEditor editor;
+    OrrinthContent& content { editor.getContent() };
+    SampleBrowser& browser { content.getBrowser() };
+};
+
+// A stack of three plain kicks in the first three slots; whether all three loaded.
+bool loadLayers (OrrinthProcessor& p, const testaudio::TempFolder& tmp)
+{
+    bool all = true;
+    for (int slot = 0; slot < 3; ++slot)
+        all = p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"), 0.4, 44100.0, 1,
+                                                               50.0 + 30.0 * slot))
+              && all;
+    return all;
+}
+
 struct KitFolder
 {
     testaudio::TempFolder tmp;
@@ -42,24 +87,27 @@ struct KitFolder
         kit.getChildFile ("kick d.wav").replaceWithText ("broken");
     }
 
-    // The page on the kit folder, its analysis and ranking collected (rows sorted by fit move
-    // until then).
-    void show (SampleBrowser& browser) const
+    void show (SampleBrowser& browser) const { showSettled (browser, kit); }
+};
+
+// The kit beside a stack of three plain kicks, the editor on the display and the display's own
+// pointer to press and move in it.
+class SampleBrowserPointer : public ::testing::Test
+{
+protected:
+    void SetUp() override
     {
-        browser.showFolder (kit);
-        const auto settled = [&browser]
-        {
-            for (int row = 0; row < browser.getNumShown(); ++row)
-                if (! browser.getShownFacts (row).has_value())
-                    return false;
-            return ! browser.isTimerRunningForPicture();
-        };
-        for (int tries = 0; tries < 2000 && ! settled(); ++tries)
-        {
-            browser.collectAnalysis();
-            juce::Thread::sleep (5);
-        }
+        ASSERT_TRUE (loaded);
+        ASSERT_TRUE (pointer.isReady());
     }
+
+    const KitFolder folder;
+    OrrinthProcessor p;
+    const bool loaded = loadLayers (p, folder.tmp);
+    OnScreen window { p };
+    OrrinthContent& content { window.content };
+    SampleBrowser& browser { window.browser };
+    DisplayPointer pointer;
 };
 } // namespace
 
@@ -69,15 +117,11 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     const auto& tmp = folder.tmp;
     const auto& kit = folder.kit;
     OrrinthProcessor p;
-    for (int slot = 0; slot < 3; ++slot)
-        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (tmp.file ("layer" + juce::String (slot) + ".wav"),
-                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
+    ASSERT_TRUE (loadLayers (p, tmp));
 
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     const auto oldAudio = p.slots().snapshot (1).audio;
     const auto steps = p.history().size();
 
@@ -160,7 +204,7 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     auto& desktop = juce::Desktop::getInstance();
     juce::Component* menu = nullptr;
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i) != &editor)
+        if (desktop.getComponent (i) != &window.editor)
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr) << "a menu on screen";
     for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::downKey, juce::KeyPress::returnKey })
@@ -169,7 +213,6 @@ TEST (SampleBrowser, StepHearKeepAndUndoInAWindow)
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (browser.getSlot(), 2);
     press (browser, juce::KeyPress::escapeKey);
-    editor.removeFromDesktop();
 }
 
 // The editor opens without reading the browser's cache: it is read when the page first shows,
@@ -248,26 +291,14 @@ TEST (SampleBrowser, ClosingTheWindowDoesNotWaitForAJobStuckInARead)
 
 // A row dragged out of the list shows the shelf, loads on the strip it is released over as
 // one step (the slot the page aims at gets its own sample back), and the page returns.
-TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
+TEST_F (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
 {
-    const KitFolder folder;
-    OrrinthProcessor p;
-    for (int slot = 0; slot < 3; ++slot)
-        ASSERT_TRUE (p.loadSampleIntoSlot (slot, slottest::writeKick (folder.tmp.file ("layer" + juce::String (slot) + ".wav"),
-                                                                      0.4, 44100.0, 1, 50.0 + 30.0 * slot)));
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
     auto& list = browser.getFileList();
     const auto aimedAudio = p.slots().snapshot (1).audio;
     const auto steps = p.history().size();
 
     content.openBrowser (1);
     folder.show (browser);
-    DisplayPointer pointer;
-    ASSERT_TRUE (pointer.isReady());
     pumpMessages (100); // the window mapped before the pointer goes to it
     auto& target = *content.getCauldronPage().getStrip (2);
     const auto drop = target.getWaveArea().getCentre();
@@ -288,6 +319,7 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_EQ (p.history().undoName(), juce::String ("load ") + slotSpecs[2].name);
+    EXPECT_EQ (content.getStatusLine().getText(), juce::String ("kick a is now SPARK")) << "said as KEEP says it";
     EXPECT_EQ (p.slots().snapshot (1).audio, aimedAudio);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_FALSE (target.isDragOver());
@@ -304,20 +336,17 @@ TEST (SampleBrowserPointer, ARowDraggedOntoAStripLoadsThere)
     EXPECT_EQ (p.history().size(), steps + 1);
     EXPECT_TRUE (browser.isVisible());
     EXPECT_EQ (p.slots().getSlotSampleName (2), "kick a");
-    editor.removeFromDesktop();
 }
 
-// + PLACE keeps the folder shown among the places, for this page and the next; a right click
-// on it takes it away again.
+// + PLACE keeps the folder shown among the places, for this page and the next; a click opens
+// it, a right click on it takes it away again.
 TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
 {
     const KitFolder folder;
     OrrinthProcessor p;
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     const auto placeOf = [&browser] (const juce::File& f)
     {
         const auto& all = browser.getPlaces();
@@ -336,15 +365,31 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
     const auto row = placeOf (folder.kit);
     ASSERT_GE (row, 0) << "kept for the next time";
 
+    // A click opens it, and opens it again once the page has opened elsewhere while it is
+    // still highlighted from before (a click that changes no selection).
     auto& list = browser.getPlaceList();
-    list.scrollToEnsureRowIsOnscreen (row);
-    auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
-    ASSERT_NE (rowComponent, nullptr);
-    striptest::click (*rowComponent, rowComponent->getLocalBounds().getCentre(), juce::ModifierKeys::rightButtonModifier);
+    const auto clickRow = [&] (juce::ModifierKeys buttons)
+    {
+        list.scrollToEnsureRowIsOnscreen (row);
+        auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
+        ASSERT_NE (rowComponent, nullptr);
+        striptest::click (*rowComponent, rowComponent->getLocalBounds().getCentre(), buttons);
+    };
+    clickRow (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    browser.close();
+    content.openBrowser (0);
+    ASSERT_NE (browser.getFolder(), folder.kit);
+    ASSERT_TRUE (list.isRowSelected (row));
+    clickRow (juce::ModifierKeys::leftButtonModifier);
+    EXPECT_EQ (browser.getFolder().getFullPathName(), folder.kit.getFullPathName());
+    EXPECT_EQ (browser.getNumShown(), 4);
+
+    clickRow (juce::ModifierKeys::rightButtonModifier);
     auto& desktop = juce::Desktop::getInstance();
     juce::Component* menu = nullptr;
     for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (desktop.getComponent (i) != &editor)
+        if (desktop.getComponent (i) != &window.editor)
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr);
     for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::returnKey })
@@ -352,7 +397,6 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
     pumpMessages (100);
     EXPECT_EQ (placeOf (folder.kit), -1);
     browser.close();
-    editor.removeFromDesktop();
 }
 
 // Over a click-only stack the page opens sorted by fit: the gap line names the sub, the subs
@@ -373,11 +417,9 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
 
     OrrinthProcessor p;
     ASSERT_TRUE (p.loadSampleIntoSlot (0, stackClick));
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    auto& browser = content.getBrowser();
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
     content.openBrowser (1);
     EXPECT_EQ (browser.getSortBox().getText(), "fits best");
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
@@ -446,5 +488,146 @@ TEST (SampleBrowser, FitsBestFirstAndEveryCandidateHeardAtOneLevel)
     ASSERT_TRUE (p.undo());
     pumpMessagesUntil ([&] { return browser.getGapLine().contains ("sub thin"); });
     EXPECT_TRUE (browser.getGapLine().contains ("sub thin")) << browser.getGapLine();
-    editor.removeFromDesktop();
+}
+
+// A producer's folder of one-shots of every kind, browsed for each of the three named slots
+// over the other two: the kind the slot's job needs comes first, and trying a poor fit puts
+// on the gap line what it lacks for that job.
+TEST (SampleBrowser, EachSlotRanksTheKindItsJobNeedsFirstAndSaysWhyAPoorFitIsPoor)
+{
+    testaudio::TempFolder tmp;
+    const auto shots = tmp.file ("One shots");
+    ASSERT_TRUE (shots.createDirectory());
+    const std::pair<const char*, juce::AudioBuffer<float>> kinds[] {
+        { "kick.wav", testaudio::fullKick (58.3, 0.4f) }, { "sub.flac", testaudio::sub808 (51.9, 0.4f) },
+        { "hat.wav", testaudio::closedHat (0.4f) },       { "snare.flac", testaudio::snare (0.4f) },
+        { "clap.wav", testaudio::clap (0.4f) },           { "click.wav", testaudio::clickBurst (0.3f) },
+    };
+    for (const auto& [name, audio] : kinds)
+        ASSERT_TRUE (testaudio::writeAudioFile (shots.getChildFile (name), audio, 44100.0));
+    OrrinthProcessor p;
+    const std::pair<const char*, juce::AudioBuffer<float>> stack[] {
+        { "base 808.wav", testaudio::sub808 (55.0, 0.5f) },
+        { "core kick.wav", testaudio::fullKick (55.0, 0.5f) },
+        { "spark click.wav", testaudio::clickBurst (0.5f) },
+    };
+    for (int slot = 0; slot < 3; ++slot)
+    {
+        const auto file = tmp.file (stack[slot].first);
+        ASSERT_TRUE (testaudio::writeAudioFile (file, stack[slot].second, 44100.0));
+        ASSERT_TRUE (p.loadSampleIntoSlot (slot, file));
+    }
+    OnScreen window (p);
+    auto& content = window.content;
+    auto& browser = window.browser;
+
+    const struct
+    {
+        int slot;
+        const char* first;
+        const char* poor;
+        const char* because;
+    } cases[] {
+        { 0, "sub", "hat", "nothing below 120 Hz for the low end" },
+        { 1, "kick", "snare", "only 50 % of it below 1 kHz for the body" },
+        { 2, "hat", "sub", "no click above 2 kHz in its first 10 ms for transient and colour" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (slotSpecs[(size_t) c.slot].name);
+        content.openBrowser (c.slot);
+        showSettled (browser, shots);
+        ASSERT_EQ (browser.getNumShown(), 6);
+        EXPECT_EQ (browser.getSortBox().getText(), "fits best");
+        EXPECT_EQ (browser.getShownFile (0).getFileNameWithoutExtension(), juce::String (c.first));
+        EXPECT_FALSE (browser.getGapLine().contains (";")) << "nothing on trial: " << browser.getGapLine();
+
+        int poorRow = -1;
+        for (int row = 0; row < browser.getNumShown(); ++row)
+            if (browser.getShownFile (row).getFileNameWithoutExtension() == c.poor)
+                poorRow = row;
+        ASSERT_GE (poorRow, 0);
+        browser.getFileList().selectRow (poorRow);
+        pumpMessages (20);
+        ASSERT_TRUE (p.candidate().isActive());
+        EXPECT_TRUE (browser.getGapLine().contains (juce::String (c.poor) + ": " + c.because)) << browser.getGapLine();
+        EXPECT_TRUE (browser.getFileList().getModel()->getTooltipForRow (poorRow).contains (c.because))
+            << browser.getFileList().getModel()->getTooltipForRow (poorRow);
+
+        // The one that fits needs no excuse.
+        browser.getFileList().selectRow (0);
+        pumpMessages (20);
+        EXPECT_FALSE (browser.getGapLine().contains (";")) << browser.getGapLine();
+        browser.close();
+    }
+    EXPECT_EQ (p.slots().getSlotSampleName (0), "base 808") << "trying changed no slot";
+}
+
+// Into a folder with as many sub-folders as the one before: the list on screen shows the new
+// names, so the row clicked is the folder it names.
+TEST_F (SampleBrowserPointer, TheFolderListShowsTheFoldersItOpens)
+{
+    testaudio::TempFolder tmp;
+    for (const auto* path : { "Drums/Kicks", "Drums/Toms", "Snares" })
+        ASSERT_TRUE (tmp.file (path).createDirectory());
+    content.openBrowser (0);
+    browser.showFolder (tmp.dir);
+    pumpMessages (100);
+
+    auto& list = browser.getFolderList();
+    ASSERT_EQ (list.getModel()->getNumRows(), 3) << ".. up, Drums/, Snares/";
+    const auto staleRows = [&]
+    {
+        pumpMessages (100);
+        const auto rows = list.getRowPosition (0, true).getUnion (list.getRowPosition (2, true));
+        const auto shown = screenpixels::shown (list), painted = screenpixels::painted (list);
+        return screenpixels::differing (shown.getClippedImage (rows), painted.getClippedImage (rows));
+    };
+    EXPECT_EQ (staleRows(), 0);
+    pointer.moveTo (list, list.getRowPosition (1, true).getCentre());
+    pointer.press();
+    pointer.release();
+    ASSERT_EQ (browser.getFolder(), tmp.file ("Drums"));
+    ASSERT_EQ (list.getModel()->getNumRows(), 3) << ".. up, Kicks/, Toms/";
+    pointer.moveTo (browser, { 4, 4 }); // no hover left on the list
+    EXPECT_EQ (staleRows(), 0) << "the rows still show the folder before";
+    browser.close();
+}
+
+// A click on a row's star marks the file and nothing else: the row on trial stays on trial,
+// nothing plays, and the starred row is not selected.
+TEST_F (SampleBrowserPointer, AStarClickOnlyStars)
+{
+    content.openBrowser (1);
+    browser.getSortBox().setSelectedId (1); // by name: the rows stay where they are
+    folder.show (browser);
+    pumpMessages (100);
+
+    auto& list = browser.getFileList();
+    const auto pressAt = [&] (int row, int x)
+    {
+        pointer.moveTo (list, { x, list.getRowPosition (row, true).getCentreY() });
+        pointer.press();
+        pointer.release();
+    };
+    pressAt (0, list.getWidth() / 2);
+    ASSERT_TRUE (p.candidate().isActive());
+    ASSERT_EQ (p.slots().getSlotSampleName (1), "kick a");
+    enginetest::play (p, {}, 4096, 512); // the hit it asked for
+    ASSERT_FALSE (p.engine().isAuditionPending());
+
+    const BrowserPlaces places;
+    for (const auto row : { 1, 0 })
+    {
+        SCOPED_TRACE (row);
+        pressAt (row, 11);
+        EXPECT_TRUE (places.isFavourite (browser.getShownFile (row)));
+        EXPECT_EQ (list.getSelectedRow(), 0);
+        EXPECT_EQ (p.slots().getSlotSampleName (1), juce::String ("kick a")) << "still the one on trial";
+        EXPECT_FALSE (p.engine().isAuditionPending()) << "nothing plays";
+    }
+    pressAt (1, 11);
+    EXPECT_FALSE (places.isFavourite (browser.getShownFile (1))) << "a second click takes the star away";
+    EXPECT_EQ (list.getSelectedRow(), 0);
+    browser.close();
 }

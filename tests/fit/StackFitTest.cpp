@@ -174,3 +174,97 @@ TEST (StackFit, OddFilesAndAnEmptyStack)
     const auto thin = empty.features ("thin.wav", click (0.5f));
     EXPECT_EQ (stackfit::rank (p, { &thin, &full }, stackfit::Order::fitsBest)[0].index, 1);
 }
+
+// Each slot judges a candidate for its own job: over a stack of the other two layers, BASE wants
+// the low end (the 808 first, a full kick next, anything without a sub last), CORE the body of
+// the kick (a kick first, the 808 next), SPARK transients (hats, clicks, claps and snares over
+// anything low). The line for a poor fit says what it lacks; a good fit needs no excuse.
+TEST (StackFit, EachSlotJudgesACandidateForItsOwnJob)
+{
+    FitRig rig;
+    rig.load (0, "base 808.wav", testaudio::sub808 (55.0, 0.5f));
+    rig.load (1, "core kick.wav", testaudio::fullKick (55.0, 0.5f));
+    rig.load (2, "spark click.wav", testaudio::clickBurst (0.5f));
+    const std::pair<const char*, juce::AudioBuffer<float>> kinds[] {
+        { "kick", testaudio::fullKick (58.3, 0.4f) }, { "sub", testaudio::sub808 (51.9, 0.4f) },
+        { "hat", testaudio::closedHat (0.4f) },      { "snare", testaudio::snare (0.4f) },
+        { "clap", testaudio::clap (0.4f) },          { "click", testaudio::clickBurst (0.3f) },
+    };
+    std::vector<FitFeatures> features;
+    for (const auto& [name, audio] : kinds)
+        features.push_back (rig.features (juce::String (name) + ".wav", audio));
+    std::vector<const FitFeatures*> candidates;
+    for (const auto& f : features)
+        candidates.push_back (&f);
+
+    using Tier = std::vector<juce::String>;
+    const struct
+    {
+        int slot;
+        std::vector<Tier> tiers; // every kind of a tier ranks above every kind of the next
+        const char* poor;
+        const char* because;
+    } cases[] {
+        { 0, { { "sub" }, { "kick" }, { "hat", "snare", "clap", "click" } }, "hat", "nothing below 120 Hz for the low end" },
+        { 1, { { "kick" }, { "sub" }, { "hat", "snare", "clap", "click" } }, "snare", "below 1 kHz for the body" },
+        { 2, { { "hat", "snare", "clap", "click" }, { "kick", "sub" } }, "sub", "no click above 2 kHz in its first 10 ms for transient and colour" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (slotSpecs[(size_t) c.slot].name);
+        const auto p = rig.picture (c.slot);
+        const auto ranked = stackfit::rank (p, candidates, stackfit::Order::fitsBest);
+        juce::StringArray order;
+        for (const auto& r : ranked)
+            order.add (kinds[r.index].first);
+        SCOPED_TRACE (order.joinIntoString (" > "));
+        size_t place = 0;
+        for (const auto& tier : c.tiers)
+        {
+            for (size_t k = 0; k < tier.size(); ++k, ++place)
+                EXPECT_TRUE (std::find (tier.begin(), tier.end(), order[(int) place]) != tier.end()) << order[(int) place] << " at " << place;
+        }
+        const auto at = [&] (const juce::String& kind) { return (size_t) order.indexOf (kind); };
+        const auto& best = ranked.front();
+        EXPECT_GE (best.judged.score.total, 70.0);
+        EXPECT_EQ (stackfit::why (p, features[(size_t) best.index], best.judged.score), juce::String()) << "a good fit needs no excuse";
+        const auto& poor = ranked[at (c.poor)];
+        EXPECT_LT (poor.judged.score.total, 60.0);
+        EXPECT_TRUE (stackfit::why (p, features[(size_t) poor.index], poor.judged.score).contains (c.because))
+            << stackfit::why (p, features[(size_t) poor.index], poor.judged.score);
+    }
+}
+
+// The slots' jobs follow their strips' subtitles; a job's own bands are never masking, and a
+// kind that does the job well is owed no line, while silence does no job at all.
+TEST (SlotRole, EachSlotsJobAndWhatAKindLacksForIt)
+{
+    using slotrole::Role;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        SCOPED_TRACE (slotSpecs[(size_t) slot].name);
+        const auto role = slotrole::of (slot);
+        const juce::String subtitle (slotSpecs[(size_t) slot].subtitle);
+        EXPECT_EQ (role, slot == 0 ? Role::lowEnd : slot == 1 ? Role::body : Role::transient);
+        EXPECT_TRUE (subtitle.contains (slot == 0 ? "low end" : slot == 1 ? "body" : slot == 2 ? "transient" : "extra")) << subtitle;
+    }
+    const struct
+    {
+        Role role;
+        std::array<bool, FitFeatures::bandCount> fills; // sub, body, click
+    } jobs[] { { Role::lowEnd, { true, false, false } }, { Role::body, { true, true, false } }, { Role::transient, { false, false, true } } };
+    FitRig rig;
+    const auto sub = rig.features ("sub.wav", testaudio::sub808 (50.0, 0.5f));
+    const auto hat = rig.features ("hat.wav", testaudio::closedHat (0.5f));
+    for (const auto& j : jobs)
+    {
+        SCOPED_TRACE (slotrole::job (j.role));
+        for (int b = 0; b < FitFeatures::bandCount; ++b)
+            EXPECT_EQ (slotrole::fills (j.role, (FitFeatures::Band) b), j.fills[(size_t) b]) << b;
+        const auto& good = j.role == Role::transient ? hat : sub;
+        EXPECT_GT (slotrole::fit (j.role, good), 0.75);
+        EXPECT_EQ (slotrole::lack (j.role, good), juce::String());
+        EXPECT_EQ (slotrole::fit (j.role, FitFeatures {}), 0.0);
+        EXPECT_EQ (slotrole::lack (j.role, FitFeatures {}), "silent");
+    }
+}

@@ -1,6 +1,7 @@
 #include "TestAudio.h"
 
 #include <cmath>
+#include <vector>
 
 namespace testaudio
 {
@@ -61,6 +62,88 @@ juce::AudioBuffer<float> clickBurst (float level)
         b.setSample (0, i, level * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 4500.0 * i / 44100.0) * (1.0f - i / 176.0f)
                                + level * 0.3f * (noise.nextFloat() * 2.0f - 1.0f));
     return b;
+}
+
+namespace
+{
+constexpr double rate = 44100.0;
+constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+
+// White noise through a filter, so each kind gets the band that makes it.
+std::vector<float> filteredNoise (int numSamples, juce::IIRCoefficients first, juce::IIRCoefficients second, int seed)
+{
+    juce::Random random (seed);
+    std::vector<float> x ((size_t) numSamples);
+    for (auto& v : x)
+        v = random.nextFloat() * 2.0f - 1.0f;
+    for (const auto& c : { first, second })
+    {
+        juce::IIRFilter filter;
+        filter.setCoefficients (c);
+        filter.processSamples (x.data(), numSamples);
+    }
+    return x;
+}
+
+// `seconds` of one channel, each sample made from its time and index, at `level`.
+template <typename Sample>
+juce::AudioBuffer<float> render (double seconds, float level, Sample&& sample)
+{
+    juce::AudioBuffer<float> b (1, (int) (seconds * rate));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, level * (float) sample (i / rate, (size_t) i));
+    return b;
+}
+} // namespace
+
+juce::AudioBuffer<float> fullKick (double hz, float level)
+{
+    const auto click = filteredNoise ((int) (0.45 * rate), juce::IIRCoefficients::makeHighPass (rate, 2500.0),
+                                      juce::IIRCoefficients::makeLowPass (rate, 9000.0), 11);
+    double phase = 0.0;
+    return render (0.45, level, [&] (double t, size_t i)
+    {
+        phase += twoPi * (hz + (300.0 - hz) * std::exp (-t * 35.0)) / rate;
+        return std::sin (phase) * std::exp (-t * 7.0) + 1.5 * click[i] * std::exp (-t * 900.0);
+    });
+}
+
+juce::AudioBuffer<float> sub808 (double hz, float level)
+{
+    double phase = 0.0;
+    return render (1.2, level, [&] (double t, size_t)
+    {
+        phase += twoPi * (hz + 15.0 * std::exp (-t * 20.0)) / rate;
+        return std::sin (phase) * std::exp (-t * 2.5) * juce::jmin (1.0, t * 400.0);
+    });
+}
+
+juce::AudioBuffer<float> closedHat (float level)
+{
+    const auto noise = filteredNoise ((int) (0.15 * rate), juce::IIRCoefficients::makeHighPass (rate, 7000.0),
+                                      juce::IIRCoefficients::makeHighPass (rate, 7000.0), 23);
+    return render (0.15, level, [&] (double t, size_t i) { return 2.0 * noise[i] * std::exp (-t * 40.0); });
+}
+
+juce::AudioBuffer<float> snare (float level)
+{
+    const auto noise = filteredNoise ((int) (0.25 * rate), juce::IIRCoefficients::makeHighPass (rate, 1500.0),
+                                      juce::IIRCoefficients::makeLowPass (rate, 10000.0), 31);
+    return render (0.25, level, [&] (double t, size_t i)
+    { return 0.6 * std::sin (twoPi * 190.0 * t) * std::exp (-t * 25.0) + 1.2 * noise[i] * std::exp (-t * 15.0); });
+}
+
+juce::AudioBuffer<float> clap (float level)
+{
+    const auto noise = filteredNoise ((int) (0.3 * rate), juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2),
+                                      juce::IIRCoefficients::makeBandPass (rate, 1500.0, 1.2), 47);
+    return render (0.3, level, [&] (double t, size_t i)
+    {
+        // Three bursts 10 ms apart, each dying in a few milliseconds, then the room's tail.
+        const auto burst = t < 0.03 ? std::exp (-std::fmod (t, 0.01) * 300.0) : 0.0;
+        const auto tail = t >= 0.02 ? 0.5 * std::exp (-(t - 0.02) * 18.0) : 0.0;
+        return 3.0 * noise[i] * (burst + tail);
+    });
 }
 
 // ctest runs test processes side by side: a name only checked for existence could be picked

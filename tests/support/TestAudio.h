@@ -17,6 +17,17 @@ juce::AudioBuffer<float> kickBody (double hz, double seconds, float level, doubl
 // A click at 44.1 kHz: 4 ms of a bright 4.5 kHz burst with a little noise, nothing below.
 juce::AudioBuffer<float> clickBurst (float level);
 
+// The other kinds of one-shot a producer keeps beside kicks, at 44.1 kHz, each made of what
+// gives it its character: a full kick (a body falling from 300 Hz to `hz` with a short click on
+// top), an 808 sub (a long, nearly pure sine), a closed hat (noise above 7 kHz), a snare (a
+// 190 Hz tone under a burst of noise above 1.5 kHz) and a clap (three quick bursts of noise
+// around 1.5 kHz and a short tail).
+juce::AudioBuffer<float> fullKick (double hz, float level);
+juce::AudioBuffer<float> sub808 (double hz, float level);
+juce::AudioBuffer<float> closedHat (float level);
+juce::AudioBuffer<float> snare (float level);
+juce::AudioBuffer<float> clap (float level);
+
 // A fresh folder under the temporary directory, deleted when the object goes.
 struct TempFolder
 {

@@ -62,6 +62,8 @@ struct SampleBrowser::PlaceModel : juce::ListBoxModel
         juce::PopupMenu menu;
         menu.addItem ("Remove from places", [safe = juce::Component::SafePointer<SampleBrowser> (&owner), row]
                       { if (safe != nullptr) safe->removePlace (row); });
+        // A menu is a window of its own: without being told, it draws in the framework's default look.
+        menu.setLookAndFeel (&owner.getLookAndFeel());
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&owner.placeList).withMousePosition());
     }
     void selectedRowsChanged (int row) override { go (row); }

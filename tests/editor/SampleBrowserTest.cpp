@@ -5,6 +5,7 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "editor/OrrinthEditor.h"
+#include "editor/OrrinthLookAndFeel.h"
 #include "threads/LeftBehindPools.h"
 
 #include <gtest/gtest.h>
@@ -392,6 +393,7 @@ TEST (SampleBrowser, APlaceAddedFromThePageStaysUntilRemoved)
         if (desktop.getComponent (i) != &window.editor)
             menu = desktop.getComponent (i);
     ASSERT_NE (menu, nullptr);
+    EXPECT_NE (dynamic_cast<OrrinthLookAndFeel*> (&menu->getLookAndFeel()), nullptr) << "the menu in the window's own look";
     for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::returnKey })
         menu->keyPressed (juce::KeyPress (key));
     pumpMessages (100);

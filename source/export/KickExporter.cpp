@@ -162,6 +162,20 @@ KickExporter::Result KickExporter::writeFolder (const juce::File& folder, bool r
     return r;
 }
 
+float KickExporter::stemsGain (const kickrender::Rendered& rendered) const
+{
+    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    if (options.level == ExportOptions::Level::raw)
+        return gain;
+    // Layers that cancel each other in part are louder alone than the mix: the one gain comes
+    // down until the loudest file fits, so none clips and they still add up to the mix.
+    auto loudest = kickrender::peakOf (rendered.mix);
+    for (const auto& stem : rendered.stems)
+        loudest = juce::jmax (loudest, kickrender::peakOf (stem));
+    const auto fits = exportfile::unclippedPeak (options) / loudest;
+    return loudest * gain > exportfile::unclippedPeak (options) ? fits : gain;
+}
+
 KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool replace) const
 {
     kickrender::Rendered rendered;
@@ -169,7 +183,7 @@ KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool re
     if (! checked.ok())
         return checked;
 
-    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    const auto gain = stemsGain (rendered);
     const auto base = exportnames::legal (folder.getFileName());
     auto r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
     {

@@ -51,8 +51,9 @@ public:
 
     // Into `folder` (created; replaced whole when `replace`, else refused when it exists): each
     // audible layer alone as "NAME - BASE" and the like, with the mix as "NAME - MIX", where
-    // NAME is the folder's name. All share the mix's length, start and level gain, so the stems
-    // add up to the mix.
+    // NAME is the folder's name. All share the mix's length, start and one level gain, so the
+    // stems add up to the mix: the options' level for the mix, lowered where a stem louder than
+    // the mix (layers that cancel in part) would pass full scale.
     Result writeStems (const juce::File& folder, bool replace) const;
 
     // Into `folder` (as above): the kick at each velocity step (and in CHROMATIC each note of
@@ -71,6 +72,9 @@ public:
     static juce::String message (const Result&);
 
 private:
+    // The stems' and the mix's one gain: the options' level for the mix, brought down so that
+    // no file passes full scale (RAW keeps its gain of 1).
+    float stemsGain (const kickrender::Rendered&) const;
     Result checkedRender (const kickrender::NoteHit*, bool withStems, kickrender::Rendered&) const;
     // Sets the buffer's level (and dither) in place, then writes it.
     bool writeBuffer (const juce::File&, juce::AudioBuffer<float>&, float gain, juce::int64 seed, const ExportOptions&) const;

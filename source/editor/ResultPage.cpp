@@ -212,9 +212,11 @@ void ResultPage::refreshExportControls()
 void ResultPage::openExportPanel()
 {
     exportCallOut.reset();
-    const auto& live = processor.layers().params();
+    // The note mode and root the instrument will be made of: the elixir's own.
+    const auto cooked = processor.cooked().recipe();
+    const auto& made = cooked != nullptr ? cooked->layers().params() : processor.layers().params();
     exportPanel = std::make_unique<ExportPanel> (exportsettings::recall(), processor.getSampleRate() > 0 ? processor.getSampleRate() : 44100.0,
-                                                 live.get (GlobalKey::noteMode) > 0.5f, (int) std::lround (live.get (GlobalKey::root)));
+                                                 made.get (GlobalKey::noteMode) > 0.5f, (int) std::lround (made.get (GlobalKey::root)));
     exportPanel->onChange = [this] (const ExportOptions& o)
     {
         exportsettings::remember (o);

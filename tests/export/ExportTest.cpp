@@ -390,6 +390,37 @@ TEST (Export, ExistingFoldersFullDisksAndBadNamesNeverLoseAFile)
     }
 }
 
+// A multisample cancelled while its files are being written: the hidden folder goes, the
+// earlier folder it was to replace stays as it was, and the message says both.
+TEST (Export, ACancelledInstrumentLeavesTheEarlierFolderAsItWas)
+{
+    OrrinthProcessor proc;
+    placeStack (proc);
+    proc.setParamValue ("notemode", 1.0f);
+    testaudio::TempFolder tmp;
+    const auto folder = tmp.file ("kick instrument");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("mine.txt").replaceWithText ("keep me"));
+
+    auto wide = ExportOptions();
+    wide.velocitySteps = 16;
+    wide.lowNote = 0;
+    wide.highNote = 127;
+    auto job = proc.startInstrumentExport (folder, true, wide);
+    // Past the first pass: the takes are being written into the hidden folder.
+    while (job->fraction() < 0.6f && ! job->isDone())
+        juce::Thread::sleep (1);
+    job->cancel();
+    while (! job->isDone())
+        juce::Thread::sleep (1);
+
+    EXPECT_EQ (job->result().status, KickExporter::Status::cancelled);
+    EXPECT_EQ (KickExporter::message (job->result()), "export cancelled: nothing was written, kick instrument is as it was");
+    EXPECT_EQ (filesIn (folder).size(), 1);
+    EXPECT_EQ (folder.getChildFile ("mine.txt").loadFileAsString(), "keep me");
+    EXPECT_EQ (tmp.dir.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(), 0);
+}
+
 TEST (Export, NothingToExportIsSaidPlainly)
 {
     OrrinthProcessor proc;

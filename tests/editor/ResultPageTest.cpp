@@ -79,6 +79,22 @@ void cookedPeaks (OrrinthProcessor& proc)
     proc.cooked().present ("ELIXIR #1", proc.cooked().elixirPath(), peaks);
 }
 
+// A recording page in a window of its own on the display, for the flows that call out panels
+// and questions.
+struct ShownPage
+{
+    explicit ShownPage (OrrinthProcessor& proc) : page (proc)
+    {
+        window.setSize (pageWidth, pageHeight);
+        window.addAndMakeVisible (page);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+    }
+
+    juce::Component window;
+    RecordingResultPage page;
+};
+
 bool sameBytes (const juce::File& a, const juce::File& b)
 {
     juce::MemoryBlock x, y;
@@ -379,12 +395,8 @@ TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
 {
     Cooked cooked;
     const auto first = cooked.elixir();
-    juce::Component window;
-    window.setSize (pageWidth, pageHeight);
-    RecordingResultPage page (cooked.proc);
-    window.addAndMakeVisible (page);
-    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible (true);
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
     EXPECT_EQ (page.getFormatButton().getButtonText(), "WAV 24-BIT, 44.1 KHZ, STEREO ...");
 
     striptest::click (page.getFormatButton());
@@ -444,12 +456,8 @@ TEST (ResultPage, ExportsRenderTheCookedRecipeNotTheLiveOne)
     exportsettings::remember ({});
     Cooked cooked;
     const auto first = persisttest::readAudio (cooked.elixir());
-    juce::Component window;
-    window.setSize (pageWidth, pageHeight);
-    RecordingResultPage page (cooked.proc);
-    window.addAndMakeVisible (page);
-    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible (true);
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
 
     cooked.proc.switchComparison();
     cooked.proc.setParamValue ("master", 0.3f);
@@ -491,12 +499,8 @@ TEST (ResultPage, InstrumentExportRunsInTheBackgroundWithProgressAndCancel)
     Cooked cooked;
     cooked.proc.setParamValue ("notemode", 1.0f);
     ASSERT_TRUE (cooked.proc.cook());
-    juce::Component window;
-    window.setSize (pageWidth, pageHeight);
-    RecordingResultPage page (cooked.proc);
-    window.addAndMakeVisible (page);
-    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible (true);
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
     const auto folder = page.instrumentFolder();
     const auto elixirs = folder.getParentDirectory();
     const auto hidden = [&] { return elixirs.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(); };

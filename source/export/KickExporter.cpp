@@ -173,8 +173,7 @@ float KickExporter::stemsGain (const kickrender::Rendered& rendered) const
     auto loudest = kickrender::peakOf (rendered.mix);
     for (const auto& stem : rendered.stems)
         loudest = juce::jmax (loudest, kickrender::peakOf (stem));
-    const auto fits = exportfile::unclippedPeak (options) / loudest;
-    return loudest * gain > exportfile::unclippedPeak (options) ? fits : gain;
+    return juce::jmin (gain, exportfile::unclippedPeak (options) / loudest);
 }
 
 KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool replace) const

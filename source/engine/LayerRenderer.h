@@ -59,12 +59,14 @@ public:
     // the ruling on to the other layers (live playback keeps the plain ruling).
     double cookLengthSamples (double outputRate) const;
 
-    // Message thread: a slot below the given count holding a sample, mixed in and not muted.
+    // Message thread (any thread on slots nothing changes, a cooked recipe's): a slot below the
+    // given count holding a sample, mixed in and not muted.
     bool slotAudible (int slot, int activeSlots) const;
     // Message thread: when the slot's detected hit starts, in milliseconds of playback.
     double onsetTimeMs (int slot) const;
 
-    // Message thread (they allocate): one slot's layer alone from a fresh hit, offline. Mono at
+    // Message thread (they allocate; any thread but the audio thread on slots nothing changes,
+    // a cooked recipe's): one slot's layer alone from a fresh hit, offline. Mono at
     // 44.1 kHz, numSamples long, at the given offset and polarity (0 upright, 1 inverted, or
     // the slot's own); stereo into the caller's buffer at its length, summed in.
     std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;

@@ -9,8 +9,9 @@
 // Writes the stack as files in the export options' format: the kick itself (what the cook
 // keeps), its layers as stems beside the mix, or a multisample of velocity steps (and, in
 // CHROMATIC, notes) mapped by an SFZ file. Every write renders at the options' rate, goes to
-// new files only, and leaves nothing half-written behind. Message thread (renders and writes
-// allocate and touch the disk).
+// new files only, and leaves nothing half-written behind. Any thread but the audio thread (renders
+// and writes allocate and touch the disk), while the layers' audio holds still: the message
+// thread on the live slots, any thread on a CookedRecipe's.
 class KickExporter
 {
 public:

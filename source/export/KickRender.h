@@ -7,8 +7,9 @@
 // The stack rendered offline into finished audio, before its level is set: every audible
 // layer, master applied, the tail faded where the length ruling cuts it. The designed cook is
 // the hit with no note; a note hit plays the stack as a MIDI note would (each layer's velocity
-// level, range and tone, and in CHROMATIC its transposition), never humanized. Message thread
-// (the renders allocate and read the slots' audio).
+// level, range and tone, and in CHROMATIC its transposition), never humanized. Any thread but
+// the audio thread (the renders allocate), while the slots' audio holds still: the message
+// thread on the live slots, any thread on a CookedRecipe's.
 namespace kickrender
 {
 struct NoteHit

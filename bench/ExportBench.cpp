@@ -1,3 +1,4 @@
+#include "BenchMemory.h"
 #include "BenchStacks.h"
 #include "export/ExportFile.h"
 #include "export/KickExporter.h"
@@ -76,6 +77,35 @@ static void BM_ExportInstrument16 (benchmark::State& state)
     folder.deleteRecursively();
 }
 BENCHMARK (BM_ExportInstrument16)->Unit (benchmark::kMillisecond)->UseRealTime();
+
+// The heavy ten-layer kick as a CHROMATIC multisample: /0 the default export (an octave either
+// way of the root, 8 steps, at the host's 44.1 kHz: 200 files), /1 the widest (every note
+// 0..127, 16 steps, 96 kHz: 2,048 files). "files" counts them; "peak_MB" is how far the resident
+// memory rose above what the loaded stack holds.
+static void BM_ExportInstrumentHeavy (benchmark::State& state)
+{
+    const auto widest = state.range (0) == 1;
+    ExportRig rig (widest ? 96000 : 0);
+    rig.proc.setParamValue ("notemode", 1.0f);
+    if (widest)
+    {
+        rig.options.velocitySteps = 16;
+        rig.options.lowNote = 0;
+        rig.options.highNote = 127;
+    }
+    const KickExporter exporter (rig.proc.layers(), 10, 44100.0, rig.options);
+    const auto folder = rig.folder.getChildFile ("instrument");
+    for (auto _ : state)
+    {
+        const auto start = benchmemory::startPeak();
+        const auto r = exporter.writeInstrument (folder, true);
+        if (! r.ok())
+            state.SkipWithError ("the export failed");
+        state.counters["peak_MB"] = benchmemory::peakSince (start);
+        state.counters["files"] = (double) r.written.size();
+    }
+}
+BENCHMARK (BM_ExportInstrumentHeavy)->Arg (0)->Arg (1)->Unit (benchmark::kSecond)->UseRealTime()->Iterations (1);
 
 // Writing alone: one second of stereo 24-bit WAV at the rate, as every exported file pays.
 static void BM_ExportWriteOnly (benchmark::State& state)

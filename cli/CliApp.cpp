@@ -101,7 +101,8 @@ Commands:
                      --stems writes every audible layer alone and the mix into DIR; --instrument
                      writes the kick at 4, 8 or 16 velocity steps (and in CHROMATIC over the
                      notes LO-HI, default an octave around the root) as WAVs and an SFZ into
-                     DIR. An existing DIR is replaced only with --replace
+                     DIR, its progress on standard error. An existing DIR is replaced only
+                     with --replace
   formula save -o FILE.kickformula [--json]
                      seal the recipe and the active slots' audio into a formula file (the
                      extension is forced to .kickformula), then show what it holds
@@ -136,7 +137,6 @@ const std::map<juce::String, Command> commands {
     { "tool", runTool },
     { "audition", runAudition },
     { "fit", runFit },
-    { "cook", runCook },
     { "formula", runFormula },
     { "state", runState },
     { "demo-layers", runDemoLayers },
@@ -170,6 +170,8 @@ int run (juce::StringArray args, std::ostream& out, std::ostream& err)
             out << helpText;
             return 0;
         }
+        if (command == "cook")
+            return runCook (args, out, err);
         if (const auto found = commands.find (command); found != commands.end())
             return found->second (args, out);
         throw CliError ((command + ": unknown command (try orrinth-cli --help)").toStdString());

@@ -16,7 +16,8 @@ int runAnalyze (juce::StringArray& args, std::ostream& out);
 int runTool (juce::StringArray& args, std::ostream& out);
 int runAudition (juce::StringArray& args, std::ostream& out);
 int runFit (juce::StringArray& args, std::ostream& out);
-int runCook (juce::StringArray& args, std::ostream& out);
+// The cook writes a multisample's progress on `err`.
+int runCook (juce::StringArray& args, std::ostream& out, std::ostream& err);
 int runFormula (juce::StringArray& args, std::ostream& out);
 int runState (juce::StringArray& args, std::ostream& out);
 int runDemoLayers (juce::StringArray& args, std::ostream& out);

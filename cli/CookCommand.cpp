@@ -103,13 +103,32 @@ ExportOptions takeExportOptions (juce::StringArray& args)
     return o;
 }
 
+// The multisample, its progress on one line of `err` as it goes (a wide one takes a while).
+KickExporter::Result exportInstrument (OrrinthProcessor& proc, const juce::File& folder, bool replace, const ExportOptions& options,
+                                       std::ostream& err)
+{
+    const auto job = proc.startInstrumentExport (folder, replace, options);
+    auto shown = -1;
+    while (! job->isDone())
+    {
+        if (const auto percent = juce::roundToInt (job->fraction() * 100.0f); percent != shown)
+        {
+            err << "\rinstrument " << percent << " %" << std::flush;
+            shown = percent;
+        }
+        juce::Thread::sleep (100);
+    }
+    err << "\rinstrument " << juce::roundToInt (job->fraction() * 100.0f) << " %\n";
+    return job->result();
+}
+
 // Writes stems or a multisample into the folder the option names, refusing one that exists
 // unless --replace was given.
 juce::StringArray writeFolder (OrrinthProcessor& proc, const juce::String& option, const juce::String& where, bool replace,
-                               const ExportOptions& options, bool instrument)
+                               const ExportOptions& options, bool instrument, std::ostream& err)
 {
     const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (where);
-    const auto r = instrument ? proc.exportInstrument (folder, replace, options) : proc.exportLayers (folder, replace, options);
+    const auto r = instrument ? exportInstrument (proc, folder, replace, options, err) : proc.exportLayers (folder, replace, options);
     if (r.status == KickExporter::Status::folderExists)
         throw CliError ((option + " " + where + ": \"" + folder.getFullPathName() + "\" exists; add --replace to replace it").toStdString(), 1);
     if (! r.ok())
@@ -167,7 +186,7 @@ void report (const Cooked& c, bool asJson, std::ostream& out)
 }
 } // namespace
 
-int runCook (juce::StringArray& args, std::ostream& out)
+int runCook (juce::StringArray& args, std::ostream& out, std::ostream& err)
 {
     const bool json = takeFlag (args, "--json");
     const auto rateText = takeOption (args, "--rate");
@@ -197,12 +216,12 @@ int runCook (juce::StringArray& args, std::ostream& out)
                     proc.cooked().elixirRate(), peakOf (proc.cooked().elixirPeaks()), {}, options, {}, {}, {}, {} };
     if (stemsPath.isNotEmpty())
     {
-        cooked.stemFiles = writeFolder (proc, "--stems", stemsPath, replace, options, false);
+        cooked.stemFiles = writeFolder (proc, "--stems", stemsPath, replace, options, false, err);
         cooked.stems = juce::File::getCurrentWorkingDirectory().getChildFile (stemsPath).getFullPathName();
     }
     if (instrumentPath.isNotEmpty())
     {
-        cooked.instrumentFiles = writeFolder (proc, "--instrument", instrumentPath, replace, options, true);
+        cooked.instrumentFiles = writeFolder (proc, "--instrument", instrumentPath, replace, options, true, err);
         cooked.instrument = juce::File::getCurrentWorkingDirectory().getChildFile (instrumentPath).getFullPathName();
     }
     for (int slot = 0; slot < proc.getActiveSlots(); ++slot)

@@ -21,7 +21,7 @@ juce::String writeFailedMessage()
 ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
     : processor (p), onBack (std::move (back))
 {
-    for (auto* button : { &backButton, &saveButton, &formatButton, &layersButton, &instrumentButton })
+    for (auto* button : { &backButton, &saveButton, &formatButton, &layersButton, &instrumentButton, &cancelButton })
     {
         button->setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
         button->setColour (juce::TextButton::textColourOffId, theme::text);
@@ -36,6 +36,8 @@ ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
     formatButton.onClick = [this] { openExportPanel(); };
     layersButton.onClick = [this] { exportLayers(); };
     instrumentButton.onClick = [this] { exportInstrument(); };
+    cancelButton.onClick = [this] { cancelExport(); };
+    cancelButton.setVisible (false);
     backButton.setTooltip ("Back to the cauldron; the elixir stays where it was written");
     saveButton.setTooltip ("Saves a copy of the elixir where you choose");
     formatButton.setTooltip ("How the kick leaves: format, rate, channels, level, name, and the instrument's velocity steps");
@@ -43,6 +45,7 @@ ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
                              "together they add up to the mix");
     instrumentButton.setTooltip ("export instrument: the kick at every velocity step (and in CHROMATIC every note of the "
                                  "range) as WAV files, with an SFZ file any SFZ sampler plays");
+    cancelButton.setTooltip ("Stops the instrument export; nothing of it is left behind");
     refreshExportControls();
     setTitle ("elixir");
     setDescription ("Drag the wave out to drop the elixir's file into the host");
@@ -54,7 +57,12 @@ juce::MouseCursor ResultPage::getMouseCursor()
                                                                                    : juce::MouseCursor::NormalCursor;
 }
 
-ResultPage::~ResultPage() = default;
+ResultPage::~ResultPage()
+{
+    // A running export stops and takes its unfinished folder away before the page goes.
+    stopTimer();
+    instrumentJob.reset();
+}
 
 void ResultPage::resized()
 {
@@ -72,6 +80,7 @@ void ResultPage::resized()
     instrumentButton.setBounds (exports.removeFromRight (170));
     exports.removeFromRight (8);
     layersButton.setBounds (exports.removeFromRight (136));
+    cancelButton.setBounds (layersButton.getBounds()); // in its place while the instrument is written
     exports.removeFromRight (8);
     formatButton.setBounds (exports.removeFromLeft (juce::jmin (300, exports.getWidth())));
 
@@ -203,9 +212,11 @@ void ResultPage::refreshExportControls()
 void ResultPage::openExportPanel()
 {
     exportCallOut.reset();
-    const auto& live = processor.layers().params();
+    // The note mode and root the instrument will be made of: the elixir's own.
+    const auto cooked = processor.cooked().recipe();
+    const auto& made = cooked != nullptr ? cooked->layers().params() : processor.layers().params();
     exportPanel = std::make_unique<ExportPanel> (exportsettings::recall(), processor.getSampleRate() > 0 ? processor.getSampleRate() : 44100.0,
-                                                 live.get (GlobalKey::noteMode) > 0.5f, (int) std::lround (live.get (GlobalKey::root)));
+                                                 made.get (GlobalKey::noteMode) > 0.5f, (int) std::lround (made.get (GlobalKey::root)));
     exportPanel->onChange = [this] (const ExportOptions& o)
     {
         exportsettings::remember (o);
@@ -274,7 +285,29 @@ void ResultPage::exportInto (const juce::File& folder, bool instrument, bool rep
         return;
     }
     const auto options = exportsettings::recall();
-    const auto r = instrument ? processor.exportInstrument (folder, replace, options) : processor.exportLayers (folder, replace, options);
+    if (! instrument)
+    {
+        exportEnded (folder, false, processor.exportLayers (folder, replace, options));
+        return;
+    }
+    if (instrumentJob != nullptr)
+        return;
+    if (folder.exists() && ! replace)
+    {
+        KickExporter::Result there;
+        there.status = KickExporter::Status::folderExists;
+        there.target = folder;
+        exportEnded (folder, true, there);
+        return;
+    }
+    instrumentJob = processor.startInstrumentExport (folder, replace, options);
+    instrumentTarget = folder;
+    showExportProgress();
+    startTimer (100);
+}
+
+void ResultPage::exportEnded (const juce::File& folder, bool instrument, const KickExporter::Result& r)
+{
     if (r.status == KickExporter::Status::folderExists)
     {
         replaceQuestion.ask (*this, folder, [page = juce::Component::SafePointer<ResultPage> (this), folder, instrument] (bool yes)
@@ -295,4 +328,44 @@ void ResultPage::exportInto (const juce::File& folder, bool instrument, bool rep
     else
         onMessage ((instrument ? "instrument exported: " : "layers exported: ") + folder.getFileName() + " ("
                    + juce::String (r.written.size()) + " files beside the elixir)");
+}
+
+void ResultPage::cancelExport()
+{
+    if (instrumentJob == nullptr)
+        return;
+    instrumentJob->cancel();
+    showExportProgress();
+}
+
+void ResultPage::showExportProgress()
+{
+    const auto running = instrumentJob != nullptr;
+    layersButton.setVisible (! running);
+    cancelButton.setVisible (running);
+    instrumentButton.setEnabled (! running);
+    if (! running)
+    {
+        instrumentButton.setButtonText ("EXPORT INSTRUMENT");
+        return;
+    }
+    const auto cancelling = instrumentJob->isCancelling();
+    cancelButton.setEnabled (! cancelling);
+    cancelButton.setButtonText (cancelling ? "CANCELLING..." : "CANCEL");
+    instrumentButton.setButtonText ("EXPORTING " + juce::String (juce::roundToInt (instrumentJob->fraction() * 100.0f)) + " %");
+}
+
+void ResultPage::timerCallback()
+{
+    if (instrumentJob != nullptr && ! instrumentJob->isDone())
+    {
+        showExportProgress();
+        return;
+    }
+    stopTimer();
+    if (instrumentJob == nullptr)
+        return;
+    const auto finished = std::move (instrumentJob);
+    showExportProgress();
+    exportEnded (instrumentTarget, true, finished->result());
 }

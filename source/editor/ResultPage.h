@@ -3,6 +3,7 @@
 #include "editor/ExportPanel.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
+#include "export/ExportJob.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -16,9 +17,11 @@ class OrrinthProcessor;
 // file lives. The waveform box is a drag source for the elixir file (dragged out, never moved);
 // SAVE copies the file elsewhere. The format button calls out the export options; when they
 // change, the elixir is written again in the new form before it leaves. EXPORT LAYERS and
-// EXPORT INSTRUMENT write stems and an SFZ multisample beside it. The processor renders and
+// EXPORT INSTRUMENT write stems and an SFZ multisample beside it, the multisample on a thread
+// of its own with its progress on the button and CANCEL beside it. The processor renders and
 // writes; the page asks.
-class ResultPage : public juce::Component
+class ResultPage : public juce::Component,
+                   private juce::Timer
 {
 public:
     ResultPage (OrrinthProcessor&, std::function<void()> onBack);
@@ -57,9 +60,16 @@ public:
     // Writes the elixir again when the kept options would write another file than it is.
     void matchElixirToOptions();
     // EXPORT LAYERS and EXPORT INSTRUMENT: into a folder beside the elixir, named after it,
-    // asking before an existing one is replaced.
+    // asking before an existing one is replaced. The instrument is written in the background:
+    // exportInstrument returns at once, the page shows how far it has come and says how it
+    // ended; one runs at a time.
     void exportLayers();
     void exportInstrument();
+    // Whether an instrument export is running, and CANCEL's flow: it stops between two takes
+    // and leaves nothing of the new folder behind.
+    bool isExporting() const noexcept { return instrumentJob != nullptr; }
+    void cancelExport();
+    juce::TextButton& getCancelButton() noexcept { return cancelButton; }
     // Where they go for the current elixir.
     juce::File layersFolder() const;
     juce::File instrumentFolder() const;
@@ -76,6 +86,11 @@ protected:
 private:
     juce::String footerText() const;
     void exportInto (const juce::File& folder, bool instrument, bool replace);
+    // Says how an export ended, or asks before replacing the folder that stopped it.
+    void exportEnded (const juce::File& folder, bool instrument, const KickExporter::Result&);
+    // The running instrument export on the buttons; polled until it ends.
+    void showExportProgress();
+    void timerCallback() override;
     void saveCopyTo (const juce::File& target);
     // The last elixir's file, or none before the first cook.
     juce::File elixirFile() const;
@@ -85,12 +100,15 @@ private:
     controls::TextButton backButton { "< BACK TO THE CAULDRON" };
     controls::TextButton saveButton { "SAVE WAV..." };
     controls::TextButton formatButton, layersButton { "EXPORT LAYERS" }, instrumentButton { "EXPORT INSTRUMENT" };
+    controls::TextButton cancelButton { "CANCEL" };
     std::unique_ptr<ExportPanel> exportPanel;
     std::unique_ptr<juce::CallOutBox> exportCallOut;
     juce::Rectangle<int> waveArea;
     bool dragStarted = false;
     std::unique_ptr<juce::FileChooser> saveChooser;
     ReplaceQuestion replaceQuestion;
+    std::unique_ptr<ExportJob> instrumentJob;
+    juce::File instrumentTarget;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ResultPage)
 };

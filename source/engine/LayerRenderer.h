@@ -59,13 +59,15 @@ public:
     // the ruling on to the other layers (live playback keeps the plain ruling).
     double cookLengthSamples (double outputRate) const;
 
-    // Message thread: a slot below the given count holding a sample, mixed in, not muted, and
-    // with a velocity range some note plays (a layer no note plays is left out of every render).
+    // Message thread (any thread on slots nothing changes, a cooked recipe's): a slot below the
+    // given count holding a sample, mixed in, not muted, and with a velocity range some note
+    // plays (a layer no note plays is left out of every render).
     bool slotAudible (int slot, int activeSlots) const;
     // Message thread: when the slot's detected hit starts, in milliseconds of playback.
     double onsetTimeMs (int slot) const;
 
-    // Message thread (they allocate): one slot's layer alone from a fresh hit, offline. Mono at
+    // Message thread (they allocate; any thread but the audio thread on slots nothing changes,
+    // a cooked recipe's): one slot's layer alone from a fresh hit, offline. Mono at
     // 44.1 kHz, numSamples long, at the given offset and polarity (0 upright, 1 inverted, or
     // the slot's own); stereo into the caller's buffer at its length, summed in.
     std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;

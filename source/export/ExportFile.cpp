@@ -87,6 +87,19 @@ juce::File writeNew (const juce::File& folder, const std::function<juce::String 
     return {};
 }
 
+float unclippedPeak (const ExportOptions& options)
+{
+    // Three steps of room: the gain's float rounding, the writer's rounding down of negative
+    // values, and at 16 bits the dither's step.
+    switch (options.depth)
+    {
+        case ExportOptions::Depth::int16:   return (float) ((sixteenBitSteps - 3.0) / sixteenBitSteps);
+        case ExportOptions::Depth::int24:   return (float) ((8388608.0 - 3.0) / 8388608.0);
+        case ExportOptions::Depth::float32: break;
+    }
+    return 1.0f;
+}
+
 void ditherTo16Bits (juce::AudioBuffer<float>& buffer, juce::int64 seed)
 {
     juce::Random random (seed);

@@ -27,6 +27,10 @@ juce::File writeNew (const juce::File& folder, const std::function<juce::String 
 // either way, from a generator seeded with `seed`: the same kick always gives the same file.
 void ditherTo16Bits (juce::AudioBuffer<float>&, juce::int64 seed);
 
+// The largest magnitude a sample may have and reach the file unclipped in the options' depth:
+// below the top code of an integer file, with room for the 16-bit dither's step; 1 in float.
+float unclippedPeak (const ExportOptions&);
+
 // The codec for the format.
 std::unique_ptr<juce::AudioFormat> formatFor (ExportOptions::Format);
 } // namespace exportfile

@@ -4,6 +4,7 @@
 #include "export/SfzMap.h"
 #include "params/SlotTable.h"
 #include "export/ElixirShaping.h"
+#include "export/ExportWork.h"
 
 #include <cmath>
 
@@ -162,6 +163,19 @@ KickExporter::Result KickExporter::writeFolder (const juce::File& folder, bool r
     return r;
 }
 
+float KickExporter::stemsGain (const kickrender::Rendered& rendered) const
+{
+    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    if (options.level == ExportOptions::Level::raw)
+        return gain;
+    // Layers that cancel each other in part are louder alone than the mix: the one gain comes
+    // down until the loudest file fits, so none clips and they still add up to the mix.
+    auto loudest = kickrender::peakOf (rendered.mix);
+    for (const auto& stem : rendered.stems)
+        loudest = juce::jmax (loudest, kickrender::peakOf (stem));
+    return juce::jmin (gain, exportfile::unclippedPeak (options) / loudest);
+}
+
 KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool replace) const
 {
     kickrender::Rendered rendered;
@@ -169,7 +183,7 @@ KickExporter::Result KickExporter::writeStems (const juce::File& folder, bool re
     if (! checked.ok())
         return checked;
 
-    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    const auto gain = stemsGain (rendered);
     const auto base = exportnames::legal (folder.getFileName());
     auto r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
     {
@@ -208,7 +222,32 @@ juce::Range<int> KickExporter::instrumentNotes() const
     return { juce::jmax (0, root - 12), juce::jmin (127, root + 12) };
 }
 
-KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bool replace) const
+struct KickExporter::Take
+{
+    int note;
+    sfzmap::VelocityStep step;
+    float peak = 0.0f, lowEndGain = 1.0f;
+    Status status = Status::ok;
+};
+
+void KickExporter::measure (Take& take, bool chromatic) const
+{
+    kickrender::Rendered top;
+    const kickrender::NoteHit hit { take.step.high, chromatic ? take.note : -1 };
+    take.status = checkedRender (&hit, false, top).status;
+    take.peak = kickrender::peakOf (top.mix);
+    if (take.step.low < take.step.high && take.peak > 0.0f)
+    {
+        // Only the low end's loudness is needed: where the sampler's slide starts.
+        top = {};
+        kickrender::Rendered bottom;
+        const kickrender::NoteHit softest { take.step.low, hit.note };
+        checkedRender (&softest, false, bottom);
+        take.lowEndGain = juce::jlimit (0.0f, 1.0f, kickrender::peakOf (bottom.mix) / take.peak);
+    }
+}
+
+KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bool replace, Progress* progress) const
 {
     // Samplers read WAV everywhere; the depth, rate and channels stay the options'.
     auto wavOptions = options;
@@ -219,38 +258,46 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
     const auto steps = sfzmap::velocitySteps (options.velocitySteps);
     const auto base = exportnames::legal (folder.getFileName());
 
-    struct Take
-    {
-        int note;
-        sfzmap::VelocityStep step;
-        juce::AudioBuffer<float> audio;
-        float lowEndGain;
-    };
     std::vector<Take> takes;
-    float loudest = 0.0f;
-    Result r;
     for (auto note = notes.getStart(); note <= notes.getEnd(); ++note)
-    {
         for (const auto& step : steps)
+            takes.push_back ({ note, step });
+
+    Progress ownProgress;
+    auto& counted = progress != nullptr ? *progress : ownProgress;
+    counted.done = 0;
+    counted.total = 2 * (int) takes.size();
+    const auto stopped = [&counted] { return counted.cancel.load(); };
+
+    Result r;
+    r.target = folder;
+    if (options.problem().isNotEmpty() || (folder.exists() && ! replace))
+    {
+        r.status = options.problem().isNotEmpty() ? Status::badOptions : Status::folderExists;
+        return r;
+    }
+
+    // The first pass: peaks only.
+    exportwork::forEachTake ((int) takes.size(), stopped, [&] (int k)
+    {
+        measure (takes[(size_t) k], chromatic);
+        ++counted.done;
+        return true;
+    });
+    if (stopped())
+    {
+        r.status = Status::cancelled;
+        return r;
+    }
+    float loudest = 0.0f;
+    for (const auto& take : takes)
+    {
+        if (take.status == Status::empty || take.status == Status::badOptions)
         {
-            kickrender::Rendered top;
-            const kickrender::NoteHit hit { step.high, chromatic ? note : -1 };
-            r = checkedRender (&hit, false, top);
-            if (r.status == Status::empty || r.status == Status::badOptions)
-                return r;
-            const auto peak = kickrender::peakOf (top.mix);
-            auto lowEnd = 1.0f;
-            if (step.low < step.high && peak > 0.0f)
-            {
-                // Only the low end's loudness is needed: where the sampler's slide starts.
-                kickrender::Rendered bottom;
-                const kickrender::NoteHit softest { step.low, hit.note };
-                checkedRender (&softest, false, bottom);
-                lowEnd = juce::jlimit (0.0f, 1.0f, kickrender::peakOf (bottom.mix) / peak);
-            }
-            loudest = juce::jmax (loudest, peak);
-            takes.push_back ({ note, step, std::move (top.mix), lowEnd });
+            r.status = take.status;
+            return r;
         }
+        loudest = juce::jmax (loudest, take.peak);
     }
     if (loudest < quietestPeak)
     {
@@ -259,25 +306,42 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
     }
 
     const auto gain = levelGain (options, loudest);
+    const auto nameOf = [&base] (const Take& take)
+    {
+        return base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + ".wav";
+    };
     r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
     {
         out.gain = gain;
+        // The second pass: each take rendered again, levelled and written, then let go. Each
+        // file's dither is seeded by its place in the map, whichever thread writes it.
+        std::atomic<bool> failed { false };
+        exportwork::forEachTake ((int) takes.size(), [&] { return stopped() || failed.load(); }, [&] (int k)
+        {
+            const auto& take = takes[(size_t) k];
+            kickrender::Rendered top;
+            const kickrender::NoteHit hit { take.step.high, chromatic ? take.note : -1 };
+            checkedRender (&hit, false, top);
+            if (! writeBuffer (into.getChildFile (nameOf (take)), top.mix, gain, (juce::int64) k, wavOptions))
+                failed = true;
+            ++counted.done;
+            return ! failed.load();
+        });
+        if (stopped())
+            return Status::cancelled;
+        if (failed.load())
+            return Status::writeFailed;
+
         sfzmap::Instrument map;
         map.title = base;
         map.followsKeys = chromatic;
         if (layers.params().get (GlobalKey::gate) >= 0.5f)
             map.releaseSeconds = juce::jlimit (1.0, 500.0, (double) layers.params().get (GlobalKey::gateRelease)) / 1000.0;
-
-        juce::int64 seed = 0;
-        for (auto& take : takes)
+        for (const auto& take : takes)
         {
-            const auto name = base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + ".wav";
-            if (! writeBuffer (into.getChildFile (name), take.audio, gain, seed++, wavOptions))
-                return Status::writeFailed;
-            out.written.add (into.getChildFile (name).getFullPathName());
-
+            out.written.add (into.getChildFile (nameOf (take)).getFullPathName());
             sfzmap::Region region;
-            region.sample = name;
+            region.sample = nameOf (take);
             region.keyCenter = take.note;
             // The outer notes reach to the ends of the keyboard, transposed by the sampler.
             region.lowKey = ! chromatic || take.note == notes.getStart() ? 0 : take.note;
@@ -305,6 +369,9 @@ juce::String KickExporter::message (const Result& r)
         case Status::folderExists: return "(!) " + r.target.getFullPathName() + " exists already";
         case Status::badOptions:   return juce::String ("(!) ") + ExportOptions::floatOnlyInWav;
         case Status::writeFailed:  return "(!) could not write the kick to " + r.target.getFullPathName();
+        case Status::cancelled:
+            return "export cancelled: nothing was written"
+                   + (r.target.exists() ? ", " + r.target.getFileName() + " is as it was" : juce::String());
         case Status::ok:           break;
     }
     return {};

@@ -9,7 +9,8 @@
 // stack as a MIDI note would (each layer's velocity level, range and tone, and in CHROMATIC
 // its transposition), never humanized; the designed cook is the hit without a note, at the hit
 // velocity AUDITION plays, so a layer its range leaves out of that hit is left out of the cook.
-// Message thread (the renders allocate and read the slots' audio).
+// Any thread but the audio thread (the renders allocate), while the slots' audio holds still:
+// the message thread on the live slots, any thread on a CookedRecipe's.
 namespace kickrender
 {
 struct NoteHit

@@ -6,8 +6,20 @@
 bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, const ExportOptions& chosen, int number,
                  const juce::String& recipeName)
 {
-    const KickExporter exporter (layers, activeSlots, hostRate, chosen);
-    const auto written = exporter.writeKick (persistence::elixirFolder(), KickExporter::Naming::now (number, recipeName),
+    return write (CookedRecipe::take (layers, activeSlots, hostRate, recipeName), chosen, number);
+}
+
+bool Cook::cookAgain (const ExportOptions& chosen)
+{
+    if (cookedFrom == nullptr || path.isEmpty())
+        return false;
+    return write (cookedFrom, chosen, elixirNumber);
+}
+
+bool Cook::write (std::shared_ptr<const CookedRecipe> recipe, const ExportOptions& chosen, int number)
+{
+    const KickExporter exporter (recipe->layers(), recipe->activeSlots(), recipe->hostRate(), chosen);
+    const auto written = exporter.writeKick (persistence::elixirFolder(), KickExporter::Naming::now (number, recipe->recipeName()),
                                              juce::Random::getSystemRandom());
     switch (written.status)
     {
@@ -15,6 +27,7 @@ bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, 
         case KickExporter::Status::empty:        lastStatus = Status::empty; return false;
         case KickExporter::Status::silent:       lastStatus = Status::silent; return false;
         case KickExporter::Status::badOptions:   lastStatus = Status::badOptions; return false;
+        case KickExporter::Status::cancelled:
         case KickExporter::Status::folderExists:
         case KickExporter::Status::writeFailed:  lastStatus = Status::writeFailed; return false;
     }
@@ -23,7 +36,9 @@ bool Cook::cook (const LayerRenderer& layers, int activeSlots, double hostRate, 
     path = written.target.getFullPathName();
     SlotBank::computePeaks (written.kick, peaks);
     options = chosen;
-    rate = chosen.renderRate (hostRate);
+    rate = chosen.renderRate (recipe->hostRate());
+    elixirNumber = number;
+    cookedFrom = std::move (recipe);
     lastStatus = Status::ok;
     return true;
 }
@@ -46,6 +61,7 @@ void Cook::present (const juce::String& elixirName, const juce::String& elixirPa
     name = elixirName;
     path = elixirPath;
     peaks = elixirPeaks;
+    cookedFrom.reset();
     lastStatus = Status::ok;
 }
 

@@ -18,29 +18,42 @@ bool OrrinthProcessor::cook (const ExportOptions& options)
 
 bool OrrinthProcessor::cookAgain (const ExportOptions& options)
 {
-    const auto number = persistence::elixirCountOf (parameters.state);
-    if (number < 1 || kitchen.elixirPath().isEmpty())
-        return false;
-    takePendingRestore();
-    endCandidate();
-    const auto written = kitchen.cook (renderer, getActiveSlots(), player.sampleRate(), options, number, recipeName());
+    const auto written = kitchen.cookAgain (options);
     if (written)
         sendChangeMessage();
     return written;
 }
 
-KickExporter::Result OrrinthProcessor::exportLayers (const juce::File& folder, bool replace, const ExportOptions& options)
+std::shared_ptr<const CookedRecipe> OrrinthProcessor::exportedRecipe()
 {
+    if (auto cooked = kitchen.recipe())
+        return cooked;
     takePendingRestore();
     endCandidate();
-    return KickExporter (renderer, getActiveSlots(), player.sampleRate(), options).writeStems (folder, replace);
+    return CookedRecipe::take (renderer, getActiveSlots(), player.sampleRate(), recipeName());
 }
 
-KickExporter::Result OrrinthProcessor::exportInstrument (const juce::File& folder, bool replace, const ExportOptions& options)
+KickExporter::Result OrrinthProcessor::exportLayers (const juce::File& folder, bool replace, const ExportOptions& options)
 {
-    takePendingRestore();
-    endCandidate();
-    return KickExporter (renderer, getActiveSlots(), player.sampleRate(), options).writeInstrument (folder, replace);
+    const auto recipe = exportedRecipe();
+    return KickExporter (recipe->layers(), recipe->activeSlots(), recipe->hostRate(), options).writeStems (folder, replace);
+}
+
+KickExporter::Result OrrinthProcessor::exportInstrument (const juce::File& folder, bool replace, const ExportOptions& options,
+                                                         KickExporter::Progress* progress)
+{
+    const auto recipe = exportedRecipe();
+    return KickExporter (recipe->layers(), recipe->activeSlots(), recipe->hostRate(), options).writeInstrument (folder, replace, progress);
+}
+
+std::unique_ptr<ExportJob> OrrinthProcessor::startInstrumentExport (const juce::File& folder, bool replace, const ExportOptions& options)
+{
+    // The job holds the recipe, so it renders on whatever becomes of the processor meanwhile.
+    return std::make_unique<ExportJob> ([recipe = exportedRecipe(), folder, replace, options] (KickExporter::Progress& progress)
+    {
+        return KickExporter (recipe->layers(), recipe->activeSlots(), recipe->hostRate(), options)
+            .writeInstrument (folder, replace, &progress);
+    });
 }
 
 juce::String OrrinthProcessor::recipeName() const

@@ -9,6 +9,7 @@
 #include "metering/OutputPresence.h"
 #include "persistence/RecipeTree.h"
 #include "plugin/ToggleParameter.h"
+#include "export/ExportJob.h"
 #include "export/KickExporter.h"
 #include "generate/GeneratorSettings.h"
 #include "persistence/Cook.h"
@@ -159,14 +160,19 @@ public:
     // Cooking and keeping recipes; message thread. The host blob and formula files end in one
     // restore road, applyStateTree. Failures return false and leave the cook's status.
     bool cook (const ExportOptions& = {});
-    // The last elixir written again as the options ask (another format, rate, level or name):
-    // a new file under the same number, the earlier file kept. False, with the cook's status,
-    // when it fails or nothing was cooked yet.
+    // The last elixir written again as the options ask (another format, rate, level or name),
+    // from the recipe it was cooked from, whatever the live recipe became: a new file under the
+    // same number, the earlier file kept. False, with the cook's status, when it fails or
+    // nothing was cooked yet.
     bool cookAgain (const ExportOptions&);
-    // The last elixir's recipe again, as stems or as a multisample, into `folder` with the
-    // options (see KickExporter); an existing folder is replaced only when asked.
+    // The last elixir's recipe again (as it stood at its cook; the live recipe before any
+    // cook), as stems or as a multisample, into `folder` with the options (see KickExporter);
+    // an existing folder is replaced only when asked.
     KickExporter::Result exportLayers (const juce::File& folder, bool replace, const ExportOptions&);
-    KickExporter::Result exportInstrument (const juce::File& folder, bool replace, const ExportOptions&);
+    KickExporter::Result exportInstrument (const juce::File& folder, bool replace, const ExportOptions&,
+                                           KickExporter::Progress* = nullptr);
+    // The multisample as above, rendered and written on a thread of its own (see ExportJob).
+    std::unique_ptr<ExportJob> startInstrumentExport (const juce::File& folder, bool replace, const ExportOptions&);
     // The recipe's name for file names: the formula last loaded or saved here, else "Orrinth".
     juce::String recipeName() const;
     juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
@@ -256,6 +262,8 @@ private:
     void withoutCandidate (RecipeMoment&) const;
     void withoutCandidate (juce::ValueTree& recipe) const;
     void finishTool();
+    // What the exports render: the last elixir's recipe, or the live one before any cook.
+    std::shared_ptr<const CookedRecipe> exportedRecipe();
 
     juce::AudioProcessorValueTreeState parameters;
     // What never changes after construction, so any thread may read it: the state's type, the

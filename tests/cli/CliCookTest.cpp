@@ -103,7 +103,10 @@ TEST (CliCook, ExportOptionsStemsAndInstrument)
                           "--name", "{recipe} {n}", "--stems", stems.getFullPathName(), "--instrument", instrument.getFullPathName(),
                           "--velocities", "4" };
     a.addArray (recipe.args());
-    const auto json = jsonOf (runCli (a));
+    const auto first = runCli (a);
+    const auto json = jsonOf (first);
+    // The multisample's progress goes to the error stream, one line rewritten, ending complete.
+    EXPECT_NE (first.err.find ("instrument 100 %\n"), std::string::npos) << first.err;
     EXPECT_EQ (json["format"].toString(), "FLAC 16-bit, 96 kHz, mono");
     const juce::File path (json["path"].toString());
     EXPECT_EQ (path.getFileName(), "Orrinth 1.flac");

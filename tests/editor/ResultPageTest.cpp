@@ -79,6 +79,22 @@ void cookedPeaks (OrrinthProcessor& proc)
     proc.cooked().present ("ELIXIR #1", proc.cooked().elixirPath(), peaks);
 }
 
+// A recording page in a window of its own on the display, for the flows that call out panels
+// and questions.
+struct ShownPage
+{
+    explicit ShownPage (OrrinthProcessor& proc) : page (proc)
+    {
+        window.setSize (pageWidth, pageHeight);
+        window.addAndMakeVisible (page);
+        window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        window.setVisible (true);
+    }
+
+    juce::Component window;
+    RecordingResultPage page;
+};
+
 bool sameBytes (const juce::File& a, const juce::File& b)
 {
     juce::MemoryBlock x, y;
@@ -379,12 +395,8 @@ TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
 {
     Cooked cooked;
     const auto first = cooked.elixir();
-    juce::Component window;
-    window.setSize (pageWidth, pageHeight);
-    RecordingResultPage page (cooked.proc);
-    window.addAndMakeVisible (page);
-    window.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    window.setVisible (true);
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
     EXPECT_EQ (page.getFormatButton().getButtonText(), "WAV 24-BIT, 44.1 KHZ, STEREO ...");
 
     striptest::click (page.getFormatButton());
@@ -431,6 +443,89 @@ TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
     pumpMessagesUntil ([&] { return page.messages[page.messages.size() - 1].startsWith ("nothing saved"); });
     EXPECT_TRUE (page.messages[page.messages.size() - 1].startsWith ("nothing saved"));
 
-    page.exportInstrument();
+    page.exportInstrument(); // written in the background
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! page.isExporting(); }, 30000));
     EXPECT_TRUE (page.instrumentFolder().getChildFile (page.instrumentFolder().getFileName() + ".sfz").existsAsFile());
+}
+
+// The page's exports are of the elixir it shows: the recipe as it stood at its cook, whatever
+// the header did to the live recipe since (here an A/B switch, then MASTER and the note mode
+// changed on B).
+TEST (ResultPage, ExportsRenderTheCookedRecipeNotTheLiveOne)
+{
+    exportsettings::remember ({});
+    Cooked cooked;
+    const auto first = persisttest::readAudio (cooked.elixir());
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
+
+    cooked.proc.switchComparison();
+    cooked.proc.setParamValue ("master", 0.3f);
+    cooked.proc.setParamValue ("notemode", 1.0f);
+
+    page.exportLayers();
+    const auto mix = persisttest::readAudio (page.layersFolder().getChildFile (page.layersFolder().getFileName() + " - MIX.wav"));
+    ASSERT_EQ (mix.audio.getNumSamples(), first.audio.getNumSamples());
+    EXPECT_EQ (persisttest::largestDifference (mix.audio, first.audio), 0.0f);
+
+    // ONE-SHOT as cooked: the root alone, at every velocity step.
+    page.exportInstrument();
+    const auto sfz = page.instrumentFolder().getChildFile (page.instrumentFolder().getFileName() + ".sfz");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return sfz.existsAsFile(); }, 30000));
+    const auto text = sfz.loadFileAsString();
+    EXPECT_EQ (text.length() - text.replace ("<region>", "").length(), 8 * juce::String ("<region>").length());
+
+    // Written again in another form: the same kick.
+    auto aiff = exportsettings::recall();
+    aiff.format = ExportOptions::Format::aiff;
+    exportsettings::remember (aiff);
+    page.matchElixirToOptions();
+    const auto again = persisttest::readAudio (cooked.elixir());
+    EXPECT_EQ (cooked.elixir().getFileExtension(), ".aiff");
+    ASSERT_EQ (again.audio.getNumSamples(), first.audio.getNumSamples());
+    EXPECT_EQ (persisttest::largestDifference (again.audio, first.audio), 0.0f);
+}
+
+// A wide multisample is rendered and written off the message thread: the click returns at once,
+// the button shows how far it has come, CANCEL stops it and nothing of the new folder is left;
+// run to its end, it says what it wrote.
+TEST (ResultPage, InstrumentExportRunsInTheBackgroundWithProgressAndCancel)
+{
+    auto wide = ExportOptions();
+    wide.velocitySteps = 16;
+    wide.lowNote = 0;
+    wide.highNote = 127;
+    exportsettings::remember (wide);
+    Cooked cooked;
+    cooked.proc.setParamValue ("notemode", 1.0f);
+    ASSERT_TRUE (cooked.proc.cook());
+    ShownPage shown (cooked.proc);
+    auto& page = shown.page;
+    const auto folder = page.instrumentFolder();
+    const auto elixirs = folder.getParentDirectory();
+    const auto hidden = [&] { return elixirs.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(); };
+
+    striptest::click (page.getInstrumentButton());
+    EXPECT_TRUE (page.isExporting());
+    EXPECT_FALSE (folder.exists());
+    EXPECT_TRUE (page.getCancelButton().isShowing());
+    EXPECT_FALSE (page.getLayersButton().isVisible());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getInstrumentButton().getButtonText() != "EXPORTING 0 %"; }, 30000));
+    EXPECT_TRUE (page.getInstrumentButton().getButtonText().startsWith ("EXPORTING "));
+
+    striptest::click (page.getCancelButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isExporting(); }, 30000));
+    EXPECT_EQ (page.messages[page.messages.size() - 1], "export cancelled: nothing was written");
+    EXPECT_FALSE (folder.exists());
+    EXPECT_EQ (hidden(), 0);
+    EXPECT_FALSE (page.getCancelButton().isVisible());
+    EXPECT_TRUE (page.getLayersButton().isVisible());
+    EXPECT_EQ (page.getInstrumentButton().getButtonText(), "EXPORT INSTRUMENT");
+
+    striptest::click (page.getInstrumentButton());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isExporting(); }, 120000));
+    EXPECT_EQ (page.messages[page.messages.size() - 1], "instrument exported: " + folder.getFileName() + " (2049 files beside the elixir)");
+    EXPECT_EQ (persisttest::filesIn (folder).size(), 2049);
+    EXPECT_EQ (hidden(), 0);
+    exportsettings::remember ({});
 }

@@ -217,6 +217,49 @@ TEST (Export, StemsAddUpToTheMixAndShareItsShape)
     }
 }
 
+// Two layers in opposite polarity cancel most of each other: the mix is far quieter than
+// either stem. Normalising the mix must not drive a stem past full scale, or the stems clip in
+// integer files and no longer add up to the mix.
+TEST (Export, CancellingStemsStayWithinFullScaleAndAddUpToTheMix)
+{
+    OrrinthProcessor proc;
+    enginetest::placeSample (proc, 0, testaudio::kickBody (52.0, 0.5, 0.9f), 44100.0, "body");
+    enginetest::placeSample (proc, 1, testaudio::kickBody (52.0, 0.5, 0.7f), 44100.0, "inverted");
+    proc.setParamValue ("pol1", 1.0f);
+    testaudio::TempFolder tmp;
+
+    for (const auto depth : { Depth::int16, Depth::int24 })
+    {
+        const auto bits = depth == Depth::int16 ? 16 : 24;
+        SCOPED_TRACE (juce::String (bits) + "-bit");
+        auto o = optionsOf (Format::wav, depth);
+        o.level = ExportOptions::Level::normalise;
+        o.peakDb = -1.0f;
+        const auto folder = tmp.file ("kick " + juce::String (bits));
+        const auto r = proc.exportLayers (folder, false, o);
+        ASSERT_TRUE (r.ok()) << KickExporter::message (r);
+
+        // The largest value the depth holds; a file that reaches it has clipped.
+        const auto fullScale = 1.0f - 1.0f / (float) (1 << (bits - 1));
+        const auto stepSize = 1.0f / (float) (1 << (bits - 1));
+        const auto mix = readAudio (folder.getChildFile (folder.getFileName() + " - MIX.wav"));
+        juce::AudioBuffer<float> sum (2, mix.audio.getNumSamples());
+        sum.clear();
+        for (const auto* part : { "BASE", "CORE", "MIX" })
+        {
+            const auto back = readAudio (folder.getChildFile (folder.getFileName() + " - " + part + ".wav"));
+            ASSERT_EQ (back.bits, bits);
+            EXPECT_LT (peakOf (back.audio), fullScale) << part;
+            if (juce::String (part) != "MIX")
+                for (int c = 0; c < 2; ++c)
+                    sum.addFrom (c, 0, back.audio, c, 0, sum.getNumSamples());
+        }
+        // Within the rounding (and at 16 bits the dither) of three files.
+        EXPECT_LE (persisttest::largestDifference (sum, mix.audio), (depth == Depth::int16 ? 5.0f : 4.0f) * stepSize);
+        EXPECT_GT (peakOf (mix.audio), 0.05f);
+    }
+}
+
 TEST (Export, MultisampleMapsEveryVelocityAndKeyOnce)
 {
     OrrinthProcessor proc;
@@ -345,6 +388,37 @@ TEST (Export, ExistingFoldersFullDisksAndBadNamesNeverLoseAFile)
         }
         chmod (locked.getFullPathName().toRawUTF8(), 0700);
     }
+}
+
+// A multisample cancelled while its files are being written: the hidden folder goes, the
+// earlier folder it was to replace stays as it was, and the message says both.
+TEST (Export, ACancelledInstrumentLeavesTheEarlierFolderAsItWas)
+{
+    OrrinthProcessor proc;
+    placeStack (proc);
+    proc.setParamValue ("notemode", 1.0f);
+    testaudio::TempFolder tmp;
+    const auto folder = tmp.file ("kick instrument");
+    ASSERT_TRUE (folder.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("mine.txt").replaceWithText ("keep me"));
+
+    auto wide = ExportOptions();
+    wide.velocitySteps = 16;
+    wide.lowNote = 0;
+    wide.highNote = 127;
+    auto job = proc.startInstrumentExport (folder, true, wide);
+    // Past the first pass: the takes are being written into the hidden folder.
+    while (job->fraction() < 0.6f && ! job->isDone())
+        juce::Thread::sleep (1);
+    job->cancel();
+    while (! job->isDone())
+        juce::Thread::sleep (1);
+
+    EXPECT_EQ (job->result().status, KickExporter::Status::cancelled);
+    EXPECT_EQ (KickExporter::message (job->result()), "export cancelled: nothing was written, kick instrument is as it was");
+    EXPECT_EQ (filesIn (folder).size(), 1);
+    EXPECT_EQ (folder.getChildFile ("mine.txt").loadFileAsString(), "keep me");
+    EXPECT_EQ (tmp.dir.findChildFiles (juce::File::findFilesAndDirectories, false, ".*").size(), 0);
 }
 
 TEST (Export, NothingToExportIsSaidPlainly)

@@ -393,6 +393,40 @@ TEST (StandaloneApp, ASecondInstanceKeepsNothingAndSaysSo)
     EXPECT_TRUE (saved.containsKey ("windowX"));
 }
 
+// An instance that hangs as it quits (its device's server stopped) has written its recipe,
+// window place and device by then, and lets go of the settings: the next one keeps them.
+TEST (StandaloneApp, AnInstanceHangingAsItQuitsLeavesTheSettingsToTheNext)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
+
+    testaudio::TempFolder serverHome, home;
+    const auto server = uniqueServerName();
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+
+    Child first ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
+    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (first.pid).contains ("Orrinth"); }, 20.0));
+
+    kill (jackd.pid, SIGSTOP);
+    kill (first.pid, SIGTERM);
+    const auto written = Child::eventually ([&] {
+        juce::PropertiesFile saved (settingsFile (home.dir), {});
+        return saved.containsKey ("filterState") && saved.containsKey ("windowX") && saved.containsKey ("audioSetup");
+    }, 10.0);
+    EXPECT_TRUE (written) << settingsFile (home.dir).loadFileAsString();
+    EXPECT_TRUE (first.running()) << "the first instance did not hang, the test shows nothing";
+
+    Child second ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName());
+    EXPECT_TRUE (Child::eventually ([&] { return windowsOf (second.pid).contains ("Orrinth"); }, 20.0))
+        << windowsOf (second.pid).joinIntoString (", ");
+    kill (jackd.pid, SIGCONT);
+    first.stop (SIGKILL);
+    second.stop (SIGKILL);
+    jackd.stop (SIGTERM);
+}
+
 namespace
 {
 // The process's window as the window manager frames it, in the root window's coordinates: the

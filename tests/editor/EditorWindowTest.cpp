@@ -1,4 +1,5 @@
 #include "SlotTestSupport.h"
+#include "TempHome.h"
 #include "TestAudio.h"
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
@@ -438,6 +439,7 @@ TEST (EditorFormula, LoadAppliesAFormulaAndCountsTheMissingSamples)
 
 TEST (EditorFormula, DialogThatEndsAfterTheWindowClosedDoesNothing)
 {
+    const TempHome home; // no folder remembered by another test, no formulas folder yet
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
     const auto formulaFile = tmp.file ("Seven.kickformula");

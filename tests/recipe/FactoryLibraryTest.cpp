@@ -3,6 +3,7 @@
 // and leaves the live recipe alone.
 #include "FactoryFolder.h"
 #include "PersistenceTestSupport.h"
+#include "TempHome.h"
 #include "analysis/OnsetDetection.h"
 #include "analysis/PitchDetection.h"
 #include "library/FormulaLibrary.h"
@@ -75,22 +76,17 @@ TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
 // environment, nothing beside the test program): every factory formula is there.
 TEST (FactoryLibrary, TheUserInstallPutsTheFactoryWhereTheInstrumentLooks)
 {
-    testaudio::TempFolder home;
+    const TempHome home;
     juce::ChildProcess install;
-    ASSERT_TRUE (install.start (juce::StringArray { "env", "HOME=" + home.dir.getFullPathName(), "bash",
-                                                    ORRINTH_INSTALL_SCRIPT, ORRINTH_BUILD_ROOT }));
+    ASSERT_TRUE (install.start (juce::StringArray { "bash", ORRINTH_INSTALL_SCRIPT, ORRINTH_BUILD_ROOT }));
     const auto output = install.readAllProcessOutput();
     ASSERT_EQ (install.getExitCode(), 0u) << output;
-    EXPECT_TRUE (home.file (".vst3/Orrinth.vst3").isDirectory());
-    EXPECT_TRUE (home.file (".lv2/Orrinth.lv2").isDirectory());
+    EXPECT_TRUE (home.dir.getChildFile (".vst3/Orrinth.vst3").isDirectory());
+    EXPECT_TRUE (home.dir.getChildFile (".lv2/Orrinth.lv2").isDirectory());
 
-    const juce::String ownHome (std::getenv ("HOME"));
-    setenv ("HOME", home.dir.getFullPathName().toRawUTF8(), 1);
     const auto folder = library::factoryFolder();
     const auto installed = library::list (folder);
-    setenv ("HOME", ownHome.toRawUTF8(), 1);
-
-    EXPECT_EQ (folder.getFullPathName(), home.file (".local/share/orrinth/formulas").getFullPathName());
+    EXPECT_EQ (folder.getFullPathName(), home.dir.getChildFile (".local/share/orrinth/formulas").getFullPathName());
     EXPECT_TRUE (installed.problem.isEmpty()) << installed.problem;
     const auto built = library::list (factorytest::built);
     ASSERT_GE (built.entries.size(), 24u);

@@ -219,15 +219,15 @@ public:
         {
             window->pluginHolder->savePluginState();
             window->pluginHolder->saveAudioDeviceState();
-            auto* shared = settings.getUserSettings();
-            if (instance->owns())
+            if (auto* kept = window->pluginHolder->settings.get())
             {
-                shared->setValue ("windowX", window->getX());
-                shared->setValue ("windowY", window->getY());
+                kept->setValue ("windowX", window->getX());
+                kept->setValue ("windowY", window->getY());
             }
             writeSettings();
         }
-        instance->release();
+        if (instance != nullptr)
+            instance->release();
         window = nullptr;
         settings.getUserSettings()->setNeedsToBeSaved (false);
     }

@@ -38,12 +38,18 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
 {
     if (dynamic_cast<const juce::AudioParameterBool*> (&p) != nullptr)
     {
-        const auto t = text.toLowerCase();
-        if (t == "1" || t == "on" || t == "true")
-            return 1.0f;
-        if (t == "0" || t == "off" || t == "false")
-            return 0.0f;
-        fail (arg, "expected 0 or 1 (off or on)");
+        // What the listing shows of a toggle is taken back: its value as a number ("1.0"), its
+        // own text for either state ("REV", "FWD"), and on/off or true/false.
+        const auto t = text.trim();
+        for (const auto on : { false, true })
+            if (t.equalsIgnoreCase (p.getText (on ? 1.0f : 0.0f, 64))
+                || t.equalsIgnoreCase (on ? "on" : "off") || t.equalsIgnoreCase (on ? "true" : "false"))
+                return on ? 1.0f : 0.0f;
+        char* end = nullptr;
+        const auto number = std::strtod (t.toRawUTF8(), &end);
+        if (t.isNotEmpty() && *end == 0 && (number == 0.0 || number == 1.0))
+            return (float) number;
+        fail (arg, "expected 0 or 1 (off or on, or " + p.getText (0.0f, 64) + " or " + p.getText (1.0f, 64) + ")");
     }
 
     const auto v = parseNumber (text, arg);

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
-# The main job: installs what is missing, builds the plug-in and the command-line tool in Release,
-# installs the VST3 bundle into ~/.vst3 and the LV2 bundle into ~/.lv2, then cooks the demo kick
-# (resources/demo/Demo.kickformula) into the elixir folder and prints its path and analysis, so
-# the whole pipeline is heard working even on a machine without a display.
+# The main job: installs what is missing, builds the plug-in, the command-line tool and the
+# factory formulas in Release, installs the VST3 bundle into ~/.vst3, the LV2 bundle into ~/.lv2
+# and the factory into ~/.local/share/orrinth/formulas (scripts/install-user.sh), then cooks the
+# demo kick (resources/demo/Demo.kickformula) into the elixir folder and prints its path and
+# analysis, so the whole pipeline is heard working even on a machine without a display.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 "$root/scripts/install-deps.sh"
 build="$("$root/scripts/configure.sh" | tail -n 1)"
-cmake --build "$build" --target Orrinth_All orrinth-cli
+cmake --build "$build" --target Orrinth_All orrinth-cli orrinth-factory
 
 artefacts="$build/Orrinth_artefacts/Release"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2"
-rm -rf "$HOME/.vst3/Orrinth.vst3" "$HOME/.lv2/Orrinth.lv2"
-cp -r "$artefacts/VST3/Orrinth.vst3" "$HOME/.vst3/"
-cp -r "$artefacts/LV2/Orrinth.lv2" "$HOME/.lv2/"
+"$root/scripts/install-user.sh" "$build"
 
 echo
 echo "VST3:        $HOME/.vst3/Orrinth.vst3"
 echo "LV2:         $HOME/.lv2/Orrinth.lv2"
+echo "Factory:     $HOME/.local/share/orrinth/formulas"
 echo "Standalone:  $artefacts/Standalone/Orrinth"
 echo "orrinth-cli: $build/cli/orrinth-cli"
 

@@ -8,7 +8,10 @@
 #   scripts/tsan.sh                              ThreadSanitizer
 #   ORRINTH_SANITIZER=address scripts/tsan.sh    AddressSanitizer + UBSan instead, in build-asan/
 #   scripts/tsan.sh --gtest_filter='SampleSlots.*'   other tests, same build
+#   scripts/tsan.sh --gtest_filter='*'               the whole suite, in one process
 #
+# The window tests need a display: without one, a virtual one is started as scripts/test.sh
+# does (it must not reset when its last client leaves).
 # The first build compiles the framework again with the sanitizer (about ten minutes on two
 # cores). Exits non-zero when the sanitizer reports anything.
 set -euo pipefail
@@ -20,4 +23,8 @@ sanitized_build "${ORRINTH_SANITIZER:-thread}"
 
 filter="--gtest_filter=*Concurrency*"
 [ $# -gt 0 ] && filter=""
-"$sanitized_dir/tests/orrinth-tests" $filter "$@"
+display=()
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    display=(xvfb-run -a -s "-screen 0 1280x1024x24 -noreset")
+fi
+"${display[@]}" "$sanitized_dir/tests/orrinth-tests" $filter "$@"

@@ -9,6 +9,25 @@ std::optional<CandidatePreview::Trial> CandidatePreview::end() noexcept
     return finished;
 }
 
+void CandidatePreview::noteSettingsOnTrial (const std::function<float (int)>& valueNow)
+{
+    if (! trial)
+        return;
+    trial->settingsOnTrial = trial->settingsBefore;
+    for (auto& s : trial->settingsOnTrial)
+        s.normalised = valueNow (s.index);
+}
+
+std::vector<std::pair<int, float>> CandidatePreview::changedSinceTrial (const std::function<float (int)>& valueNow) const
+{
+    std::vector<std::pair<int, float>> changed;
+    if (trial)
+        for (const auto& s : trial->settingsOnTrial)
+            if (const auto now = valueNow (s.index); now != s.normalised)
+                changed.emplace_back (s.index, now);
+    return changed;
+}
+
 void CandidatePreview::forgetSettingsWhere (const std::function<bool (const Setting&)>& unchanged)
 {
     if (trial)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // A candidate sounding in one slot while the producer browses: the file on trial, and the slot
@@ -32,13 +33,22 @@ public:
 
         SlotSnapshot slotBefore;
         std::vector<Setting> settingsBefore;
+        // Every setting of the slot as the trial itself left it, placed and fitted: what differs
+        // from these later is the producer's own hand on the candidate.
+        std::vector<Setting> settingsOnTrial;
     };
 
     bool isActive() const noexcept { return trial.has_value(); }
     const Trial* current() const noexcept { return trial ? &*trial : nullptr; }
     void begin (Trial t) { trial = std::move (t); }
+    // Notes every setting of settingsBefore as the trial has left it, `valueNow` giving a
+    // setting's normalised value by its index; before the unchanged ones are forgotten.
+    void noteSettingsOnTrial (const std::function<float (int index)>& valueNow);
     // Drops the settings the trial turned out not to change (so putting back leaves them be).
     void forgetSettingsWhere (const std::function<bool (const Setting&)>& unchanged);
+    // The settings the producer has changed since the trial left them: each one's index and
+    // normalised value now.
+    std::vector<std::pair<int, float>> changedSinceTrial (const std::function<float (int index)>& valueNow) const;
     // Hands back what must be put back, and forgets the trial.
     std::optional<Trial> end() noexcept;
 

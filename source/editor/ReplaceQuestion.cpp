@@ -1,7 +1,16 @@
 #include "editor/ReplaceQuestion.h"
 
+#include "editor/FocusMarks.h"
+
 ReplaceQuestion::ReplaceQuestion() = default;
 ReplaceQuestion::~ReplaceQuestion() = default;
+
+bool ReplaceQuestion::KeyboardUse::keyStateChanged (bool isKeyDown, juce::Component*)
+{
+    if (isKeyDown)
+        focusmarks::keyboardUsed();
+    return false;
+}
 
 bool ReplaceQuestion::isNeeded (const juce::File& chosen, const juce::File& target)
 {
@@ -25,6 +34,13 @@ void ReplaceQuestion::ask (juce::Component& owner, const juce::File& target, std
     // click or its own key.
     window->addButton ("REPLACE", replaceResult, juce::KeyPress ('r'));
     window->addButton ("CANCEL", 0, juce::KeyPress (juce::KeyPress::returnKey), juce::KeyPress (juce::KeyPress::escapeKey));
+    // The buttons take the focus themselves, and a focused button takes Return as its own click:
+    // the keeping one comes first in the focus order, so it holds the focus as the question
+    // opens, and Tab goes on to REPLACE.
+    for (auto* child : window->getChildren())
+        if (auto* button = dynamic_cast<juce::Button*> (child))
+            button->setExplicitFocusOrder (button->getName() == "CANCEL" ? 1 : 2);
+    window->addKeyListener (&keyboardUse);
 
     // The owner holds this object, so while the owner lives, so does the window; once it is
     // gone the framework still calls back (with 0), and that call must do nothing.

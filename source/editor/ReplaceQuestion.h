@@ -32,6 +32,15 @@ public:
     static constexpr int replaceResult = 1;
 
 private:
+    // A key in the question counts as keyboard use, as one in the editor does: the focused
+    // answer shows its mark from then on.
+    struct KeyboardUse : juce::KeyListener
+    {
+        bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+        bool keyStateChanged (bool isKeyDown, juce::Component*) override;
+    };
+
+    KeyboardUse keyboardUse;
     std::unique_ptr<juce::AlertWindow> window;
 
     JUCE_DECLARE_NON_COPYABLE (ReplaceQuestion)

@@ -43,6 +43,7 @@ bool OrrinthProcessor::previewCandidate (int slot, const juce::File& file, bool 
     }
 
     const auto& all = getParameters();
+    trial.noteSettingsOnTrial ([&all] (int index) { return all[index]->getValue(); });
     trial.forgetSettingsWhere ([&all] (const CandidatePreview::Setting& s) { return all[s.index]->getValue() == s.normalised; });
     shareSettings();
     player.setTrialGain (slot, previewGain);
@@ -96,13 +97,22 @@ bool OrrinthProcessor::keepCandidate()
     const auto slot = current->slot;
     const auto file = current->file;
     const auto align = current->align, phase = current->phase;
+    const auto& all = getParameters();
+    const auto ownHand = trial.changedSinceTrial ([&all] (int index) { return all[index]->getValue(); });
     endCandidate();
 
-    // From the slot as it was, the very road a load and the two tools take.
+    // From the slot as it was, the very road a load and the two tools take; then what the
+    // producer moved on the candidate meanwhile, so that what was heard last is what is kept.
     const Action action (*this, juce::String ("load ") + slotSpecs[(size_t) slot].name);
     if (! placeSample (slot, file))
         return false;
     fitSlot (slot, align, phase);
+    for (const auto& [index, value] : ownHand)
+    {
+        all[index]->beginChangeGesture();
+        all[index]->setValueNotifyingHost (value);
+        all[index]->endChangeGesture();
+    }
     updatePhaseStatus();
     sendChangeMessage();
     return true;

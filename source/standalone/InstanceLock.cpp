@@ -18,6 +18,12 @@ InstanceLock::InstanceLock (const juce::File& lockFile)
 
 InstanceLock::~InstanceLock()
 {
+    release();
+}
+
+void InstanceLock::release()
+{
     if (handle >= 0)
         close (handle);
+    handle = -1;
 }

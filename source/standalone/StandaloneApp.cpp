@@ -212,13 +212,24 @@ public:
         // Saved here too, so that Ctrl+C in a terminal or a session manager's quit keeps the recipe
         // just as the close button does; and written at once, before the window and the audio
         // device go: closing a device whose server is gone can hang, and the session with it.
+        // The window's place and the device are what the framework writes as they go; taken here
+        // instead, the settings are whole on disk and left to the next instance before anything
+        // can hang, and nothing the closing writes afterwards reaches the file.
         if (window != nullptr)
         {
             window->pluginHolder->savePluginState();
+            window->pluginHolder->saveAudioDeviceState();
+            if (auto* kept = window->pluginHolder->settings.get())
+            {
+                kept->setValue ("windowX", window->getX());
+                kept->setValue ("windowY", window->getY());
+            }
             writeSettings();
         }
+        if (instance != nullptr)
+            instance->release();
         window = nullptr;
-        writeSettings(); // the window's place
+        settings.getUserSettings()->setNeedsToBeSaved (false);
     }
     void systemRequestedQuit() override
     {

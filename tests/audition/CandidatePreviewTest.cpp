@@ -112,6 +112,34 @@ TEST (CandidatePreview, KeepIsALoadAndTheToolsOnThatSlotAsOneStep)
     EXPECT_FLOAT_EQ (slottest::valueOf (kept.p, "strt2"), 12.0f);
 }
 
+// The producer's own hand on the candidate during the trial (its offset, polarity and trims
+// moved after the fit) is kept with it: KEEP keeps what was heard last.
+TEST (CandidatePreview, KeepKeepsWhatTheProducerChangedOnTheCandidate)
+{
+    testaudio::TempFolder tmp;
+    Stack s (tmp);
+    ASSERT_TRUE (s.p.previewCandidate (2, lateKick (tmp, "keeper.wav", 65.0), true, true));
+    const auto fitted = slottest::valueOf (s.p, "off2");
+    const struct { const char* id; float value; } own[] {
+        { "off2", fitted + 1.5f }, { "pol2", slottest::valueOf (s.p, "pol2") > 0.5f ? 0.0f : 1.0f },
+        { "strt2", 4.0f }, { "end2", 80.0f },
+    };
+    for (const auto& o : own)
+        slottest::turn (s.p, o.id, { o.value });
+    const auto heard = s.values();
+    const auto heardHit = s.hit();
+
+    ASSERT_TRUE (s.p.keepCandidate());
+    for (const auto& o : own)
+        EXPECT_FLOAT_EQ (slottest::valueOf (s.p, o.id), o.value) << o.id;
+    EXPECT_EQ (s.values(), heard) << "what was heard is what is kept";
+    EXPECT_TRUE (sameAudio (s.hit(), heardHit));
+    EXPECT_EQ (s.p.history().undoName(), "load SPARK");
+    ASSERT_TRUE (s.p.undo());
+    EXPECT_EQ (s.p.slots().getSlotSampleName (2), "layer2");
+    EXPECT_FLOAT_EQ (slottest::valueOf (s.p, "strt2"), 12.0f);
+}
+
 TEST (CandidatePreview, NoSaveAndNoStepHoldsTheCandidate)
 {
     testaudio::TempFolder tmp;

@@ -49,6 +49,31 @@ TEST (Cli, ParamsJsonListsAllParametersInHostOrderAndAppliesTheRecipe)
     EXPECT_FALSE ((bool) findParam (list, "strt0")["automatable"]);
 }
 
+// A toggle takes what its own listing shows: the value as a number ("1.0"), its text ("REV",
+// "FWD") and on/off, in any case.
+TEST (Cli, ATogglesSetTakesTheNumbersAndWordsItsListingShows)
+{
+    struct Case { const char* set; const char* id; double value; };
+    const Case cases[] {
+        { "mute0=1.0", "mute0", 1.0 }, { "mute0=0.0", "mute0", 0.0 }, { "pol2=1.00", "pol2", 1.0 },
+        { "pol2=on", "pol2", 1.0 },    { "mute0=OFF", "mute0", 0.0 }, { "rev1=REV", "rev1", 1.0 },
+        { "rev1=fwd", "rev1", 0.0 },   { "gate=On", "gate", 1.0 },    { "mute0=1", "mute0", 1.0 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.set);
+        const auto list = paramsJson ({ "--set", c.id + juce::String ("=") + (c.value > 0.5 ? "0" : "1"), "--set", c.set });
+        ASSERT_TRUE (list.isArray());
+        EXPECT_EQ ((double) findParam (list, c.id)["value"], c.value);
+    }
+    for (const auto* bad : { "mute0=0.5", "mute0=2.0", "rev1=sideways" })
+    {
+        const auto r = runCli ({ "params", "--set", bad });
+        EXPECT_NE (r.code, 0) << bad;
+        EXPECT_NE (r.err.find (bad), std::string::npos) << r.err;
+    }
+}
+
 TEST (Cli, BadArgumentsGiveOneLineNamingTheArgument)
 {
     struct Case { juce::StringArray args; const char* mentions; };

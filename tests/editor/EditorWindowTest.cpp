@@ -3,6 +3,7 @@
 #include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "TempHome.h"
 #include "TestAudio.h"
 #include "editor/EditorScale.h"
 #include "editor/FormulaDialogs.h"
@@ -445,6 +446,7 @@ TEST (EditorFormula, LoadAppliesAFormulaAndCountsTheMissingSamples)
 
 TEST (EditorFormula, DialogThatEndsAfterTheWindowClosedDoesNothing)
 {
+    const TempHome home; // no folder remembered by another test, no formulas folder yet
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
     const auto formulaFile = tmp.file ("Seven.kickformula");

@@ -4,6 +4,7 @@
 #include "MessagePump.h"
 #include "PersistenceTestSupport.h"
 #include "StripTestSupport.h"
+#include "TempHome.h"
 #include "editor/OrrinthEditor.h"
 #include "persistence/DialogFolders.h"
 #include "persistence/FormulaFlow.h"
@@ -103,6 +104,7 @@ TEST (GeneratePanel, PreviewsEachChangeAndGeneratesOneStep)
 // touching the recipe; Return loads it as one step; a broken file is greyed and never loads.
 TEST (FormulaList, PlaysOnClickAndLoadsOnReturn)
 {
+    const TempHome home; // the folder it has the dialogs remember is this test's alone
     const FactoryAt at (factorytest::built);
     testaudio::TempFolder tmp;
     const auto userFolder = tmp.file ("My Formulas");

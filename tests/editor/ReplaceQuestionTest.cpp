@@ -1,12 +1,15 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
+#include "editor/FocusMarks.h"
 #include "editor/FormulaDialogs.h"
 #include "editor/OrrinthEditor.h"
 #include "editor/ResultPage.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 // SAVE FORMULA and SAVE WAV force their extension after the save dialog has judged the typed
 // name; when the forced name already exists they ask, in a real alert window, before replacing
@@ -35,7 +38,9 @@ bool replaces (Answer a) { return a == Answer::replace || a == Answer::replaceKe
 
 const juce::String older ("an older file the user never chose");
 
-// Answers the open question as the user would: a click on its button, or the window closing.
+// Answers the open question as the user would: a click on its button, or the window closing;
+// its keys go straight to the question's window here, whatever holds the focus (the test of
+// Return where the focus is comes last).
 template <typename CloseWindow>
 void answer (ReplaceQuestion& question, Answer a, CloseWindow&& closeWindow)
 {
@@ -118,4 +123,75 @@ TEST (ReplaceQuestion, SaveWavAsksBeforeItsForcedNameReplacesAFile)
                                                        : juce::StringArray ("nothing saved: mine.wav is kept as it was");
         EXPECT_EQ (messages, expected);
     }
+}
+
+// Return as the keyboard gives it: the question shown in a window on the display, over an
+// editor on screen, the key handed to whatever holds the focus then, through its window's peer.
+// Both dialogs keep the file, and the status line says so.
+TEST (ReplaceQuestion, ReturnToTheFocusedAnswerKeepsTheFile)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+    ASSERT_TRUE (proc.cook());
+    const auto formula = tmp.file ("Kick.kickformula"), wav = tmp.file ("mine.wav");
+
+    struct Dialog
+    {
+        const char* name;
+        juce::File target;
+        std::function<void (OrrinthEditor&)> save;
+        std::function<ReplaceQuestion& (OrrinthEditor&)> question;
+    };
+    const Dialog dialogs[] {
+        { "SAVE FORMULA", formula, [&] (OrrinthEditor& e) { formuladialogs::saveChosen (&e.getContent(), tmp.file ("Kick.v2")); },
+          [] (OrrinthEditor& e) -> ReplaceQuestion& { return e.getContent().getReplaceQuestion(); } },
+        { "SAVE WAV", wav, [&] (OrrinthEditor& e) { ResultPage::saveDialogReturned (&e.getContent().getResultPage(), tmp.file ("mine.aif")); },
+          [] (OrrinthEditor& e) -> ReplaceQuestion& { return e.getContent().getResultPage().getReplaceQuestion(); } },
+    };
+    for (const auto& d : dialogs)
+    {
+        SCOPED_TRACE (d.name);
+        ASSERT_TRUE (d.target.replaceWithText (older));
+        OrrinthEditor editor (proc);
+        editor.addToDesktop (0);
+        editor.setVisible (true);
+        editor.toFront (true);
+        pumpMessages (100);
+
+        d.save (editor);
+        auto* window = d.question (editor).getWindow();
+        ASSERT_NE (window, nullptr);
+        pumpMessages (200);
+        ASSERT_TRUE (window->isShowing());
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (focused, nullptr);
+        ASSERT_TRUE (window == focused || window->isParentOf (focused)) << "the question does not hold the focus";
+        EXPECT_EQ (focused->getTitle().isNotEmpty() ? focused->getTitle() : focused->getName(), "CANCEL");
+
+        ASSERT_NE (focused->getPeer(), nullptr);
+        auto& peer = *focused->getPeer();
+        const auto press = [&peer] (const juce::KeyPress& key) {
+            peer.handleKeyUpOrDown (true);
+            peer.handleKeyPress (key);
+            peer.handleKeyUpOrDown (false);
+        };
+        // Tab shows where the focus is: on REPLACE, marked; Shift+Tab brings it back.
+        focusmarks::mouseUsed();
+        press (juce::KeyPress (juce::KeyPress::tabKey));
+        auto* other = juce::Component::getCurrentlyFocusedComponent();
+        ASSERT_NE (other, nullptr);
+        EXPECT_EQ (other->getName(), "REPLACE");
+        EXPECT_TRUE (focusmarks::showFor (*other));
+        press (juce::KeyPress (juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0));
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), focused);
+
+        press (juce::KeyPress (juce::KeyPress::returnKey));
+        pumpMessages (100);
+
+        EXPECT_EQ (d.question (editor).getWindow(), nullptr) << "Return left the question open";
+        EXPECT_EQ (d.target.loadFileAsString(), older) << "Return replaced the file";
+        EXPECT_EQ (editor.getContent().getStatusLine().getText(), "nothing saved: " + d.target.getFileName() + " is kept as it was");
+    }
+    focusmarks::mouseUsed(); // the marks' one state is the process's: the next test starts without
 }

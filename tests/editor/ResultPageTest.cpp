@@ -8,6 +8,7 @@
 #include "persistence/Folders.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "TempHome.h"
 #include "editor/ResultPage.h"
 #include "editor/ThemePalette.h"
 
@@ -393,6 +394,7 @@ TEST (ResultPage, AClosedDialogHasTheWindowDrawnAgain)
 
 TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
 {
+    const TempHome home; // the options it keeps are this test's alone
     Cooked cooked;
     const auto first = cooked.elixir();
     ShownPage shown (cooked.proc);

@@ -231,6 +231,12 @@ TEST (SlotStripClicks, TheXClearsWhatIsThereAndOtherwiseTheBoxBrowses)
         striptest::click (strip, strip.getWaveArea().getCentre(), button);
         EXPECT_EQ (kept.slots().getSlotSampleName (0), "kick");
         EXPECT_TRUE (strip.launched.empty());
+        // A right click in the box opens the strip's menu, modal until it is dismissed: left
+        // open, it would take every click of the tests after this one.
+        if (button == juce::ModifierKeys::rightButtonModifier)
+            EXPECT_GE (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
     }
 
     // A release outside the box is not a click on it.

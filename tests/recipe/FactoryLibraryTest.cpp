@@ -3,6 +3,7 @@
 // and leaves the live recipe alone.
 #include "FactoryFolder.h"
 #include "PersistenceTestSupport.h"
+#include "TempHome.h"
 #include "analysis/OnsetDetection.h"
 #include "analysis/PitchDetection.h"
 #include "library/FormulaLibrary.h"
@@ -68,6 +69,33 @@ TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
         EXPECT_NEAR (audio.getMagnitude (0, n), 0.95f, 0.001f) << "peak";
     }
     EXPECT_GE (styles.size(), 8u);
+}
+
+// The first run of a new user: the build's install step into an empty home, then the formula
+// list as the installed plug-in and the build's programs find it (nothing named by the
+// environment, nothing beside the test program): every factory formula is there.
+TEST (FactoryLibrary, TheUserInstallPutsTheFactoryWhereTheInstrumentLooks)
+{
+    const TempHome home;
+    juce::ChildProcess install;
+    ASSERT_TRUE (install.start (juce::StringArray { "bash", ORRINTH_INSTALL_SCRIPT, ORRINTH_BUILD_ROOT }));
+    const auto output = install.readAllProcessOutput();
+    ASSERT_EQ (install.getExitCode(), 0u) << output;
+    EXPECT_TRUE (home.dir.getChildFile (".vst3/Orrinth.vst3").isDirectory());
+    EXPECT_TRUE (home.dir.getChildFile (".lv2/Orrinth.lv2").isDirectory());
+
+    const auto folder = library::factoryFolder();
+    const auto installed = library::list (folder);
+    EXPECT_EQ (folder.getFullPathName(), home.dir.getChildFile (".local/share/orrinth/formulas").getFullPathName());
+    EXPECT_TRUE (installed.problem.isEmpty()) << installed.problem;
+    const auto built = library::list (factorytest::built);
+    ASSERT_GE (built.entries.size(), 24u);
+    ASSERT_EQ (installed.entries.size(), built.entries.size());
+    for (size_t i = 0; i < built.entries.size(); ++i)
+    {
+        EXPECT_EQ (installed.entries[i].style + "/" + installed.entries[i].name, built.entries[i].style + "/" + built.entries[i].name);
+        EXPECT_TRUE (installed.entries[i].loads()) << installed.entries[i].problem;
+    }
 }
 
 // A missing factory folder and a user folder holding broken files: the lists say so, each

@@ -336,33 +336,90 @@ TEST (StandaloneApp, RestoresTheRecipeItHadWhenClosedWithMissingSamplesMissing)
     EXPECT_NEAR (tune->convertFrom0to1 (tune->getValue()), -3.5f, 1e-3f);
 }
 
+namespace
+{
+// A Standalone on a JACK server of its own, asked to quit (SIGTERM) once the server has stopped
+// answering: closing its device then hangs, as at a logout that killed the server. The server
+// answers again, and both end, when this goes.
+struct QuitOnAStoppedServer
+{
+    QuitOnAStoppedServer()
+    {
+        jackd.emplace (juce::StringArray { "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" },
+                       serverHome.dir, server);
+        if (! Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0))
+            return;
+        app.emplace (juce::StringArray { ORRINTH_STANDALONE_BINARY }, home.dir, server);
+        started = Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0)
+                  && Child::eventually ([&] { return windowsOf (app->pid).contains ("Orrinth"); }, 20.0);
+        if (! started)
+            return;
+        kill (jackd->pid, SIGSTOP);
+        kill (app->pid, SIGTERM);
+    }
+
+    ~QuitOnAStoppedServer()
+    {
+        kill (jackd->pid, SIGCONT);
+        if (app)
+            app->stop (SIGKILL);
+        jackd->stop (SIGTERM);
+    }
+
+    // Whether the settings file holds every key, within `seconds`.
+    bool eventuallyWritten (const juce::StringArray& keys, double seconds) const
+    {
+        return Child::eventually ([&] {
+            juce::PropertiesFile saved (settingsFile (home.dir), {});
+            for (const auto& key : keys)
+                if (! saved.containsKey (key))
+                    return false;
+            return true;
+        }, seconds);
+    }
+
+    testaudio::TempFolder serverHome, home;
+    const juce::String server = uniqueServerName();
+    std::optional<Child> jackd, app;
+    bool started = false;
+};
+
+bool haveJackd()
+{
+    return juce::File ("/usr/bin/jackd").existsAsFile();
+}
+} // namespace
+
 // Quitting writes the recipe before the audio device goes: closing a device whose JACK server
 // has stopped answering hangs (as at a logout that killed it), and the session must be on disk
 // by then.
 TEST (StandaloneApp, WritesItsRecipeBeforeItsDeviceCloses)
 {
-    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+    if (! haveDisplayAndBinary() || ! haveJackd())
         GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
 
-    testaudio::TempFolder serverHome, home;
-    const auto server = uniqueServerName();
-    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
-    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+    QuitOnAStoppedServer quit;
+    ASSERT_TRUE (quit.started);
+    EXPECT_TRUE (quit.eventuallyWritten ({ "filterState" }, 5.0)) << "the recipe was not on disk while the device was closing";
+}
 
-    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
-    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
-    ASSERT_TRUE (Child::eventually ([&] { return windowsOf (app.pid).contains ("Orrinth"); }, 20.0));
+// An instance that hangs as it quits has written its recipe, window place and device by then,
+// and lets go of the settings: the next one keeps them.
+TEST (StandaloneApp, AnInstanceHangingAsItQuitsLeavesTheSettingsToTheNext)
+{
+    if (! haveDisplayAndBinary() || ! haveJackd())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
 
-    kill (jackd.pid, SIGSTOP);
-    kill (app.pid, SIGTERM);
-    const auto written = Child::eventually ([&] {
-        juce::PropertiesFile saved (settingsFile (home.dir), {});
-        return saved.containsKey ("filterState");
-    }, 5.0);
-    kill (jackd.pid, SIGCONT);
-    EXPECT_TRUE (written) << "the recipe was not on disk while the device was closing";
-    app.stop (SIGKILL);
-    jackd.stop (SIGTERM);
+    QuitOnAStoppedServer quit;
+    ASSERT_TRUE (quit.started);
+    EXPECT_TRUE (quit.eventuallyWritten ({ "filterState", "windowX", "audioSetup" }, 10.0))
+        << settingsFile (quit.home.dir).loadFileAsString();
+    EXPECT_TRUE (quit.app->running()) << "the first instance did not hang, the test shows nothing";
+
+    Child second ({ ORRINTH_STANDALONE_BINARY }, quit.home.dir, uniqueServerName());
+    EXPECT_TRUE (Child::eventually ([&] { return windowsOf (second.pid).contains ("Orrinth"); }, 20.0))
+        << windowsOf (second.pid).joinIntoString (", ");
+    second.stop (SIGKILL);
 }
 
 // The first instance keeps the settings file; a second one running beside it says so, keeps

@@ -442,6 +442,9 @@ void SampleBrowser::showFavourites()
 void SampleBrowser::showFiles (const juce::Array<juce::File>& files)
 {
     analyser.cancelQueued();
+    // The shown order indexes the rows: it goes with them, so nothing reads a row of the
+    // folder before (the list's selection is still on one until the rows are arranged again).
+    shown.clear();
     rows.clear();
     rowOfPath.clear();
     rows.reserve ((size_t) files.size());

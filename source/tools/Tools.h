@@ -44,6 +44,9 @@ int onsetReference (const RecipeView&);
 float onsetAlignedOffset (const RecipeView&, int slot, double referenceTimeMs);
 // nullopt when no layer is audible: nothing to fit against, and nothing happens.
 std::optional<ToolEdits> fixPhase (const RecipeView&);
+// Whether the stack stands as the alignment tools leave it: two layers or more loaded, and
+// AUTO-ALIGN or FIX PHASE would move none of them.
+bool stackIsAligned (const RecipeView&);
 ToolEdits carve (const RecipeView&);
 // Draws from the given generator, so a seeded one gives a reproducible roll.
 ToolEdits transmute (const RecipeView&, juce::Random&);

@@ -51,6 +51,8 @@ std::optional<ToolEdits> fixPhase (const RecipeView& recipe)
         return std::nullopt;
 
     const auto reference = onsetReference (recipe);
+    if (reference < 0)
+        return edits;
     auto referenceTime = layers.onsetTimeMs (reference);
     const auto moved = slotParamId (SlotKey::off, reference);
     for (const auto& e : edits)

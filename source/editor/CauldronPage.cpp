@@ -41,7 +41,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
         { keyBox, "key", "The key MATCH TUNE tunes to" },
         { matchTuneButton, nullptr, "Tunes every pitched layer to the nearest octave of the key's root; locked settings stay" },
         { autoAlignButton, nullptr, "Lines up every layer's onset with the reference layer's; locked settings stay" },
-        { fixPhaseButton, nullptr, "Shifts and flips layers for the strongest combined low end; locked settings stay" },
+        { fixPhaseButton, nullptr, "Shifts and flips the layers with low end for the strongest combined low end and lines the others up by their onsets; locked settings stay" },
         { carveButton, nullptr, "Gives each layer its own band with its high- and low-pass filters; locked settings stay" },
         { transmuteButton, nullptr, "Rolls new random settings for every loaded layer; locked settings stay" },
         { browseButton, "browse samples", "Browses samples for the layer last loaded or browsed, hearing each in the stack" },

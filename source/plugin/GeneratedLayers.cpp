@@ -33,9 +33,17 @@ bool OrrinthProcessor::generateLayer (int slot, const generate::Settings& settin
     if (! juce::isPositiveAndBelow (slot, numSlots))
         return false;
     const Action action (*this, juce::String ("generate ") + slotSpecs[(size_t) slot].name);
+    // Read before the new layer lands: an aligned stack takes it in as KEEP takes a candidate.
+    const auto aligned = tools::stackIsAligned (recipeView());
     if (! generate::installInto (bank, slot, settings, persistence::generatedFolder()))
         return false;
     untrim (slot); // the bank has told the phase line and the editor of the new layer
+    if (aligned)
+    {
+        fitSlot (slot, true, true);
+        updatePhaseStatus();
+        sendChangeMessage();
+    }
     return true;
 }
 

@@ -6,26 +6,38 @@
 // its body defines where the kick lands, otherwise the first loaded slot.
 namespace tools
 {
-std::optional<ToolEdits> autoAlign (const RecipeView& recipe)
+int onsetReference (const RecipeView& recipe)
+{
+    const auto& bank = recipe.layers.slots();
+    if (bank.holdsSample (1))
+        return 1;
+    for (int slot = 0; slot < recipe.activeSlots; ++slot)
+        if (bank.holdsSample (slot))
+            return slot;
+    return -1;
+}
+
+float onsetAlignedOffset (const RecipeView& recipe, int slot, double referenceTimeMs)
 {
     const auto& layers = recipe.layers;
-    const auto& bank = layers.slots();
-    const auto active = recipe.activeSlots;
-    int reference = bank.holdsSample (1) ? 1 : -1;
-    for (int slot = 0; slot < active && reference < 0; ++slot)
-        if (bank.holdsSample (slot))
-            reference = slot;
+    const auto shifted = (double) layers.params().get (SlotKey::off, slot) + (referenceTimeMs - layers.onsetTimeMs (slot));
+    return (float) juce::jlimit (-1000.0, 1000.0, shifted);
+}
+
+std::optional<ToolEdits> autoAlign (const RecipeView& recipe)
+{
+    const auto& bank = recipe.layers.slots();
+    const auto reference = onsetReference (recipe);
     if (reference < 0)
         return std::nullopt;
 
-    const auto referenceTime = layers.onsetTimeMs (reference);
+    const auto referenceTime = recipe.layers.onsetTimeMs (reference);
     ToolEdits edits;
-    for (int slot = 0; slot < active; ++slot)
+    for (int slot = 0; slot < recipe.activeSlots; ++slot)
     {
         if (slot == reference || ! bank.holdsSample (slot) || recipe.locks.isLocked (SlotKey::off, slot))
             continue;
-        const auto shifted = (double) layers.params().get (SlotKey::off, slot) + (referenceTime - layers.onsetTimeMs (slot));
-        edits.push_back ({ slotParamId (SlotKey::off, slot), (float) juce::jlimit (-1000.0, 1000.0, shifted) });
+        edits.push_back ({ slotParamId (SlotKey::off, slot), onsetAlignedOffset (recipe, slot, referenceTime) });
     }
     return edits;
 }

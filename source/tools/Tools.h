@@ -37,8 +37,16 @@ int lengthRulingSlot (const RecipeView&);
 ToolEdits matchTuneToRoot (const RecipeView&, int root);
 // nullopt when no slot holds a sample: nothing to align to, and nothing happens.
 std::optional<ToolEdits> autoAlign (const RecipeView&);
+// The layer every onset is lined up with: the Core when it holds a sample, else the first
+// loaded slot; -1 when none is.
+int onsetReference (const RecipeView&);
+// The time offset that puts the slot's onset at `referenceTimeMs`, within the offset's range.
+float onsetAlignedOffset (const RecipeView&, int slot, double referenceTimeMs);
 // nullopt when no layer is audible: nothing to fit against, and nothing happens.
 std::optional<ToolEdits> fixPhase (const RecipeView&);
+// Whether the stack stands as the alignment tools leave it: two layers or more loaded, and
+// AUTO-ALIGN or FIX PHASE would move none of them.
+bool stackIsAligned (const RecipeView&);
 ToolEdits carve (const RecipeView&);
 // Draws from the given generator, so a seeded one gives a reproducible roll.
 ToolEdits transmute (const RecipeView&, juce::Random&);

@@ -42,6 +42,9 @@ struct Command
 {
     const char* fixture;
     juce::StringArray args;
+    // The output now departs from 1.2.0's on purpose and is recorded in departures/from-NAME
+    // (the fixtures' README says why); 1.2.0's own stays beside it.
+    bool departs = false;
 };
 
 std::vector<Command> commands()
@@ -51,7 +54,7 @@ std::vector<Command> commands()
         { "analyze.json", { "analyze", "--json" } },
         { "match-tune.json", { "tool", "match-tune", "F", "--json" } },
         { "auto-align.json", { "tool", "auto-align", "--json" } },
-        { "fix-phase.json", { "tool", "fix-phase", "--json" } },
+        { "fix-phase.json", { "tool", "fix-phase", "--json" }, true }, // a click is lined up by its onset, not flipped
         { "carve.json", { "tool", "carve", "--json" } },
         { "cook.json", { "cook", "--rate", "48000", "-o", "~/cook.wav", "--json" } },
     };
@@ -165,7 +168,8 @@ TEST_P (Compatibility, LoadsAndRendersAsVersion120Did)
         const auto r = runCli (args);
         ASSERT_EQ (r.code, 0) << r.err;
 
-        const auto want = expected.getChildFile (command.fixture);
+        const auto recorded = command.departs ? compatFolder.getChildFile ("departures").getChildFile (expected.getFileName()) : expected;
+        const auto want = recorded.getChildFile (command.fixture);
         ASSERT_TRUE (want.existsAsFile()) << want.getFullPathName();
         auto out = normalised (r.out);
         if (juce::String (command.fixture) == "params.json")

@@ -4,7 +4,9 @@
 #include "CliRunner.h"
 #include "RecipeOptions.h"
 #include "MessagePump.h"
+#include "SlotTestSupport.h"
 #include "editor/ExportPanel.h"
+#include "editor/PlayPanel.h"
 #include "params/NoteNames.h"
 #include "plugin/PluginProcessor.h"
 
@@ -78,6 +80,30 @@ TEST (NoteNames, WaveformBoxAndRootName55HzAlike)
         EXPECT_EQ (rootTyped (proc, text), value) << text;
     // What is no note leaves ROOT at its default rather than at the lowest note.
     EXPECT_EQ (rootTyped (proc, "loud"), 36.0f);
+}
+
+// ROOT's value box in PLAY takes a name typed into it, and shows the note by name.
+TEST (NoteNames, RootValueBoxTakesTypedNames)
+{
+    OrrinthProcessor proc;
+    PlayPanel panel (proc);
+    panel.setVisible (true);
+    panel.addToDesktop (0);
+    auto& knob = panel.getKnob (PlayPanel::root);
+    juce::Label* box = nullptr;
+    for (auto* child : knob.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (box->getText(), "C1");
+
+    for (const auto& [typed, note] : { std::pair { "A1", 45.0f }, { "eb-1", 15.0f }, { "60", 60.0f } })
+    {
+        box->setText (typed, juce::sendNotificationSync);
+        pumpMessages (10);
+        EXPECT_EQ (slottest::valueOf (proc, "root"), note) << typed;
+        EXPECT_EQ (box->getText(), notenames::nameOf ((int) note)) << typed;
+    }
 }
 
 // The export panel's note range takes a typed name (or number) as well as a pick from the list.

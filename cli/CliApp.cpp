@@ -110,8 +110,9 @@ Commands:
                      seal the recipe and the active slots' audio into a formula file (the
                      extension is forced to .kickformula), then show what it holds
   formula show FILE.kickformula [--json]
-                     what a formula holds, without applying it: slot count, elixir count, locks,
-                     parameters that differ from their defaults, each slot's path and stored audio
+                     what a formula holds, without applying it: slot count, elixir count, key,
+                     locks, parameters that differ from their defaults, each slot's path and
+                     stored audio
   state save -o FILE the host state blob of the recipe (paths, never audio), for --state
   demo-layers -o FOLDER [--rate R]
                      synthesise the demo kick's three layers (Sub Drop, Body Thump, Click Tick)

@@ -1,6 +1,7 @@
 // The key MATCH TUNE tunes to and the browser's fit ranks by belongs to the recipe: it comes
 // back with the host state and a formula, and takes part in undo and A/B like the rest. A
 // recipe saved before it was kept has no key chosen, as a fresh recipe has.
+#include "CliRunner.h"
 #include "MessagePump.h"
 #include "TestAudio.h"
 #include "editor/OrrinthEditor.h"
@@ -62,6 +63,11 @@ TEST (RecipeKey, KeyComesBackWithTheHostStateAndAFormula)
     ASSERT_TRUE (fromFormula.loadFormula (formula));
     EXPECT_EQ (shownKey (fromFormula), keyA);
 
+    // The command line reads it from the formula, as the window does.
+    const auto shown = runCli ({ "formula", "show", formula.getFullPathName(), "--json" });
+    ASSERT_EQ (shown.code, 0) << shown.err;
+    EXPECT_EQ (juce::JSON::parse (juce::String (shown.out))["key"].toString(), "A");
+
     // A window already open follows a restore too.
     OrrinthProcessor restored;
     OrrinthEditor open (restored);
@@ -102,6 +108,9 @@ TEST (RecipeKey, OldRecipesReadWithNoKeyChosen)
     OrrinthProcessor fromFormula, fromState;
     ASSERT_TRUE (fromFormula.loadFormula (compatFolder.getChildFile ("recipe.kickformula")));
     EXPECT_EQ (shownKey (fromFormula), noKey);
+    const auto shown = runCli ({ "formula", "show", compatFolder.getChildFile ("recipe.kickformula").getFullPathName(), "--json" });
+    ASSERT_EQ (shown.code, 0) << shown.err;
+    EXPECT_TRUE (juce::JSON::parse (juce::String (shown.out))["key"].isVoid());
 
     juce::MemoryBlock blob;
     ASSERT_TRUE (compatFolder.getChildFile ("recipe.state").loadFileAsData (blob));

@@ -26,7 +26,8 @@ Recipe options (every command takes them; applied in this order):
                      make a layer from nothing into slot N: KIND sub, body, click or noise,
                      SETTINGS as ID=VALUE,... (see `generate`); repeatable
   --missing N=PATH   mark slot N as missing its sample PATH, as a recipe whose file is gone; repeatable
-  --set ID=VALUE     set a parameter in its own units (tune3=-2.5, master=0.8, mute1=1); repeatable
+  --set ID=VALUE     set a parameter in its own units (tune3=-2.5, master=0.8, mute1=1); a note by
+                     name or number (root=A1 or root=45; C1 is note 36, middle C C3); repeatable
   --lock KEY N       lock setting KEY (mix, tune, off, pol, eqlo, eqmid, eqhi, hp, lp, drive, clip,
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
 
@@ -74,7 +75,7 @@ Commands:
                      onset, pitch and note of bare audio files (no recipe options)
   tool (match-tune KEY | auto-align | fix-phase | carve | transmute) [--json]
                      run a one-shot tool on the recipe; prints every parameter it changed (ID,
-                     old value, new value) and the new phase status. KEY: C, C#, D, ... B
+                     old value, new value) and the new phase status. KEY: C, C#, Db, ... B
   audition --slot N [--align] [--phase] --candidates DIR|FILE... -o OUTDIR [--rate R] [--json]
                      try each candidate in slot N as the sample browser does (fitted to the
                      stack for that slot alone with --align and --phase) and write one hit of
@@ -87,9 +88,10 @@ Commands:
                      slot N's job (BASE the low end, CORE the body, the rest transient and
                      colour), the score (0..100) and its parts (low end kept after ALIGN and
                      PHASE, and before PHASE when only PHASE saves it; transient; masking; key
-                     off the root or the stack's pitch) and, for a poor fit, what holds it
-                     down; first the line saying what the stack lacks. --similar orders by
-                     likeness to slot N's sample, --fills-gap by what the stack lacks
+                     off the root KEY, else the recipe's key, else the stack's pitch) and, for a
+                     poor fit, what holds it down; first the line saying what the stack lacks.
+                     --similar orders by likeness to slot N's sample, --fills-gap by what the
+                     stack lacks
   cook [--rate R] [-o OUT] [--json] [--format wav|aiff|flac] [--bits 16|24|32f] [--mono]
        [--peak DB | --no-normalise] [--name PATTERN] [--stems DIR] [--instrument DIR]
        [--velocities 4|8|16] [--notes LO-HI] [--replace]
@@ -100,15 +102,17 @@ Commands:
                      --peak normalises to DB dBFS; --name takes {recipe}, {n}, {stamp}, {hex}.
                      --stems writes every audible layer alone and the mix into DIR; --instrument
                      writes the kick at 4, 8 or 16 velocity steps (and in CHROMATIC over the
-                     notes LO-HI, default an octave around the root) as WAVs and an SFZ into
+                     notes LO-HI by name or number, C1-C3 or 36-60, default an octave around
+                     the root) as WAVs and an SFZ into
                      DIR, its progress on standard error. An existing DIR is replaced only
                      with --replace
   formula save -o FILE.kickformula [--json]
                      seal the recipe and the active slots' audio into a formula file (the
                      extension is forced to .kickformula), then show what it holds
   formula show FILE.kickformula [--json]
-                     what a formula holds, without applying it: slot count, elixir count, locks,
-                     parameters that differ from their defaults, each slot's path and stored audio
+                     what a formula holds, without applying it: slot count, elixir count, key,
+                     locks, parameters that differ from their defaults, each slot's path and
+                     stored audio
   state save -o FILE the host state blob of the recipe (paths, never audio), for --state
   demo-layers -o FOLDER [--rate R]
                      synthesise the demo kick's three layers (Sub Drop, Body Thump, Click Tick)

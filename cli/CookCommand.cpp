@@ -92,13 +92,9 @@ ExportOptions takeExportOptions (juce::StringArray& args)
     const auto notes = takeOption (args, "--notes");
     if (notes.isNotEmpty())
     {
-        const auto low = notes.upToFirstOccurrenceOf ("-", false, false).trim();
-        const auto high = notes.fromFirstOccurrenceOf ("-", false, false).trim();
-        if (! notes.contains ("-") || ! low.containsOnly ("0123456789") || ! high.containsOnly ("0123456789") || low.isEmpty()
-            || high.isEmpty() || low.getIntValue() > high.getIntValue() || high.getIntValue() > 127)
-            throw CliError (("--notes " + notes + ": give a MIDI note range LO-HI within 0-127, such as 36-60").toStdString());
-        o.lowNote = low.getIntValue();
-        o.highNote = high.getIntValue();
+        const auto [low, high] = parseNoteRange (notes, "--notes " + notes);
+        o.lowNote = low;
+        o.highNote = high;
     }
     return o;
 }

@@ -62,10 +62,12 @@ int runFit (juce::StringArray& args, std::ostream& out)
         throw CliError ("fit: give the candidates with --candidates DIR|FILE...");
     if (similar && gapFirst)
         throw CliError ("fit: --similar and --fills-gap are two different orders; give one");
-    const auto root = rootText.isNotEmpty() ? std::optional<int> (parseKey (rootText, "--root " + rootText)) : std::nullopt;
+    auto root = rootText.isNotEmpty() ? std::optional<int> (parseKey (rootText, "--root " + rootText)) : std::nullopt;
 
     OrrinthProcessor proc;
     applyRecipe (proc, recipe);
+    if (! root)
+        root = proc.chosenKey(); // the recipe's key, as the browser ranks by it
     if (slot >= proc.getActiveSlots())
         proc.setActiveSlots (slot + 1);
     const auto picture = stackfit::picture (proc.layers(), proc.getActiveSlots(), slot, root, ! noAlign, ! noPhase);

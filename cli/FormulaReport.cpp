@@ -1,5 +1,6 @@
 #include "FormulaReport.h"
 
+#include "params/NoteNames.h"
 #include "persistence/FlacCodec.h"
 #include "persistence/RecipeValues.h"
 #include "plugin/PluginProcessor.h"
@@ -135,6 +136,8 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
     const auto active = limitActiveSlots (
         (int) juce::jlimit (-1000.0, 1000.0, persistence::numberIn (recipe.getProperty (persistence::activeSlotsProperty)).value_or (3.0)));
     const auto elixirCount = persistence::elixirCountOf (recipe);
+    const auto key = persistence::keyOf (recipe);
+    const auto keyName = key ? notenames::pitchClassName (*key) : juce::String();
     const auto locks = locksOf (recipe);
     const auto changes = changedParameters (recipe);
     const auto slots = slotsOf (recipe, active);
@@ -157,6 +160,7 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
         root->setProperty ("file", file.getFullPathName());
         root->setProperty ("activeSlots", active);
         root->setProperty ("elixirCount", elixirCount);
+        root->setProperty ("key", key ? juce::var (keyName) : juce::var()); // null: none chosen
         root->setProperty ("locks", locks);
         root->setProperty ("parameters", params);
         root->setProperty ("slots", slotList);
@@ -167,6 +171,7 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
     out << "formula       " << file.getFullPathName() << "\n"
         << "active slots  " << active << "\n"
         << "elixir count  " << elixirCount << "\n"
+        << "key           " << (key ? keyName : juce::String ("none chosen")) << "\n"
         << "locks         " << (locks.isEmpty() ? juce::String ("none") : locks.joinIntoString (", ")) << "\n"
         << "parameters    " << (changes.empty() ? juce::String ("all at their defaults") : juce::String ("that differ from their defaults:")) << "\n";
     for (const auto& c : changes)

@@ -4,7 +4,9 @@
 #include "analysis/AudioFiles.h"
 #include "persistence/FormulaFlow.h"
 #include "persistence/HostBlob.h"
+#include "params/NoteNames.h"
 #include "params/ParameterIds.h"
+#include "params/ParameterSpecs.h"
 #include "generate/GeneratedLayer.h"
 #include "plugin/PluginProcessor.h"
 
@@ -52,6 +54,15 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
         fail (arg, "expected 0 or 1 (off or on, or " + p.getText (0.0f, 64) + " or " + p.getText (1.0f, 64) + ")");
     }
 
+    // A parameter that takes a note takes its name too ("root=A1"), read as its host text is.
+    for (int g = 0; g < numGlobalKeys; ++g)
+        if (const auto fromText = globalSpec ((GlobalKey) g).fromText; fromText != nullptr && p.getParameterID() == globalIds[(size_t) g])
+        {
+            if (const auto v = fromText (text); v && *v >= p.getNormalisableRange().start && *v <= p.getNormalisableRange().end)
+                return *v;
+            fail (arg, "expected a note name such as A1 or C#-1, or a MIDI note number 0..127");
+        }
+
     const auto v = parseNumber (text, arg);
     const auto& range = p.getNormalisableRange();
     if (v < range.start || v > range.end)
@@ -88,10 +99,22 @@ float parseNumber (const juce::String& text, const juce::String& arg)
 
 int parseKey (const juce::String& text, const juce::String& arg)
 {
-    static const juce::StringArray names { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    if (! names.contains (text.toUpperCase()))
-        fail (arg, "KEY must be a note name (C, C#, D, ... B)");
-    return names.indexOf (text.toUpperCase());
+    const auto pitchClass = notenames::pitchClassFrom (text);
+    if (! pitchClass)
+        fail (arg, "KEY must be a note name (C, C#, Db, D, ... B)");
+    return *pitchClass;
+}
+
+// A note name may hold a minus of its own (C-2), so every "-" is tried as the one between the two.
+std::pair<int, int> parseNoteRange (const juce::String& text, const juce::String& arg)
+{
+    for (int at = text.indexOfChar ('-'); at >= 0; at = text.indexOfChar (at + 1, '-'))
+    {
+        const auto low = notenames::noteFrom (text.substring (0, at)), high = notenames::noteFrom (text.substring (at + 1));
+        if (low && high && *low <= *high)
+            return { *low, *high };
+    }
+    fail (arg, "give a MIDI note range LO-HI within 0-127 (C-2 to G8), by number or name, such as 36-60 or C1-C3");
 }
 
 juce::Array<juce::File> takeCandidates (juce::StringArray& args)

@@ -46,8 +46,12 @@ int parseSlot (const juce::String& text, const juce::String& arg);
 // Parses a float strictly (the whole text must be a number), or throws naming the argument.
 float parseNumber (const juce::String& text, const juce::String& arg);
 
-// A key's pitch class from its name (C, C#, D, ... B; any case), or throws naming the argument.
+// A key's pitch class from its name (C, C#, Db, D, ... B; any case), or throws naming the argument.
 int parseKey (const juce::String& text, const juce::String& arg);
+
+// "C1-C3", "36-60", "C-2-C-1": a note range by names or MIDI numbers, low to high, or throws
+// naming the argument.
+std::pair<int, int> parseNoteRange (const juce::String& text, const juce::String& arg);
 
 // "--candidates A B DIR ...": every value up to the next option, a folder giving its audio
 // files by name; throws for a path that is neither.

@@ -1,5 +1,6 @@
 #include "analysis/PitchText.h"
 #include "analysis/PitchDetectionDetail.h"
+#include "params/NoteNames.h"
 
 #include <cmath>
 
@@ -7,15 +8,6 @@ namespace
 {
 constexpr double minUsableConfidence = 0.4;
 } // namespace
-
-juce::String midiNoteText (int note)
-{
-    static constexpr const char* names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const auto pitchClass = ((note % 12) + 12) % 12;
-    // Floor division, so the octave changes at C below note 0 too (note -1 is B-2).
-    const auto octave = (note - pitchClass) / 12 - 1;
-    return juce::String (names[pitchClass]) + juce::String (octave);
-}
 
 // The strip shows what the slot plays, so the slot's tune is applied to the detected pitch.
 juce::String playedPitchText (const SlotAnalysis& analysis, double tuneMultiplier)
@@ -29,7 +21,7 @@ juce::String playedPitchText (const SlotAnalysis& analysis, double tuneMultiplie
         return "unpitched";
 
     const auto nearest = pitchdetail::roundHalfEven (note);
-    auto text = midiNoteText ((int) nearest);
+    auto text = notenames::nameOf ((int) nearest);
 
     const auto cents = (int) pitchdetail::roundHalfEven ((note - nearest) * 100.0);
     if (cents > 0)

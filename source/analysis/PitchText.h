@@ -4,10 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
-// A MIDI note number as a note name with sharps and octave: 60 -> "C4", 33 -> "A1".
-juce::String midiNoteText (int note);
-
-// Any thread: what a layer plays, its detected pitch read at the given speed ("A1 +12c"),
+// Any thread: what a layer plays, its detected pitch read at the given speed as a note name
+// (see NoteNames.h; 55 Hz is "A0", "A0 +12c" when off the note),
 // or "unpitched" when detection found nothing usable.
 juce::String playedPitchText (const SlotAnalysis&, double tuneMultiplier);
 

@@ -12,9 +12,9 @@
 namespace
 {
 // The cache's own format, and the analysis it holds; a file of another format or analysis is
-// not read, and is replaced as files are seen again.
+// not read, and is replaced as files are seen again. Version 3 names notes with C1 as note 36.
 const juce::Identifier cacheType { "ORRINTH_BROWSER_CACHE" }, pathType { "P" }, contentType { "C" };
-constexpr int cacheVersion = 2;
+constexpr int cacheVersion = 3;
 
 // The cache is its entries under one root, each with a score of properties at most.
 constexpr persistence::TreeBounds cacheBounds { 1, 1 + 2 * AnalysisCache::mostEntries, 32 };

@@ -1,6 +1,7 @@
 #include "editor/CauldronPage.h"
 
 #include "editor/Theme.h"
+#include "params/NoteNames.h"
 #include "plugin/PluginProcessor.h"
 
 #include <utility>
@@ -11,7 +12,6 @@ constexpr int shelfGap = 12;       // between strips, and the room left under th
 constexpr int scrollingStripWidth = 247;
 constexpr int scrollBarThickness = 10;
 
-const char* const noteNames[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
 } // namespace
 
 CauldronPage::CauldronPage (OrrinthProcessor& p)
@@ -19,11 +19,12 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
 {
     addAndMakeVisible (cauldron);
 
-    // Item id k stands for pitch class k - 1; the choice lives only here until MATCH TUNE reads it.
+    // Item id k stands for pitch class k - 1. The key is the recipe's; the box shows it (C
+    // while none is chosen) and a pick is kept with the recipe as an undo step.
     for (int i = 0; i < 12; ++i)
-        keyBox.addItem (juce::String ("Key: ") + noteNames[i], i + 1);
-    keyBox.setSelectedId (1, juce::dontSendNotification);
-    keyBox.onChange = [this] { rootChosen = true; };
+        keyBox.addItem ("Key: " + notenames::pitchClassName (i), i + 1);
+    showKey();
+    keyBox.onChange = [this] { processor.chooseKey (keyBox.getSelectedId() - 1); };
     theme::styleChoiceBox (keyBox);
     addAndMakeVisible (keyBox);
 
@@ -68,11 +69,7 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
                 onMessage (processor.toolIdleReason (tool));
         };
     };
-    matchTuneButton.onClick = runTool (tools::Tool::matchTune, [this]
-    {
-        rootChosen = true;
-        processor.matchTuneToRoot (keyBox.getSelectedId() - 1);
-    });
+    matchTuneButton.onClick = runTool (tools::Tool::matchTune, [this] { processor.matchTuneToRoot (keyBox.getSelectedId() - 1); });
     autoAlignButton.onClick = runTool (tools::Tool::autoAlign, [this] { processor.autoAlign(); });
     fixPhaseButton.onClick = runTool (tools::Tool::fixPhase, [this] { processor.fixPhase(); });
     carveButton.onClick = runTool (tools::Tool::carve, [this] { processor.carve(); });
@@ -104,8 +101,19 @@ CauldronPage::CauldronPage (OrrinthProcessor& p)
 // Members go in reverse order: strips, then the shelf they sit on, the viewport, the cauldron.
 CauldronPage::~CauldronPage() = default;
 
+std::optional<int> CauldronPage::chosenRoot() const
+{
+    return processor.chosenKey();
+}
+
+void CauldronPage::showKey()
+{
+    keyBox.setSelectedId (processor.chosenKey().value_or (0) + 1, juce::dontSendNotification);
+}
+
 void CauldronPage::syncSlots()
 {
+    showKey();
     const auto n = processor.getActiveSlots();
 
     while (strips.size() < n)

@@ -18,7 +18,8 @@ public:
     explicit CauldronPage (OrrinthProcessor&);
     ~CauldronPage() override;
 
-    // Makes the strips match the active slot count, enables "+" / "-" and lays out the shelf.
+    // Makes the strips match the active slot count, enables "+" / "-", lays out the shelf and
+    // shows the recipe's key.
     void syncSlots();
     // Sizes the shelf and places the strips (three share the width; from four on they scroll).
     void layoutShelf();
@@ -47,8 +48,8 @@ public:
     juce::TextButton& getFixPhaseButton() noexcept { return fixPhaseButton; }
     juce::TextButton& getCarveButton() noexcept { return carveButton; }
     juce::TextButton& getTransmuteButton() noexcept { return transmuteButton; }
-    // MATCH TUNE's root once the producer has picked a key or run it; none before.
-    std::optional<int> chosenRoot() const { return rootChosen ? std::optional<int> (keyBox.getSelectedId() - 1) : std::nullopt; }
+    // The recipe's key once the producer has picked one or MATCH TUNE has tuned to it; none before.
+    std::optional<int> chosenRoot() const;
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     // The slot last loaded or browsed, which the tool row's BROWSE aims at.
     int getLastUsedSlot() const noexcept { return lastUsedSlot; }
@@ -56,6 +57,8 @@ public:
     SignButton& getRemoveSlotButton() noexcept { return removeSlotButton; }
 
 private:
+    void showKey();
+
     OrrinthProcessor& processor;
     CauldronComponent cauldron;
     juce::Viewport shelfViewport;
@@ -69,7 +72,6 @@ private:
     controls::TextButton transmuteButton { "TRANSMUTE" };
     controls::TextButton browseButton { "BROWSE" };
     int lastUsedSlot = 0;
-    bool rootChosen = false;
     bool revealAdded = false; // "+" was clicked: the next strip added is scrolled into view
     SignButton addSlotButton { SignButton::Sign::plus };
     SignButton removeSlotButton { SignButton::Sign::minus };

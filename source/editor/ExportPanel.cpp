@@ -1,8 +1,7 @@
 #include "editor/ExportPanel.h"
 
 #include "editor/Theme.h"
-
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "params/NoteNames.h"
 
 namespace
 {
@@ -30,7 +29,7 @@ void styleBox (juce::ComboBox& box, const juce::String& tip)
 
 juce::String noteName (int note)
 {
-    return juce::MidiMessage::getMidiNoteName (note, true, true, 3) + " (" + juce::String (note) + ")";
+    return notenames::nameOf (note) + " (" + juce::String (note) + ")";
 }
 } // namespace
 
@@ -78,8 +77,11 @@ ExportPanel::ExportPanel (const ExportOptions& start, double hostRate, bool isCh
         lowNoteBox.addItem (noteName (note), note + 1);
         highNoteBox.addItem (noteName (note), note + 1);
     }
-    styleBox (lowNoteBox, chromatic ? "EXPORT INSTRUMENT renders every note from here..." : "In ONE-SHOT every key plays the kick at its root");
+    styleBox (lowNoteBox, chromatic ? "EXPORT INSTRUMENT renders every note from here (pick one or type a name such as A0, or a number)..."
+                                    : "In ONE-SHOT every key plays the kick at its root");
     styleBox (highNoteBox, chromatic ? "...to here, each at every velocity step" : "In ONE-SHOT every key plays the kick at its root");
+    for (auto* box : { &lowNoteBox, &highNoteBox })
+        box->setEditableText (true);
 
     for (int i = 0; i < (int) std::size (captions); ++i)
     {
@@ -95,6 +97,17 @@ ExportPanel::ExportPanel (const ExportOptions& start, double hostRate, bool isCh
         box->onChange = [this] { changed(); };
         addAndMakeVisible (*box);
     }
+    // A typed note picks its item; text that names no note puts back the note the box had.
+    for (auto* box : { &lowNoteBox, &highNoteBox })
+        box->onChange = [this, box]
+        {
+            if (box->getSelectedId() == 0)
+            {
+                const auto typed = notenames::noteFrom (box->getText());
+                box->setSelectedId (typed.value_or (rangeEnd (chosen, box == &lowNoteBox)) + 1, juce::dontSendNotification);
+            }
+            changed();
+        };
     peakKnob.onValueChange = [this] { changed(); };
     nameEditor.onTextChange = [this] { changed(); };
     addAndMakeVisible (peakKnob);
@@ -105,6 +118,15 @@ ExportPanel::ExportPanel (const ExportOptions& start, double hostRate, bool isCh
 ExportPanel::~ExportPanel()
 {
     Knob::finishDragsIn (*this);
+}
+
+int ExportPanel::rangeEnd (const ExportOptions& o, bool low) const
+{
+    if (! chromatic)
+        return root;
+    if (low)
+        return o.lowNote >= 0 ? o.lowNote : juce::jmax (0, root - 12);
+    return o.highNote >= 0 ? o.highNote : juce::jmin (127, root + 12);
 }
 
 void ExportPanel::show (const ExportOptions& o)
@@ -122,10 +144,8 @@ void ExportPanel::show (const ExportOptions& o)
     peakKnob.setEnabled (o.level == Level::normalise);
     nameEditor.setText (o.namePattern, false);
     stepsBox.setSelectedId (o.velocitySteps, juce::dontSendNotification);
-    const auto low = o.lowNote >= 0 ? o.lowNote : juce::jmax (0, root - 12);
-    const auto high = o.highNote >= 0 ? o.highNote : juce::jmin (127, root + 12);
-    lowNoteBox.setSelectedId ((chromatic ? low : root) + 1, juce::dontSendNotification);
-    highNoteBox.setSelectedId ((chromatic ? high : root) + 1, juce::dontSendNotification);
+    lowNoteBox.setSelectedId (rangeEnd (o, true) + 1, juce::dontSendNotification);
+    highNoteBox.setSelectedId (rangeEnd (o, false) + 1, juce::dontSendNotification);
     lowNoteBox.setEnabled (chromatic);
     highNoteBox.setEnabled (chromatic);
 }

@@ -41,6 +41,7 @@ public:
 
 private:
     void show (const ExportOptions&);
+    int rangeEnd (const ExportOptions&, bool low) const; // the note a range box shows for the options
     void changed();
 
     ExportOptions chosen;

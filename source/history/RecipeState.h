@@ -9,19 +9,20 @@
 
 // Everything a producer's action can change, at one moment: every parameter's value (in host
 // order, as the host reads it), the locks, the slot count, the elixir count (a formula brings
-// its own) and the ten slots with their audio shared. Restoring one reads no file.
+// its own), the key and the ten slots with their audio shared. Restoring one reads no file.
 struct RecipeState
 {
     std::vector<float> values;
     LockSet locks;
     int activeSlots = minActiveSlots;
     int elixirCount = 0;
+    int key = -1; // the key's pitch class 0..11; -1: none chosen
     std::array<SlotSnapshot, numSlots> slots;
 
     bool operator== (const RecipeState& o) const
     {
         return values == o.values && locks == o.locks && activeSlots == o.activeSlots && elixirCount == o.elixirCount
-               && slots == o.slots;
+               && key == o.key && slots == o.slots;
     }
     bool operator!= (const RecipeState& o) const { return ! (*this == o); }
 };

@@ -42,7 +42,7 @@ constexpr GlobalSpec globals[numGlobalKeys] {
     { GlobalKey::master,      "Master",       ParamKind::continuous, 0.0f, masterMax, 0.0f, 1.0f, masterDefault, paramtext::percentOfUnit, 1 },
     { GlobalKey::punch,       "Punch",        ParamKind::continuous, 0.0f, 1.0f,      0.0f, 1.0f, punchDefault,  paramtext::percentOfUnit, 1 },
     { GlobalKey::noteMode,    "Note Mode",    ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::noteMode,      3 },
-    { GlobalKey::root,        "Root",         ParamKind::continuous, 0.0f, 127.0f,    1.0f, 1.0f, 36.0f,         paramtext::noteName,      3 },
+    { GlobalKey::root,        "Root",         ParamKind::continuous, 0.0f, 127.0f,    1.0f, 1.0f, 36.0f,         paramtext::noteName,      3, paramtext::noteFromText },
     { GlobalKey::human,       "Humanize",     ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
     { GlobalKey::humanLevel,  "Human Level",  ParamKind::continuous, 0.0f, 3.0f,      0.1f, 1.0f, 1.0f,          paramtext::decibels,      3 },
     { GlobalKey::humanStart,  "Human Start",  ParamKind::continuous, 0.0f, 2.0f,      0.05f, 1.0f, 0.5f,         paramtext::milliseconds,  3 },

@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Every parameter as data: its name, range, default, text and host version. The plug-in's
 // parameter layout is built from this table, and the core's own value store starts from it.
 enum class ParamKind
@@ -34,6 +36,8 @@ struct GlobalSpec
     float defaultValue;
     juce::String (*text) (float);
     int version;
+    // Reads a typed text back where more than a number is accepted (a note name); none: numbers only.
+    std::optional<float> (*fromText) (const juce::String&) = nullptr;
 };
 
 // Any thread: the name, range, default, text and version of one global parameter.

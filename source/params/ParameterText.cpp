@@ -1,6 +1,9 @@
 #include "params/ParameterText.h"
 
+#include "params/NoteNames.h"
+
 #include <cmath>
+#include <cstdlib>
 
 namespace paramtext
 {
@@ -54,12 +57,22 @@ juce::String octaves (float v) { return v < 0.005f ? juce::String ("OFF") : fixe
 
 juce::String cents (float v) { return fixed (v, 1) + " c"; }
 
-// Note 36 is C1, as the piano roll of most hosts counts.
 juce::String noteName (float v)
 {
-    static const char* names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const auto note = juce::jlimit (0, 127, (int) std::lround (v));
-    return juce::String (names[note % 12]) + juce::String (note / 12 - 2);
+    return notenames::nameOf (juce::jlimit (0, 127, (int) std::lround (v)));
+}
+
+// A number keeps meaning what it always did, so "45" and "45.0" still give note 45.
+std::optional<float> noteFromText (const juce::String& text)
+{
+    if (const auto note = notenames::noteFrom (text))
+        return (float) *note;
+    const auto s = text.trim().toStdString();
+    char* end = nullptr;
+    const auto v = std::strtod (s.c_str(), &end);
+    if (s.empty() || end != s.c_str() + s.size() || ! std::isfinite (v))
+        return std::nullopt;
+    return (float) juce::jlimit (0.0, 127.0, v);
 }
 
 juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }

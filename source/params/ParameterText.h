@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // How each parameter shows its value to the host and the editor.
 namespace paramtext
 {
@@ -21,7 +23,11 @@ juce::String direction (bool reversed); // "REV" / "FWD"
 juce::String wholeNumber (float v);     // 64.4 -> "64"
 juce::String octaves (float v);         // 1.5 -> "1.50 oct", "OFF" at 0
 juce::String cents (float v);           // 5 -> "5.0 c"
-juce::String noteName (float v);        // 36 -> "C1", 61 -> "C#3"
+juce::String noteName (float v);        // 36 -> "C1", 61 -> "C#3" (see NoteNames.h)
 juce::String noteMode (float v);        // "ONE-SHOT" / "CHROMATIC"
 juce::String onOff (float v);           // "OFF" / "ON"
+
+// Any thread: the value typed text means, for parameters that take more than a number, or
+// nothing when it means none.
+std::optional<float> noteFromText (const juce::String&); // "A1" or "45" -> 45
 } // namespace paramtext

@@ -40,6 +40,8 @@ void copyRootProperties (const juce::ValueTree& from, juce::ValueTree& to)
         }
         else if (name == elixirCountProperty)
             to.setProperty (name, elixirCountOf (from), nullptr);
+        else if (name == keyProperty)
+            setKeyIn (to, keyOf (from));
         else if (name.toString().startsWith (lockPrefix))
             to.setProperty (name, lockIsOn (value), nullptr);
         else

@@ -27,7 +27,8 @@ struct CleanRecipe
 //   unusable value becomes the parameter's default (restoring never keeps the old value);
 //   other children naming a parameter's id are dropped, since the parameter tree would link
 //   the last of them in place of the real one;
-// - "activeSlots" a whole number 3..10, "elixirCount" a whole number >= 0, locks booleans;
+// - "activeSlots" a whole number 3..10, "elixirCount" a whole number >= 0, locks booleans,
+//   "key" a key's name as setKeyIn writes it (one that names no key is dropped);
 // - the first "SAMPLES" child only; other properties and children passed through as they are.
 // Any thread.
 CleanRecipe cleanRecipe (const juce::ValueTree& given, const std::vector<ParamBounds>& parameters,

@@ -1,5 +1,7 @@
 #include "persistence/RecipeValues.h"
 
+#include "params/NoteNames.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -34,5 +36,19 @@ int elixirCountOf (const juce::ValueTree& tree)
         return 0;
     constexpr auto highest = (double) (std::numeric_limits<int>::max() - 1);
     return (int) juce::jlimit (0.0, highest, std::floor (*n));
+}
+
+std::optional<int> keyOf (const juce::ValueTree& tree)
+{
+    const auto& stored = tree.getProperty (keyProperty);
+    return stored.isString() ? notenames::pitchClassFrom (stored.toString()) : std::nullopt;
+}
+
+void setKeyIn (juce::ValueTree& tree, std::optional<int> pitchClass, juce::UndoManager* undo)
+{
+    if (pitchClass)
+        tree.setProperty (keyProperty, notenames::pitchClassName (*pitchClass), undo);
+    else
+        tree.removeProperty (keyProperty, undo);
 }
 } // namespace persistence

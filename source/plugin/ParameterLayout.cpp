@@ -52,8 +52,13 @@ std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
                                                   juce::AudioParameterBoolAttributes().withStringFromValueFunction (
                                                       [text] (bool on, int) { return text (on ? 1.0f : 0.0f); }));
     }
+    auto attrs = textAttrs (s.text);
+    // Text that means nothing leaves the parameter at its default rather than at its lowest value.
+    if (const auto fromText = s.fromText)
+        attrs = attrs.withValueFromStringFunction ([fromText, fallback = s.defaultValue] (const juce::String& text)
+                                                   { return fromText (text).value_or (fallback); });
     return std::make_unique<juce::AudioParameterFloat> (id, s.name, juce::NormalisableRange<float> (s.start, s.end, s.step, s.skew),
-                                                        s.defaultValue, textAttrs (s.text));
+                                                        s.defaultValue, attrs);
 }
 } // namespace
 

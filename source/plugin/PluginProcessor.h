@@ -147,12 +147,16 @@ public:
     //==============================================================================
     // The one-shot tools; message thread. Each applies its edits as host gestures, then
     // refreshes the phase line and broadcasts.
-    void matchTuneToRoot (int root); // root: pitch class, 0 = C .. 11 = B
+    void matchTuneToRoot (int root); // root: pitch class, 0 = C .. 11 = B; kept as the key when none was chosen
     void autoAlign();
     void fixPhase();
     void carve();
     void transmute();
     void transmuteWith (juce::Random&); // the same roll from a given generator, for reproducible tests
+    // The key MATCH TUNE tunes to and the browser's fit ranks by: part of the recipe, saved with
+    // it and undone with it; none until one is chosen (C is what MATCH TUNE then offers).
+    std::optional<int> chosenKey(); // pitch class 0..11
+    void chooseKey (int pitchClass); // one step, "KEY A"; the same key again changes nothing
     // Why the tool would change nothing now, for the status line ("FIX PHASE: needs two layers").
     juce::String toolIdleReason (tools::Tool) const;
 

@@ -95,6 +95,7 @@ RecipeMoment OrrinthProcessor::captureMoment() const
     m.recipe.locks = LockSet::readFrom (parameters.state);
     m.recipe.activeSlots = getActiveSlots();
     m.recipe.elixirCount = persistence::elixirCountOf (parameters.state);
+    m.recipe.key = persistence::keyOf (parameters.state).value_or (-1);
     for (int slot = 0; slot < numSlots; ++slot)
         m.recipe.slots[(size_t) slot] = bank.snapshot (slot);
     m.side = side;
@@ -143,6 +144,9 @@ void OrrinthProcessor::applyMoment (const RecipeMoment& m, const RecipeMoment* f
     if (persistence::elixirCountOf (parameters.state) != target.elixirCount
         && changes ([&] (const RecipeState& r) { return r.elixirCount != target.elixirCount; }))
         parameters.state.setProperty (persistence::elixirCountProperty, target.elixirCount, nullptr);
+    if (persistence::keyOf (parameters.state).value_or (-1) != target.key
+        && changes ([&] (const RecipeState& r) { return r.key != target.key; }))
+        persistence::setKeyIn (parameters.state, target.key >= 0 ? std::optional<int> (target.key) : std::nullopt);
 
     for (int slot = 0; slot < numSlots; ++slot)
     {

@@ -1,5 +1,8 @@
 #include "plugin/PluginProcessor.h"
 
+#include "params/NoteNames.h"
+#include "persistence/RecipeValues.h"
+
 // Every tool ends the same way: the phase line reflects the new stack and the editor hears of it.
 void OrrinthProcessor::finishTool()
 {
@@ -7,11 +10,32 @@ void OrrinthProcessor::finishTool()
     sendChangeMessage();
 }
 
+// A run that tunes something keeps its root as the key when none was chosen, so the browser
+// ranks by it too; one that changes nothing leaves the recipe alone and says why.
 void OrrinthProcessor::matchTuneToRoot (int root)
 {
     const Action action (*this, "MATCH TUNE");
-    applyEdits (tools::matchTuneToRoot (recipeView(), root));
+    const auto edits = tools::matchTuneToRoot (recipeView(), root);
+    if (! edits.empty() && ! chosenKey())
+        persistence::setKeyIn (parameters.state, root);
+    applyEdits (edits);
     finishTool();
+}
+
+std::optional<int> OrrinthProcessor::chosenKey()
+{
+    takePendingRestore();
+    return persistence::keyOf (parameters.state);
+}
+
+void OrrinthProcessor::chooseKey (int pitchClass)
+{
+    const auto key = ((pitchClass % 12) + 12) % 12;
+    if (chosenKey() == key)
+        return;
+    const Action action (*this, "KEY " + notenames::pitchClassName (key));
+    persistence::setKeyIn (parameters.state, key);
+    sendChangeMessage();
 }
 
 void OrrinthProcessor::autoAlign()

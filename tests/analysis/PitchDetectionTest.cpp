@@ -3,6 +3,7 @@
 #include "analysis/OnsetDetection.h"
 #include "analysis/PitchDetection.h"
 #include "analysis/PitchText.h"
+#include "params/NoteNames.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -263,10 +264,11 @@ TEST (PitchDetection, RunsOfFrameEstimates)
 //==============================================================================
 TEST (PitchText, NoteNames)
 {
-    const std::pair<int, const char*> cases[] = { { 60, "C4" }, { 33, "A1" }, { 45, "A2" }, { 61, "C#4" }, { 70, "A#4" },
-                                                  { 0, "C-1" }, { 127, "G9" }, { -1, "B-2" }, { -12, "C-2" } };
+    // C1 is note 36, as the ROOT parameter counts (see NoteNames.h).
+    const std::pair<int, const char*> cases[] = { { 60, "C3" }, { 33, "A0" }, { 45, "A1" }, { 61, "C#3" }, { 70, "A#3" },
+                                                  { 0, "C-2" }, { 127, "G8" }, { -1, "B-3" }, { -12, "C-3" } };
     for (const auto& [note, text] : cases)
-        EXPECT_EQ (midiNoteText (note), juce::String (text)) << note;
+        EXPECT_EQ (notenames::nameOf (note), juce::String (text)) << note;
 }
 
 TEST (PitchText, SlotTextFollowsTuneAndConfidence)
@@ -276,14 +278,14 @@ TEST (PitchText, SlotTextFollowsTuneAndConfidence)
 
     struct Case { double hz; double confidence; float tune; const char* text; double usableHz; };
     const Case cases[] = {
-        { 55.0, 0.99, 0.0f, "A1", 55.0 },
-        { 55.0, 0.99, 12.0f, "A2", 55.0 },            // the text follows the tune, the value does not
-        { 110.0 * std::pow (2.0, 20.0 / 1200.0), 0.9, 0.0f, "A2 +20c", 110.0 * std::pow (2.0, 20.0 / 1200.0) },
-        { 110.0 * std::pow (2.0, -21.0 / 1200.0), 0.9, 0.0f, "A2 -21c", 110.0 * std::pow (2.0, -21.0 / 1200.0) },
-        { 110.0, 0.4, 0.0f, "A2", 110.0 },
+        { 55.0, 0.99, 0.0f, "A0", 55.0 },
+        { 55.0, 0.99, 12.0f, "A1", 55.0 },            // the text follows the tune, the value does not
+        { 110.0 * std::pow (2.0, 20.0 / 1200.0), 0.9, 0.0f, "A1 +20c", 110.0 * std::pow (2.0, 20.0 / 1200.0) },
+        { 110.0 * std::pow (2.0, -21.0 / 1200.0), 0.9, 0.0f, "A1 -21c", 110.0 * std::pow (2.0, -21.0 / 1200.0) },
+        { 110.0, 0.4, 0.0f, "A1", 110.0 },
         { 110.0, 0.39, 0.0f, "unpitched", 0.0 },
         { 0.0, 1.0, 0.0f, "unpitched", 0.0 },
-        { 261.6255653, 0.8, -12.0f, "C3", 261.6255653 },
+        { 261.6255653, 0.8, -12.0f, "C2", 261.6255653 },
     };
 
     for (const auto& c : cases)
@@ -307,7 +309,7 @@ TEST (PitchText, EmptyOrUnknownSlotsHaveNoText)
     }
 }
 
-TEST (PitchText, DetectedSineReadsA1AndFollowsTune)
+TEST (PitchText, DetectedSineReadsA0AndFollowsTune)
 {
     OrrinthProcessor proc;
     proc.slots().placeAudio (3, {}, 44100.0, "sine");
@@ -320,9 +322,9 @@ TEST (PitchText, DetectedSineReadsA1AndFollowsTune)
     };
     detect (testaudio::decayingSine (2, 44100, 44100.0, 55.0));
 
-    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A1");
+    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A0");
     proc.setParamValue ("tune3", 12.0f);
-    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A2");
+    EXPECT_EQ (proc.slots().getSlotPitchText (3), "A1");
 
     juce::AudioBuffer<float> silence (2, 44100);
     silence.clear();

@@ -199,12 +199,12 @@ TEST (FileAnalyser, FindsLengthNoteAndWaveInTheBackgroundAndCachesOnlyUnchangedF
             {
                 EXPECT_EQ (facts.state, FileFacts::State::ready);
                 EXPECT_NEAR (facts.lengthMs, 500.0, 0.1);
-                EXPECT_TRUE (facts.note.startsWith ("A1")) << facts.note;
+                EXPECT_TRUE (facts.note.startsWith ("A0")) << facts.note;
                 EXPECT_GT (facts.peaks[0], 0.3f);
                 EXPECT_LT (facts.peaks[47], facts.peaks[0]);
             }
             else if (file == flac)
-                EXPECT_TRUE (facts.note.startsWith ("E2")) << facts.note;
+                EXPECT_TRUE (facts.note.startsWith ("E1")) << facts.note;
             else if (file == broken)
                 EXPECT_EQ (facts.state, FileFacts::State::unreadable);
             else

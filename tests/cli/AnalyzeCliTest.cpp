@@ -39,7 +39,7 @@ TEST (AnalyzeCli, ReportsEverySlotAndTheStack)
     ASSERT_EQ (r.code, 0) << r.err;
     for (const auto* expected : { "slot 0 BASE: kick", "slot 1 CORE: kick55-48k-stereo-vbr", "slot 2 SPARK: empty",
                                   "1 ch, 44100 Hz, 22050 samples (0.500 s)", "2 ch, 48000 Hz, 24000 samples (0.500 s)",
-                                  "note A1", "view window: 500.0 ms", "length-ruling slot: 0 (BASE)",
+                                  "note A0", "view window: 500.0 ms", "length-ruling slot: 0 (BASE)",
                                   "cut-off at 48 kHz: 24000.0 samples (0.500 s)",
                                   "phase: (!) PHASE CLASH: BASE x CORE are cancelling in the low end; try FIX PHASE" })
         EXPECT_TRUE (r.out.contains (expected)) << expected << "\n" << r.out;
@@ -66,13 +66,13 @@ TEST (AnalyzeCli, JsonCarriesTheSameFacts)
     EXPECT_EQ ((int) base["length"], 22050);
     EXPECT_NEAR ((double) base["pitchHz"], 55.0, 0.1);
     EXPECT_GT ((double) base["confidence"], 0.9);
-    EXPECT_EQ (base["note"].toString(), "A1");
+    EXPECT_EQ (base["note"].toString(), "A0");
     EXPECT_EQ ((int) slots->getReference (1)["length"], 0);
 
     const auto& myrrhless = slots->getReference (4);
     EXPECT_EQ ((int) myrrhless["slot"], 6);
     EXPECT_FALSE ((bool) myrrhless["active"]);
-    EXPECT_EQ (myrrhless["note"].toString(), "A2"); // tuned up an octave
+    EXPECT_EQ (myrrhless["note"].toString(), "A1"); // tuned up an octave
     EXPECT_NEAR ((double) myrrhless["onsetMs"], 50.0, 0.5);
 
     // The Base is muted and slot 6 is inactive: nothing is audible.
@@ -93,13 +93,13 @@ TEST (AnalyzeCli, BareFilesGiveOnsetPitchAndNote)
     EXPECT_TRUE (lines[0].startsWith (f.kick.getFullPathName() + ": onset "));
     EXPECT_TRUE (lines[0].contains ("pitch 55.0")) << lines[0];
     EXPECT_TRUE (lines[1].contains ("onset 2403 (50.1 ms)")) << lines[1];
-    EXPECT_TRUE (lines[1].contains ("note A1")) << lines[1];
+    EXPECT_TRUE (lines[1].contains ("note A0")) << lines[1];
 
     const auto json = juce::JSON::parse (runCli ({ "analyze", "--json", f.mp3.getFullPathName() }).out);
     ASSERT_EQ (json.size(), 1);
     EXPECT_EQ (json[0]["file"].toString(), f.mp3.getFullPathName());
     EXPECT_EQ ((int) json[0]["length"], 24000);
-    EXPECT_EQ (json[0]["note"].toString(), "A1");
+    EXPECT_EQ (json[0]["note"].toString(), "A0");
 }
 
 TEST (AnalyzeCli, BadArgumentsAndUnreadableFilesFailWithOneLine)
@@ -135,6 +135,6 @@ TEST (AnalyzeCli, RealBinaryAnalysesAStack)
     const auto out = child.readAllProcessOutput();
     ASSERT_TRUE (child.waitForProcessToFinish (30000));
     EXPECT_EQ (child.getExitCode(), 0u);
-    EXPECT_TRUE (out.contains ("note A1")) << out;
+    EXPECT_TRUE (out.contains ("note A0")) << out;
     EXPECT_TRUE (out.contains ("phase: phase: good")) << out;
 }

@@ -139,7 +139,7 @@ TEST (SlotStripWave, TheNoteBadgeIsWhiteForANoteAndGreyWhenUnpitched)
     };
 
     const struct { juce::File file; const char* note; bool white; } cases[] {
-        { slottest::writeKick (tmp.file ("deep.wav"), 0.4), "A1", true },
+        { slottest::writeKick (tmp.file ("deep.wav"), 0.4), "A0", true },
         { noiseFile, "unpitched", false },
     };
     for (const auto& c : cases)

@@ -144,7 +144,7 @@ TEST (SampleSlots, EveryFormatDecodesFromARealFileWithExactLengthAndRate)
         EXPECT_NEAR (loudest, 0.5f * std::exp (-8.0f * 0.25f / 55.0f), 0.03f);
         EXPECT_NEAR (1000.0 * proc.slots().analysis (1).onsetSample / c.rate, 50.0, 0.5);
         EXPECT_NEAR (proc.slots().analysis (1).pitchHz, 55.0, 0.2);
-        EXPECT_EQ (proc.slots().getSlotPitchText (1), "A1");
+        EXPECT_EQ (proc.slots().getSlotPitchText (1), "A0");
 
         if (c.channels == 2) // the right channel is the left one at 0.8
         {
@@ -166,7 +166,7 @@ TEST (SampleSlots, Mp3WithoutEncoderTagKeepsTheEncoderDelayAndPadding)
     const auto delay = proc.slots().analysis (0).onsetSample - 2208;
     EXPECT_GE (delay, 0);
     EXPECT_LE (delay, 1105 + 576);
-    EXPECT_EQ (proc.slots().getSlotPitchText (0), "A1");
+    EXPECT_EQ (proc.slots().getSlotPitchText (0), "A0");
 }
 
 TEST (SampleSlots, LongFilesAreCutToTenSecondsAndTheRestIsNeverRead)

@@ -89,6 +89,25 @@ std::string withoutLaterParameters (const std::string& listing, const juce::Stri
     return juce::JSON::toString (juce::var (kept)).toStdString() + "\n";
 }
 
+// 1.2.0 named notes with C4 as note 60; the instrument now names them as its ROOT parameter
+// always did, C1 as note 36. 1.2.0's "note" texts are read in today's names, octave and cents
+// otherwise compared as they were printed.
+std::string inTodaysNoteNames (const juce::String& old)
+{
+    static const std::regex note { "(\"note\": \"[A-G]#?)(-?[0-9]+)" };
+    const auto text = old.toStdString();
+    std::string result;
+    auto from = text.cbegin();
+    for (std::sregex_iterator i (text.cbegin(), text.cend(), note), end; i != end; ++i)
+    {
+        result.append (from, (*i)[0].first);
+        result += (*i)[1].str() + std::to_string (std::stoi ((*i)[2].str()) - 1);
+        from = (*i)[0].second;
+    }
+    result.append (from, text.cend());
+    return result;
+}
+
 // Empty when equal, else the first line that differs, both ways, so a failure reads at once.
 std::string firstDifference (const std::string& expected, const std::string& actual)
 {
@@ -174,7 +193,8 @@ TEST_P (Compatibility, LoadsAndRendersAsVersion120Did)
         auto out = normalised (r.out);
         if (juce::String (command.fixture) == "params.json")
             out = withoutLaterParameters (out, want.loadFileAsString());
-        const auto difference = firstDifference (want.loadFileAsString().toStdString(), out);
+        const auto wanted = inTodaysNoteNames (want.loadFileAsString());
+        const auto difference = firstDifference (wanted, out);
         EXPECT_TRUE (difference.empty()) << difference;
     }
 

@@ -9,8 +9,9 @@
 
 #include <gtest/gtest.h>
 
-// What the window plays when it is asked to: the result page plays the elixir as it was
-// written, whatever became of the live recipe; the cauldron plays the kick as AUDITION does.
+// What the window plays when it is asked to (clicked with the display's own pointer, so the
+// suite runs alone): the result page plays the elixir as it was written, whatever became of
+// the live recipe; the cauldron plays the kick as AUDITION does.
 
 namespace
 {
@@ -40,7 +41,7 @@ void clickAt (DisplayPointer& pointer, juce::Component& c, juce::Point<int> at)
 }
 } // namespace
 
-TEST (ElixirPlayback, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAndAudition)
+TEST (ElixirPlaybackPointer, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAndAudition)
 {
     DisplayPointer pointer;
     if (! pointer.isReady())
@@ -79,7 +80,7 @@ TEST (ElixirPlayback, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAndAuditio
     EXPECT_EQ (p.engine().triggerCount(), hitsBefore) << "and not the live recipe";
 }
 
-TEST (ElixirPlayback, TheCauldronPlaysTheKickWhenClickedAndSaysSo)
+TEST (ElixirPlaybackPointer, TheCauldronPlaysTheKickWhenClickedAndSaysSo)
 {
     DisplayPointer pointer;
     if (! pointer.isReady())

@@ -41,15 +41,25 @@ void clickAt (DisplayPointer& pointer, juce::Component& c, juce::Point<int> at)
 }
 } // namespace
 
-TEST (ElixirPlaybackPointer, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAndAudition)
+// A processor playing at 44.1 kHz with a kick in its first slot, and the display's pointer.
+class ElixirPlaybackPointer : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        if (! pointer.isReady())
+            GTEST_SKIP() << "needs a display";
+        p.prepareToPlay (44100.0, 512);
+        ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+    }
+
     DisplayPointer pointer;
-    if (! pointer.isReady())
-        GTEST_SKIP() << "needs a display";
     testaudio::TempFolder tmp;
     OrrinthProcessor p;
-    p.prepareToPlay (44100.0, 512);
-    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
+};
+
+TEST_F (ElixirPlaybackPointer, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAndAudition)
+{
     ASSERT_TRUE (p.cook());
     const auto written = persisttest::readAudio (juce::File (p.cooked().elixirPath())).audio;
     const auto n = written.getNumSamples();
@@ -80,15 +90,8 @@ TEST (ElixirPlaybackPointer, TheResultPagePlaysTheElixirAsWrittenByClickSpaceAnd
     EXPECT_EQ (p.engine().triggerCount(), hitsBefore) << "and not the live recipe";
 }
 
-TEST (ElixirPlaybackPointer, TheCauldronPlaysTheKickWhenClickedAndSaysSo)
+TEST_F (ElixirPlaybackPointer, TheCauldronPlaysTheKickWhenClickedAndSaysSo)
 {
-    DisplayPointer pointer;
-    if (! pointer.isReady())
-        GTEST_SKIP() << "needs a display";
-    testaudio::TempFolder tmp;
-    OrrinthProcessor p;
-    p.prepareToPlay (44100.0, 512);
-    ASSERT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("kick.wav"), 0.4)));
     ShownEditor shown (p);
     auto& cauldron = shown.content.getCauldronPage().getCauldron();
     pull (p, 4096);

@@ -16,8 +16,8 @@ class OrrinthProcessor;
 
 // The fresh elixir after a cook: its name, a mirrored waveform from its peaks and where its
 // file lives. A click on the waveform plays the elixir as it was written (so do Space and
-// AUDITION while the page shows); the box is also a drag source for the elixir file (dragged out, never moved);
-// SAVE copies the file elsewhere. The format button calls out the export options; when they
+// AUDITION while the page shows); the box is also a drag source for the elixir file (dragged
+// out, never moved); SAVE copies the file elsewhere. The format button calls out the export options; when they
 // change, the elixir is written again in the new form before it leaves. EXPORT LAYERS and
 // EXPORT INSTRUMENT write stems and an SFZ multisample beside it, the multisample on a thread
 // of its own with its progress on the button and CANCEL beside it. The processor renders and

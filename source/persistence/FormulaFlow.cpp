@@ -9,7 +9,7 @@ juce::File defaultFolder() { return persistence::formulaFolder(); }
 juce::File suggestedFile (const juce::File& folder, const juce::String& formulaName)
 {
     if (formulaName.isNotEmpty())
-        return folder.getChildFile (formulaName).withFileExtension (extension);
+        return folder.getChildFile (formulaName + "." + extension); // "Kick.v2" keeps its dot
     const auto fresh = folder.getChildFile (suggestedName);
     auto candidate = fresh;
     for (int n = 2; candidate.exists(); ++n)

@@ -512,6 +512,7 @@ TEST (Formula, SaveDialogSuggestsTheRecipesNameOrANewOne)
     const struct { const char* formulaName; std::initializer_list<const char*> taken; const char* offered; } cases[] {
         { "Deep Thump", {}, "Deep Thump.kickformula" },
         { "Deep Thump", { "Deep Thump.kickformula" }, "Deep Thump.kickformula" }, // its own file, saved again
+        { "Kick.v2", {}, "Kick.v2.kickformula" },
         { "", {}, "MyKick.kickformula" },
         { "", { "MyKick.kickformula", "MyKick 2.kickformula" }, "MyKick 3.kickformula" },
     };

@@ -13,7 +13,9 @@ CauldronComponent::CauldronComponent (OrrinthProcessor& p) : CauldronComponent (
 CauldronComponent::CauldronComponent (OrrinthProcessor& p, juce::int64 seed)
     : processor (p)
 {
-    setInterceptsMouseClicks (false, false);
+    setInterceptsMouseClicks (true, false);
+    setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    setTooltip ("Click the cauldron to hear the kick as it stands, as AUDITION plays it");
     reseed (seed);
     lastTriggerCount = processor.engine().triggerCount();
 }
@@ -120,6 +122,17 @@ void CauldronComponent::advance (float seconds)
 
     if (ticker.ownerShowing (juce::Time::getMillisecondCounterHiRes()))
         repaint (animatedArea());
+}
+
+bool CauldronComponent::hitTest (int x, int y)
+{
+    return cauldron::vesselBounds (DesignBox::fit ((float) getWidth(), (float) getHeight())).contains ((float) x, (float) y);
+}
+
+void CauldronComponent::mouseUp (const juce::MouseEvent& e)
+{
+    if (onClick != nullptr && e.mods.isLeftButtonDown() && e.mouseWasClicked())
+        onClick();
 }
 
 juce::Rectangle<int> CauldronComponent::animatedArea() const

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class OrrinthProcessor;
@@ -15,8 +16,10 @@ class OrrinthProcessor;
 // The living picture of the stack: a brew in the mixed colours of the loaded ingredients, their
 // waveforms floating on it, bubbles, steam, sparks and circling glyphs; it flashes on every
 // played kick, swirls after a transmute and plays a short pour for every new ingredient. It
-// only reads the processor and takes no mouse input.
-class CauldronComponent : public juce::Component
+// only reads the processor; a click on the vessel asks for the kick (onClick), and its tooltip
+// says so.
+class CauldronComponent : public juce::Component,
+                          public juce::SettableTooltipClient
 {
 public:
     struct Bubble
@@ -65,6 +68,12 @@ public:
     // One frame that moves the animation on by `seconds`: the timer's, and tests' own steps.
     void advance (float seconds);
     void paint (juce::Graphics&) override;
+
+    // A click on the vessel (the pot, its handle and legs); the rest of the component lets
+    // clicks through.
+    std::function<void()> onClick;
+    bool hitTest (int x, int y) override;
+    void mouseUp (const juce::MouseEvent&) override;
 
     // Everything a frame can change lies in here (the brew, rings, glyphs, glow, steam and
     // pours); the rest of the component never changes between frames, so only this is repainted.

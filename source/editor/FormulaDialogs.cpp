@@ -27,12 +27,13 @@ void launch (OrrinthContent& content, const juce::String& title, const juce::Fil
 }
 } // namespace
 
-// Both open where the last formula was loaded or saved, else in the formulas' own folder.
+// Both open where the last formula was loaded or saved, else in the formulas' own folder; a
+// save offers the recipe's own name.
 void openSaveDialog (OrrinthContent& content)
 {
     const auto folder = dialogfolders::startFolder (dialogfolders::Kind::formulas, formula::defaultFolder());
     folder.createDirectory(); // a failure shows up as a failed write later
-    launch (content, formula::saveTitle, folder.getChildFile (formula::suggestedName),
+    launch (content, formula::saveTitle, formula::suggestedFile (folder, content.getProcessor().lastFormulaName()),
             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                 | juce::FileBrowserComponent::warnAboutOverwriting,
             saveChosen);

@@ -123,17 +123,13 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
         t.control.setTooltip (t.tip);
     // The hit's velocity goes through every layer's range, as COOK's does.
     auditionButton.setTooltip ("Plays the kick as it stands: one hit at velocity " + juce::String (hitvelocity::noteless)
-                               + ", the hit COOK writes");
+                               + ", the hit COOK writes; on the result page, the elixir as it was written");
     refreshMasterTooltip();
     masterKnob.setTitle ("master");
     punchKnob.setTitle ("punch");
 
-    auditionButton.onClick = [this]
-    {
-        processor.engine().requestAudition();
-        if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty())
-            flash (unheard);
-    };
+    auditionButton.onClick = [this] { audition(); };
+    cauldronPage.getCauldron().onClick = [this] { audition(); };
     cookButton.onClick = [this] { cookClicked(); };
     saveFormulaButton.onClick = [this] { formuladialogs::openSaveDialog (*this); };
     loadButton.onClick = [this] { formulaList.open (loadButton.getBounds()); };
@@ -225,6 +221,19 @@ void OrrinthContent::dragOperationEnded (const juce::DragAndDropTarget::SourceDe
     repaint();
 }
 
+// On the result page the kick is the elixir as written; elsewhere the stack as it stands.
+void OrrinthContent::audition()
+{
+    if (resultPage.isVisible())
+    {
+        resultPage.playElixir();
+        return;
+    }
+    processor.engine().requestAudition();
+    if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty())
+        flash (unheard);
+}
+
 void OrrinthContent::cookClicked()
 {
     if (processor.cook (exportsettings::recall()))
@@ -252,8 +261,13 @@ void OrrinthContent::showingChanged (bool showing)
 void OrrinthContent::flash (const juce::String& text)
 {
     flashText = text;
-    flashUntil = clock() + flashMs;
+    flashUntil = clock() + readingTimeMs (text);
     showStatus (text, theme::warn);
+}
+
+juce::uint32 OrrinthContent::readingTimeMs (const juce::String& text) noexcept
+{
+    return juce::jlimit (flashMs, (juce::uint32) 12000, (juce::uint32) (60 * text.length()));
 }
 
 void OrrinthContent::setClock (Clock c) { clock = std::move (c); }
@@ -347,6 +361,12 @@ bool OrrinthContent::keyStateChanged (bool isKeyDown)
 
 bool OrrinthContent::keyPressed (const juce::KeyPress& key)
 {
+    // Space on the result page plays the elixir, wherever the focus is in the window.
+    if (key == juce::KeyPress (juce::KeyPress::spaceKey) && resultPage.isVisible())
+    {
+        resultPage.playElixir();
+        return true;
+    }
     const auto mods = key.getModifiers();
     if (! mods.isCommandDown() || mods.isAltDown())
         return false;

@@ -28,7 +28,8 @@ class OrrinthProcessor;
 // it): the header with emblem, liquid title, AUDITION, COOK and the PUNCH and MASTER knobs; the
 // cauldron page or the result page; the bottom bar with the status line, the version, LOAD and
 // SAVE FORMULA; and the smoke that covers the change to the result page. The status line shows
-// short messages for 2.5 s and otherwise the processor's phase report.
+// a message for as long as it takes to read (short ones for 2.5 s) and otherwise the
+// processor's phase report.
 class OrrinthContent : public juce::Component,
                        public juce::ChangeListener,
                        public juce::DragAndDropContainer,
@@ -50,12 +51,16 @@ public:
     // comes back when it has been dropped (on a strip or anywhere else).
     void dragOperationStarted (const juce::DragAndDropTarget::SourceDetails&) override;
     void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
-    // A message on the status line, in the warning colour, for 2.5 s (until the first timer
-    // tick after that).
+    // A message on the status line, in the warning colour, for its reading time (until the
+    // first timer tick after that).
     void flash (const juce::String&);
+    // How long a message stays: 60 ms a character, so that a long one (an export saying where
+    // its files went) can be read to its end; at least 2.5 s, at most 12 s.
+    static juce::uint32 readingTimeMs (const juce::String&) noexcept;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
-    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, wherever the focus is in the window.
+    // Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, wherever the focus is in the window; Space
+    // plays the elixir while the result page shows.
     bool keyPressed (const juce::KeyPress&) override;
     // Any key in the window, whichever control takes it, shows the focus marks.
     bool keyStateChanged (bool isKeyDown) override;
@@ -123,6 +128,8 @@ public:
 
 private:
     void cookClicked();
+    // AUDITION and a click on the cauldron: the kick through the output.
+    void audition();
     void showStatus (const juce::String&, juce::Colour);
     void refreshMasterTooltip();
     // PLAY is lit while a note setting plays the kick otherwise than ONE-SHOT does.

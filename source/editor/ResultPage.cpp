@@ -48,7 +48,7 @@ ResultPage::ResultPage (OrrinthProcessor& p, std::function<void()> back)
     cancelButton.setTooltip ("Stops the instrument export; nothing of it is left behind");
     refreshExportControls();
     setTitle ("elixir");
-    setDescription ("Drag the wave out to drop the elixir's file into the host");
+    setDescription ("Click the wave to hear the elixir; drag it out to drop the elixir's file into the host");
 }
 
 juce::MouseCursor ResultPage::getMouseCursor()
@@ -95,9 +95,29 @@ void ResultPage::mouseDown (const juce::MouseEvent&)
     dragStarted = false;
 }
 
-void ResultPage::mouseUp (const juce::MouseEvent&)
+// A press that never became a drag is a click: it plays the elixir.
+void ResultPage::mouseUp (const juce::MouseEvent& e)
 {
+    const auto clicked = ! dragStarted && waveArea.contains (e.getMouseDownPosition()) && ! e.mods.isPopupMenu()
+                         && e.getDistanceFromDragStart() < dragThreshold;
     dragStarted = false;
+    if (clicked)
+        playElixir();
+}
+
+void ResultPage::playElixir()
+{
+    const auto rate = processor.engine().sampleRate() > 0.0 ? processor.engine().sampleRate() : 44100.0;
+    auto kick = sound.of (processor.cooked(), rate);
+    if (kick == nullptr)
+    {
+        if (onMessage != nullptr)
+            onMessage ("(!) nothing to play: this elixir keeps no recipe; COOK writes one that does");
+        return;
+    }
+    processor.kickPlayer().play (std::move (kick));
+    if (const auto unheard = processor.unheardReason(); unheard.isNotEmpty() && onMessage != nullptr)
+        onMessage (unheard);
 }
 
 void ResultPage::mouseDrag (const juce::MouseEvent& e)
@@ -326,8 +346,8 @@ void ResultPage::exportEnded (const juce::File& folder, bool instrument, const K
     if (! r.ok())
         onMessage (KickExporter::message (r));
     else
-        onMessage ((instrument ? "instrument exported: " : "layers exported: ") + folder.getFileName() + " ("
-                   + juce::String (r.written.size()) + " files beside the elixir)");
+        onMessage ((instrument ? "instrument exported: " : "layers exported: ") + juce::String (r.written.size()) + " files into "
+                   + folder.getParentDirectory().getFileName() + " / " + folder.getFileName());
 }
 
 void ResultPage::cancelExport()

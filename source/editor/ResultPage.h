@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audition/ElixirSound.h"
 #include "editor/ExportPanel.h"
 #include "editor/PrimaryButton.h"
 #include "editor/ReplaceQuestion.h"
@@ -14,8 +15,9 @@
 class OrrinthProcessor;
 
 // The fresh elixir after a cook: its name, a mirrored waveform from its peaks and where its
-// file lives. The waveform box is a drag source for the elixir file (dragged out, never moved);
-// SAVE copies the file elsewhere. The format button calls out the export options; when they
+// file lives. A click on the waveform plays the elixir as it was written (so do Space and
+// AUDITION while the page shows); the box is also a drag source for the elixir file (dragged
+// out, never moved); SAVE copies the file elsewhere. The format button calls out the export options; when they
 // change, the elixir is written again in the new form before it leaves. EXPORT LAYERS and
 // EXPORT INSTRUMENT write stems and an SFZ multisample beside it, the multisample on a thread
 // of its own with its progress on the button and CANCEL beside it. The processor renders and
@@ -37,6 +39,10 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     // The pointing hand over the wave once there is an elixir to drag out.
     juce::MouseCursor getMouseCursor() override;
+
+    // The elixir itself through the output, from its kept recipe (whatever the live recipe
+    // became), or a word on the status line when there is nothing to play or nobody hears it.
+    void playElixir();
 
     // The SAVE WAV button's flow, and what happens when its dialog returns. The handler holds
     // only a safe pointer, so a dialog that ends after the page closed does nothing.
@@ -107,6 +113,7 @@ private:
     bool dragStarted = false;
     std::unique_ptr<juce::FileChooser> saveChooser;
     ReplaceQuestion replaceQuestion;
+    ElixirSound sound;
     std::unique_ptr<ExportJob> instrumentJob;
     juce::File instrumentTarget;
 

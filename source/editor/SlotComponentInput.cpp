@@ -78,7 +78,7 @@ SlotComponent::BrowseRequest SlotComponent::browseRequest() const
     {
         // Where the last sample came from: a kit folder is rarely used for one layer only.
         request.title = "Choose an ingredient for " + name;
-        request.startFolder = dialogfolders::startFolder (dialogfolders::Kind::samples, {});
+        request.startFolder = dialogfolders::startFolder (dialogfolders::Kind::samples, dialogfolders::musicFolder());
         return request;
     }
 
@@ -113,10 +113,17 @@ void SlotComponent::browserReturned (juce::Component::SafePointer<SlotComponent>
     strip->pourFile (chosen);
 }
 
+// A file the slot cannot read leaves it as it was, and the status line says which file it was.
 bool SlotComponent::pourFile (const juce::File& file)
 {
     if (! processor.loadSampleIntoSlot (slot, file))
+    {
+        const auto held = processor.slots().getSlotSampleName (slot).isNotEmpty() || processor.slots().isSlotMissing (slot);
+        if (onMessage != nullptr)
+            onMessage ("(!) could not read " + file.getFileName() + " as audio; " + name
+                       + (held ? " keeps what it had" : " stays empty"));
         return false;
+    }
     if (onPoured != nullptr)
         onPoured (slot);
     return true;

@@ -38,6 +38,11 @@ juce::File nearestExistingFolder (const juce::File& folder)
     return f;
 }
 
+juce::File musicFolder()
+{
+    return nearestExistingFolder (juce::File::getSpecialLocation (juce::File::userMusicDirectory));
+}
+
 juce::File startFolder (Kind kind, const juce::File& fallback)
 {
     const auto kept = open().getValue (keyOf (kind));

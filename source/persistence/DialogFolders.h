@@ -18,6 +18,10 @@ enum class Kind
 // `fallback` when none was kept.
 juce::File startFolder (Kind, const juce::File& fallback);
 
+// The user's music folder (or its nearest parent that exists): where a first dialog for
+// samples opens, rather than wherever the process happened to be started. Any thread.
+juce::File musicFolder();
+
 // Keeps the folder of a file the producer chose (or typed) in a dialog of the kind.
 void remember (Kind, const juce::File& chosen);
 

@@ -6,6 +6,17 @@ namespace formula
 {
 juce::File defaultFolder() { return persistence::formulaFolder(); }
 
+juce::File suggestedFile (const juce::File& folder, const juce::String& formulaName)
+{
+    if (formulaName.isNotEmpty())
+        return folder.getChildFile (formulaName + "." + extension); // "Kick.v2" keeps its dot
+    const auto fresh = folder.getChildFile (suggestedName);
+    auto candidate = fresh;
+    for (int n = 2; candidate.exists(); ++n)
+        candidate = folder.getChildFile (fresh.getFileNameWithoutExtension() + " " + juce::String (n)).withFileExtension (extension);
+    return candidate;
+}
+
 juce::File targetFor (const juce::File& chosen) { return chosen.withFileExtension (extension); }
 
 juce::String sealedMessage (const juce::File& chosen) { return "formula sealed: " + chosen.getFileNameWithoutExtension(); }

@@ -15,6 +15,11 @@ inline constexpr const char* openTitle = "Open a formula";
 
 juce::File defaultFolder(); // Documents/Orrinth
 
+// What SAVE FORMULA offers in `folder`: the recipe's own formula name when it has one (the
+// formula last loaded or saved), else suggestedName, numbered on (" 2", " 3") past the names
+// the folder already holds.
+juce::File suggestedFile (const juce::File& folder, const juce::String& formulaName);
+
 // The chosen file with its extension replaced by (or given) "kickformula": Kick.v2 -> Kick.kickformula.
 juce::File targetFor (const juce::File& chosen);
 

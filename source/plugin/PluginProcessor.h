@@ -179,10 +179,16 @@ public:
     std::unique_ptr<ExportJob> startInstrumentExport (const juce::File& folder, bool replace, const ExportOptions&);
     // The recipe's name for file names: the formula last loaded or saved here, else "Orrinth".
     juce::String recipeName() const;
+    // The formula last loaded or saved here, by its file's name; empty before either.
+    const juce::String& lastFormulaName() const noexcept { return formulaName; }
     juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
     void applyStateTree (const juce::ValueTree&);
     bool saveFormula (const juce::File&);
     bool loadFormula (const juce::File&);
+    // The recipe as a new instance starts (every setting at its default, no samples, no locks,
+    // three layers) as one undo step, "reset to default"; the history, the other A/B side and
+    // the elixir count stay.
+    void resetToDefault();
 
     //==============================================================================
     // Undo, redo and A/B; message thread. Each producer action is one step: a knob or toggle

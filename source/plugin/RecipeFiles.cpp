@@ -2,6 +2,7 @@
 
 #include "persistence/FormulaEmbed.h"
 #include "persistence/FormulaText.h"
+#include "persistence/RecipeValues.h"
 
 // A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
 bool OrrinthProcessor::saveFormula (const juce::File& file)
@@ -28,4 +29,13 @@ bool OrrinthProcessor::loadFormula (const juce::File& file)
     applyStateTree (tree);
     formulaName = file.getFileNameWithoutExtension();
     return true;
+}
+
+void OrrinthProcessor::resetToDefault()
+{
+    juce::ValueTree fresh (stateType);
+    fresh.setProperty (persistence::elixirCountProperty, persistence::elixirCountOf (parameters.state), nullptr);
+    const Action action (*this, "reset to default");
+    applyStateTree (fresh);
+    formulaName.clear();
 }

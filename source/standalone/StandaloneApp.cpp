@@ -10,6 +10,7 @@
 
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
+#include "plugin/PluginProcessor.h"
 #include "standalone/InstanceLock.h"
 #include "standalone/JackOutputs.h"
 
@@ -125,9 +126,21 @@ private:
                 return;
             if (result == 5)
                 safe->setConnects (! safe->connects());
+            else if (result == 4)
+                safe->resetRecipe();
             else
                 safe->handleMenuResult (result);
         });
+    }
+
+    // "Reset to default state" resets the recipe as one step of its history, which Ctrl+Z takes
+    // back; the framework's own reset would make a new instance, and lose the history with it.
+    void resetRecipe()
+    {
+        if (auto* orrinth = dynamic_cast<OrrinthProcessor*> (getAudioProcessor()))
+            orrinth->resetToDefault();
+        else
+            handleMenuResult (4);
     }
 
     void setConnects (bool shouldConnect)

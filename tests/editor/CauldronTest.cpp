@@ -292,14 +292,19 @@ TEST (CauldronView, NothingOutsideTheAnimatedAreaChangesBetweenFrames)
     }
 }
 
-TEST (CauldronView, TakesNoMouseInput)
+// A click is taken on the vessel alone; beside it, clicks go through to the page.
+TEST (CauldronView, TakesClicksOnItsVesselAlone)
 {
     OrrinthProcessor proc;
     CauldronComponent cauldron (proc);
-    bool self = true, children = true;
+    cauldron.setSize (788, 300);
+    bool self = false, children = true;
     cauldron.getInterceptsMouseClicks (self, children);
-    EXPECT_FALSE (self);
+    EXPECT_TRUE (self);
     EXPECT_FALSE (children);
+    EXPECT_TRUE (cauldron.hitTest (394, 150));
+    EXPECT_FALSE (cauldron.hitTest (4, 4));
+    EXPECT_FALSE (cauldron.hitTest (780, 290));
 }
 
 TEST (CauldronView, AnimatesOnlyWhileShowing)

@@ -4,6 +4,8 @@
 #include "editor/OrrinthEditor.h"
 #include "editor/ResultPage.h"
 #include "persistence/DialogFolders.h"
+#include "persistence/FormulaFlow.h"
+#include "FileDialogs.h"
 #include "MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,10 @@ TEST (DialogFolders, EachKindOpensWhereTheLastOneLeftOff)
         OrrinthEditor editor (p);
         auto& content = editor.getContent();
         auto& strip = *content.getCauldronPage().getStrip (0);
-        EXPECT_EQ (strip.browseRequest().startFolder, juce::File()) << "the system's choice at first";
+        // At first the user's music folder, never the folder the process was started in.
+        const auto music = juce::File::getSpecialLocation (juce::File::userMusicDirectory);
+        ASSERT_TRUE (music.createDirectory());
+        EXPECT_EQ (strip.browseRequest().startFolder, music);
 
         SlotComponent::browserReturned (&strip, kick);
         formuladialogs::saveChosen (&content, formulas.getChildFile ("Mine.kickformula"));
@@ -56,46 +61,8 @@ TEST (DialogFolders, EachKindOpensWhereTheLastOneLeftOff)
     dialogfolders::file().deleteFile();
 }
 
-namespace
-{
-template <typename Wanted>
-Wanted* findIn (juce::Component& c)
-{
-    if (auto* w = dynamic_cast<Wanted*> (&c))
-        return w;
-    for (auto* child : c.getChildren())
-        if (auto* w = findIn<Wanted> (*child))
-            return w;
-    return nullptr;
-}
-
-// The framework's file dialog now on screen, if there is one.
-juce::FileBrowserComponent* openDialog()
-{
-    auto& desktop = juce::Desktop::getInstance();
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
-            if (dialog->isCurrentlyModal())
-                return findIn<juce::FileBrowserComponent> (*dialog);
-    return nullptr;
-}
-
-// Types into the open dialog's name box and presses Return once.
-void typeAndPressReturn (const juce::File& typed)
-{
-    auto* browser = openDialog();
-    ASSERT_NE (browser, nullptr);
-    for (auto* child : browser->getChildren())
-        if (auto* box = dynamic_cast<juce::TextEditor*> (child))
-        {
-            box->setText (typed.getFullPathName());
-            box->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-            pumpMessages (200);
-            return;
-        }
-    FAIL() << "no name box";
-}
-} // namespace
+using filedialogs::openDialog;
+using filedialogs::typeAndPressReturn;
 
 TEST (DialogFolders, ATypedFullPathIsTakenWithOneReturn)
 {
@@ -129,5 +96,44 @@ TEST (DialogFolders, ATypedFullPathIsTakenWithOneReturn)
     EXPECT_EQ (openDialog()->getRoot(), tmp.file ("far away"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pumpMessages (100);
+    dialogfolders::file().deleteFile();
+}
+
+// SAVE FORMULA's dialog suggests the recipe's own name: the formula last loaded or saved here,
+// or, before either, a new name that no formula in the folder has yet.
+TEST (DialogFolders, SaveFormulaSuggestsTheRecipesName)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the desktop's own dialog shows the name itself";
+    dialogfolders::file().deleteFile();
+    testaudio::TempFolder tmp;
+    const auto kick = slottest::writeKick (tmp.file ("kick 03.wav"), 0.3);
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    auto& content = editor.getContent();
+    const auto suggested = [&content]
+    {
+        formuladialogs::openSaveDialog (content);
+        pumpMessages (100);
+        auto* dialog = openDialog();
+        const auto name = dialog != nullptr ? dialog->getSelectedFile (0).getFileName() : juce::String ("(no dialog)");
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpMessages (100);
+        return name;
+    };
+
+    // A SAVE WAV long before leaves its name nowhere near the formula's.
+    ASSERT_TRUE (p.loadSampleIntoSlot (0, kick));
+    ASSERT_TRUE (p.cook());
+    ResultPage::saveDialogReturned (&content.getResultPage(), tmp.file ("Bounced kick.wav"));
+    EXPECT_EQ (suggested(), "MyKick.kickformula");
+    ASSERT_TRUE (formula::defaultFolder().getChildFile ("MyKick.kickformula").replaceWithText ("taken"));
+    EXPECT_EQ (suggested(), "MyKick 2.kickformula");
+
+    ASSERT_TRUE (p.saveFormula (tmp.file ("Deep Thump.kickformula")));
+    ASSERT_TRUE (p.loadFormula (tmp.file ("Deep Thump.kickformula")));
+    EXPECT_EQ (suggested(), "Deep Thump.kickformula");
+    formuladialogs::saveChosen (&content, formula::defaultFolder().getChildFile ("Sealed"));
+    EXPECT_EQ (suggested(), "Sealed.kickformula");
     dialogfolders::file().deleteFile();
 }

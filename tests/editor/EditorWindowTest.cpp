@@ -184,6 +184,24 @@ TEST (EditorStatusLine, FlashStaysUntilTheFirstTickAfterTwoAndAHalfSeconds)
     }
 }
 
+// A confirmation too long to take in at a glance (an export's, saying where its files went)
+// stays up for as long as it takes to read, the phase report waiting behind it.
+TEST (EditorStatusLine, ALongConfirmationStaysUpLongEnoughToBeRead)
+{
+    OrrinthProcessor p;
+    Window w (p);
+    const juce::String confirmation = "layers exported: 6 files into Elixirs / Elixir_20270103-224500_3f9a, each layer alone and the mix";
+    w.content.flash (confirmation);
+    for (w.now = 400; w.now <= 5600; w.now += 400)
+    {
+        w.tick();
+        ASSERT_EQ (w.status(), confirmation) << w.now;
+    }
+    w.now = 12400;
+    w.tick();
+    EXPECT_EQ (w.status(), w.content.restingStatus());
+}
+
 TEST (EditorStatusLine, PhaseReportIsInTheWarningColourOnlyWhenItWarns)
 {
     testaudio::TempFolder tmp;

@@ -232,6 +232,7 @@ TEST (ResultPage, DragStartsAtEightPixelsOncePerPressFromInsideTheWaveBox)
     for (const auto& c : cases)
     {
         page.drags.clear();
+        const auto said = page.messages.size(); // a press that stays put is a click, which plays
         page.mouseDown (striptest::mouseAt (page, c.from));
         for (const auto to : c.moves)
             page.mouseDrag (striptest::mouseAt (page, to, c.from));
@@ -242,11 +243,13 @@ TEST (ResultPage, DragStartsAtEightPixelsOncePerPressFromInsideTheWaveBox)
         if (c.drags > 0)
         {
             EXPECT_EQ (page.drags[0], cooked.elixir()) << c.what;
+            EXPECT_EQ (page.messages.size(), said) << c.what;
         }
     }
 
     // The next press may drag again.
     page.drags.clear();
+    page.messages.clear();
     drag (page, inside, { inside + P (10, 0) });
     drag (page, inside, { inside + P (10, 0) });
     EXPECT_EQ (page.drags.size(), 2);
@@ -435,7 +438,7 @@ TEST (ResultPage, ExportOptionsAreKeptAndTheElixirLeavesInTheirForm)
     // The exports beside it take them too.
     page.exportLayers();
     EXPECT_TRUE (page.layersFolder().getChildFile (page.layersFolder().getFileName() + " - MIX.flac").existsAsFile());
-    EXPECT_TRUE (page.messages[page.messages.size() - 1].startsWith ("layers exported: "));
+    EXPECT_EQ (page.messages[page.messages.size() - 1], "layers exported: 2 files into Elixirs / " + page.layersFolder().getFileName());
 
     // An existing folder is replaced only after the question.
     page.exportLayers();
@@ -526,7 +529,7 @@ TEST (ResultPage, InstrumentExportRunsInTheBackgroundWithProgressAndCancel)
 
     striptest::click (page.getInstrumentButton());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! page.isExporting(); }, 120000));
-    EXPECT_EQ (page.messages[page.messages.size() - 1], "instrument exported: " + folder.getFileName() + " (2049 files beside the elixir)");
+    EXPECT_EQ (page.messages[page.messages.size() - 1], "instrument exported: 2049 files into Elixirs / " + folder.getFileName());
     EXPECT_EQ (persisttest::filesIn (folder).size(), 2049);
     EXPECT_EQ (hidden(), 0);
     exportsettings::remember ({});

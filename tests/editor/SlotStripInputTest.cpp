@@ -269,11 +269,11 @@ TEST (SlotStripBrowser, AMissingSampleIsLookedForWhereItUsedToBe)
         EXPECT_EQ (request.startFolder, juce::String (c.startsIn).isEmpty() ? tmp.dir : tmp.file (c.startsIn));
     }
 
-    // A fresh browse, with no folder kept from an earlier one, has no start folder of its own.
+    // A fresh browse, with no folder kept from an earlier one, opens in the user's music folder.
     dialogfolders::file().deleteFile();
     OrrinthProcessor proc;
     RecordingStrip strip (proc, 2);
-    EXPECT_EQ (strip.browseRequest().startFolder, juce::File());
+    EXPECT_EQ (strip.browseRequest().startFolder, dialogfolders::musicFolder());
     EXPECT_EQ (dialogfolders::nearestExistingFolder (juce::File ("/surely/not/here/at/all")), juce::File ("/"));
 }
 

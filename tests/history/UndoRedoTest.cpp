@@ -252,3 +252,28 @@ TEST (UndoRedo, UndoingUnderPlaybackLeavesTheAudioThreadAlone)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.lockCalls, 0);
 }
+
+// Resetting to the default state is one step: the recipe becomes a new instance's, and undo
+// brings back the very recipe it replaced, history and all.
+TEST (UndoRedo, ResetToDefaultIsOneStepThatUndoTakesBack)
+{
+    Kitchen k;
+    OrrinthProcessor p;
+    ASSERT_TRUE (p.loadSampleIntoSlot (0, k.sub));
+    p.setActiveSlots (5);
+    p.setLocked ("tune", 0, true);
+    const auto steps = p.history().size();
+    const auto before = recipeText (p);
+    OrrinthProcessor fresh;
+
+    p.resetToDefault();
+    EXPECT_EQ (recipeText (p), recipeText (fresh));
+    EXPECT_EQ (p.history().size(), steps + 1);
+    EXPECT_EQ (p.history().undoName(), "reset to default");
+
+    ASSERT_TRUE (p.undo());
+    EXPECT_EQ (recipeText (p), before);
+    EXPECT_EQ (p.slots().getSlotSampleName (0), "sub");
+    ASSERT_TRUE (p.redo());
+    EXPECT_EQ (recipeText (p), recipeText (fresh));
+}

@@ -504,3 +504,24 @@ TEST (Formula, SaveDialogForcesTheExtensionAndNamesTheChosenFile)
     OrrinthProcessor p;
     EXPECT_FALSE (p.saveFormula (juce::File ("/proc/no/such/folder/x.kickformula")));
 }
+
+// The name SAVE FORMULA offers: the recipe's formula name, else a new one the folder lacks.
+TEST (Formula, SaveDialogSuggestsTheRecipesNameOrANewOne)
+{
+    testaudio::TempFolder tmp;
+    const struct { const char* formulaName; std::initializer_list<const char*> taken; const char* offered; } cases[] {
+        { "Deep Thump", {}, "Deep Thump.kickformula" },
+        { "Deep Thump", { "Deep Thump.kickformula" }, "Deep Thump.kickformula" }, // its own file, saved again
+        { "Kick.v2", {}, "Kick.v2.kickformula" },
+        { "", {}, "MyKick.kickformula" },
+        { "", { "MyKick.kickformula", "MyKick 2.kickformula" }, "MyKick 3.kickformula" },
+    };
+    for (const auto& c : cases)
+    {
+        const auto folder = tmp.dir.getNonexistentChildFile ("formulas", {});
+        ASSERT_TRUE (folder.createDirectory());
+        for (const auto* name : c.taken)
+            ASSERT_TRUE (folder.getChildFile (name).replaceWithText ("x"));
+        EXPECT_EQ (formula::suggestedFile (folder, c.formulaName), folder.getChildFile (c.offered));
+    }
+}

@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
@@ -568,6 +569,41 @@ struct SmallDisplay
         XCloseDisplay (d);
     }
 
+    // A quick click of the display's own pointer at a point: a release that came late over a
+    // menu opened by the press would choose the item under it.
+    void click (juce::Point<int> at) const
+    {
+        auto* d = XOpenDisplay (name.toRawUTF8());
+        if (d == nullptr)
+            return;
+        XTestFakeMotionEvent (d, -1, at.x, at.y, CurrentTime);
+        XSync (d, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (150));
+        XTestFakeButtonEvent (d, 1, True, CurrentTime);
+        XTestFakeButtonEvent (d, 1, False, CurrentTime);
+        XSync (d, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        XCloseDisplay (d);
+    }
+
+    // A key pressed and let go on the display's own keyboard, with Ctrl held when asked.
+    void key (unsigned long keysym, bool control = false) const
+    {
+        auto* d = XOpenDisplay (name.toRawUTF8());
+        if (d == nullptr)
+            return;
+        const auto ctrl = XKeysymToKeycode (d, XK_Control_L), code = XKeysymToKeycode (d, (KeySym) keysym);
+        if (control)
+            XTestFakeKeyEvent (d, ctrl, True, CurrentTime);
+        XTestFakeKeyEvent (d, code, True, CurrentTime);
+        XTestFakeKeyEvent (d, code, False, CurrentTime);
+        if (control)
+            XTestFakeKeyEvent (d, ctrl, False, CurrentTime);
+        XSync (d, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        XCloseDisplay (d);
+    }
+
     // The process's window once it is placed and framed; none when it never shows.
     std::optional<Placed> settledWindowOf (pid_t pid) const
     {
@@ -654,4 +690,71 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
             EXPECT_EQ (app.stop (SIGTERM), 0);
         }
     });
+}
+
+namespace
+{
+// A recipe of the test's own in the settings file the Standalone starts from: tune0 at -3.5.
+void seedRecipe (const juce::File& home)
+{
+    OrrinthProcessor proc;
+    proc.setParamValue ("tune0", -3.5f);
+    juce::MemoryBlock state;
+    proc.getStateInformation (state);
+    juce::PropertiesFile seeded (settingsFile (home), {});
+    seeded.setValue ("filterState", state.toBase64Encoding());
+    seeded.save();
+}
+
+// tune0 in the recipe the Standalone saved as it quit.
+std::optional<float> savedTune (const juce::File& home)
+{
+    juce::PropertiesFile saved (settingsFile (home), {});
+    juce::MemoryBlock state;
+    if (! state.fromBase64Encoding (saved.getValue ("filterState")) || state.getSize() == 0)
+        return std::nullopt;
+    OrrinthProcessor proc;
+    proc.setStateInformation (state.getData(), (int) state.getSize());
+    auto* tune = dynamic_cast<juce::RangedAudioParameter*> (proc.parameterTree().getParameter ("tune0"));
+    return tune->convertFrom0to1 (tune->getValue());
+}
+} // namespace
+
+// "Reset to default state" in the Options menu resets the recipe as one step of its history:
+// Ctrl+Z in the window brings the recipe back.
+TEST (StandaloneApp, ResetToDefaultStateIsOneStepThatUndoTakesBack)
+{
+    if (! SmallDisplay::available())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
+
+    for (const auto undoAfter : { false, true })
+    {
+        SCOPED_TRACE (undoAfter ? "reset, then Ctrl+Z" : "reset");
+        testaudio::TempFolder home;
+        seedRecipe (home.dir);
+        const SmallDisplay display (1366, 768, home.dir, 80 + (undoAfter ? 1 : 0));
+        ASSERT_TRUE (display.ready);
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
+        const auto placed = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (placed.has_value());
+        const auto client = placed->client.getPosition();
+
+        // Options sits at the left of the window's own title bar; the menu's last item resets.
+        display.click (client + juce::Point<int> (38, 15));
+        display.key (XK_Up);
+        display.key (XK_Return);
+        std::this_thread::sleep_for (std::chrono::milliseconds (1000));
+        if (undoAfter)
+        {
+            // A click on the window's painted title gives it the keyboard, as a producer's would.
+            const auto scale = (float) placed->client.getWidth() / 820.0f;
+            display.click (client + juce::Point<int> (juce::roundToInt (120 * scale), 26 + juce::roundToInt (40 * scale)));
+            display.key (XK_z, true);
+        }
+        ASSERT_EQ (app.stop (SIGTERM), 0);
+
+        const auto tune = savedTune (home.dir);
+        ASSERT_TRUE (tune.has_value());
+        EXPECT_NEAR (*tune, undoAfter ? -3.5f : 0.0f, 1e-3f);
+    }
 }

@@ -113,6 +113,8 @@ private:
     void showGapLine();
     float previewGain (int row) const;
     void relevel();
+    // Down in the filter: the file list takes the keyboard, on the row selected or else the first.
+    void focusFileList();
     void playHit(); // one hit of the stack, or of the candidate alone with SOLO, at a velocity its slot answers
 
     // The places and the current folder's sub-folders, on the left.
@@ -145,6 +147,7 @@ private:
     struct StarColumn;
     std::unique_ptr<StarColumn> stars;
     std::unique_ptr<juce::TextEditor> filter;
+    std::unique_ptr<juce::KeyListener> filterKeys;
     juce::String filterText;
     juce::Rectangle<int> filterArea;
     juce::ComboBox sortBox;

@@ -146,8 +146,8 @@ private:
     // The file rows' stars, over the list's left end.
     struct StarColumn;
     std::unique_ptr<StarColumn> stars;
+    std::unique_ptr<juce::KeyListener> filterKeys; // outlives the filter it listens to
     std::unique_ptr<juce::TextEditor> filter;
-    std::unique_ptr<juce::KeyListener> filterKeys;
     juce::String filterText;
     juce::Rectangle<int> filterArea;
     juce::ComboBox sortBox;

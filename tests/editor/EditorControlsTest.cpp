@@ -402,7 +402,7 @@ TEST (EditorControls, ValueBoxesDragLikeTheirKnobAndEditOnDoubleClickOrReturn)
 // Return or Escape in a value box, opened by a double-click or by Return on its knob, gives the
 // keyboard back to that knob: the arrows, Ctrl+Z and Tab act, as real keys through the window,
 // as they do on a focused knob (Space too reaches the knob and goes on up as it does there).
-TEST (EditorControls, AValueBoxClosedByReturnOrEscapeGivesTheKeysBackToItsKnob)
+TEST (EditorKeys, AValueBoxClosedByReturnOrEscapeGivesTheKeysBackToItsKnob)
 {
     TenLayerWindow w;
     w.editor.addToDesktop (0);

@@ -636,7 +636,7 @@ TEST_F (SampleBrowserPointer, AStarClickOnlyStars)
 
 // Real keys through the window: Down in the filter goes on to the file list's first row (or the
 // one selected), tried as Down there tries it; Tab from the filter goes straight to the file list.
-TEST (SampleBrowser, DownInTheFilterAndTabFromItReachTheFileList)
+TEST (SampleBrowserKeys, DownInTheFilterAndTabFromItReachTheFileList)
 {
     const KitFolder folder;
     OrrinthProcessor p;

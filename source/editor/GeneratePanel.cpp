@@ -111,7 +111,10 @@ void GeneratePanel::show()
         knob.setNormalisableRange ({ (double) c.min, (double) c.max, (double) c.step });
         if (c.logarithmic && c.min > 0.0f)
             knob.setSkewFactorFromMidPoint (std::sqrt ((double) c.min * (double) c.max));
-        knob.setStep ((double) c.step);
+        // A notch or arrow press moves a hundredth of the travel, on the skewed scale where there
+        // is one (half to nine tenths of a semitone on the frequencies), as the strips' filter knobs do;
+        // the control's step is only its resolution, a tenth of a hertz being no step to hear.
+        knob.setStep (0.0);
         knob.setTextValueSuffix (juce::String (" ") + c.unit);
         knob.setNumDecimalPlacesToDisplay (c.step < 1.0f ? 1 : 0);
         knob.setDoubleClickReturnValue (true, c.defaultValue);

@@ -1,6 +1,7 @@
 #include "editor/Knob.h"
 
 #include "editor/Reveal.h"
+#include "history/ActionRecorder.h"
 
 #include <cmath>
 
@@ -43,7 +44,8 @@ void Knob::nudge (int steps, bool fine)
     for (int tenths = 2; fine && tenths <= 10 && getTextFromValue (target) == getTextFromValue (now); ++tenths)
         target = moved (k * tenths);
 
-    // The whole move is one host gesture.
+    // The whole move is one host gesture, and a notch the history may merge with the last.
+    const ActionRecorder::Notch notch;
     const ScopedDragNotification gesture (*this);
     setValue (target, juce::sendNotificationSync);
 }

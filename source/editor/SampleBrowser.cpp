@@ -143,6 +143,25 @@ struct SampleBrowser::StarColumn : juce::Component, juce::SettableTooltipClient
     SampleBrowser& owner;
 };
 
+namespace
+{
+constexpr int filterFocusOrder = 4;
+
+// Down in a one-line field has no line to go to: it hands the keyboard on instead.
+struct DownKey : juce::KeyListener
+{
+    explicit DownKey (std::function<void()> f) : onDown (std::move (f)) {}
+    bool keyPressed (const juce::KeyPress& key, juce::Component*) override
+    {
+        if (key != juce::KeyPress::downKey)
+            return false;
+        onDown();
+        return true;
+    }
+    std::function<void()> onDown;
+};
+} // namespace
+
 //==============================================================================
 SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     : processor (p), placeModel (std::make_unique<PlaceModel> (*this)), folderModel (std::make_unique<FolderModel> (*this)),
@@ -248,6 +267,27 @@ SampleBrowser::SampleBrowser (OrrinthProcessor& p)
     pathLine.setColour (juce::Label::textColourId, theme::ink20);
     addAndMakeVisible (pathLine);
     setWantsKeyboardFocus (true);
+
+    // Tab reads the page as it is used, left to right: the places and folders, the filter and
+    // straight on to the files it leaves, then what acts on the one on trial. Laid-out order
+    // alone put the sort and preview controls between the filter and the list.
+    int order = 0;
+    for (auto* c : std::initializer_list<juce::Component*> { &placeList, &folderList, &addPlaceButton, &fileList, &sortBox, &matchToggle,
+                                                             &trim, &alignToggle, &phaseToggle, &soloToggle, &keepButton,
+                                                             &closeButton, &generateButton })
+    {
+        if (++order == filterFocusOrder) // the filter's place: it comes and goes with the page
+            ++order;
+        c->setExplicitFocusOrder (order);
+    }
+    filterKeys = std::make_unique<DownKey> ([this] { focusFileList(); });
+}
+
+void SampleBrowser::focusFileList()
+{
+    if (fileList.getSelectedRow() < 0 && getNumShown() > 0)
+        fileList.selectRow (0);
+    fileList.grabKeyboardFocus();
 }
 
 // A window closing with a candidate on trial puts the slot back, as CLOSE does.
@@ -287,6 +327,8 @@ void SampleBrowser::visibilityChanged()
         rearrange();
     };
     filter->onReturnKey = [this] { fileList.grabKeyboardFocus(); };
+    filter->addKeyListener (filterKeys.get());
+    filter->setExplicitFocusOrder (filterFocusOrder);
     filter->setBounds (filterArea);
     addAndMakeVisible (*filter);
 }

@@ -113,6 +113,8 @@ private:
     void showGapLine();
     float previewGain (int row) const;
     void relevel();
+    // Down in the filter: the file list takes the keyboard, on the row selected or else the first.
+    void focusFileList();
     void playHit(); // one hit of the stack, or of the candidate alone with SOLO, at a velocity its slot answers
 
     // The places and the current folder's sub-folders, on the left.
@@ -144,6 +146,7 @@ private:
     // The file rows' stars, over the list's left end.
     struct StarColumn;
     std::unique_ptr<StarColumn> stars;
+    std::unique_ptr<juce::KeyListener> filterKeys; // outlives the filter it listens to
     std::unique_ptr<juce::TextEditor> filter;
     juce::String filterText;
     juce::Rectangle<int> filterArea;

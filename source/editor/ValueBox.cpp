@@ -12,6 +12,15 @@ juce::TextEditor* ValueBox::createEditorComponent()
     return field;
 }
 
+// The field is still on screen and focused here; once it goes, nothing would be.
+void ValueBox::editorAboutToBeHidden (juce::TextEditor* field)
+{
+    const auto hadFocus = field != nullptr && field->hasKeyboardFocus (true);
+    juce::Label::editorAboutToBeHidden (field);
+    if (auto* k = knob(); hadFocus && k != nullptr && k->isShowing() && k->getWantsKeyboardFocus())
+        k->grabKeyboardFocus();
+}
+
 void ValueBox::mouseDown (const juce::MouseEvent& e)
 {
     if (auto* k = knob())

@@ -12,6 +12,9 @@ public:
     ValueBox();
 
     juce::TextEditor* createEditorComponent() override;
+    // A field closed by its own keys (Return, Escape) hands the focus back to the knob, so the
+    // keyboard goes on working there; one closed because the focus went elsewhere leaves it.
+    void editorAboutToBeHidden (juce::TextEditor*) override;
 
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

@@ -42,7 +42,7 @@ void ActionRecorder::gestureStarted (int parameter, const juce::String& actionNa
     if (gestures.empty())
     {
         start (actionName);
-        loneParameter = parameter;
+        loneParameter = Notch::open() ? parameter : -1; // only a notch may grow a step
     }
     else
     {

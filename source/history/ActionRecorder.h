@@ -8,9 +8,10 @@
 // Turns a producer's actions into history steps. An action is a scope (a tool, a load, a lock
 // click: begun and ended in code, nested scopes belonging to the outermost) or the parameter
 // gestures open at one time (a knob held from mouse down to mouse up); each becomes one step,
-// named after what opened it. A gesture on one control that follows the last one on the same
+// named after what opened it. A notch on one control that follows the last notch on the same
 // control within a short pause grows that step instead of adding one, so a wheel spun notch by
-// notch is one step and does not push older work out of the bounded history.
+// notch is one step and does not push older work out of the bounded history; any other gesture
+// (a drag, a double-click, a typed value) is a step of its own.
 //
 // Nothing can leave it stuck: a scope that fails to begin counts as never begun, ending never
 // throws, a gesture is known by its parameter (a second start or a stray end changes nothing),
@@ -30,6 +31,21 @@ public:
     void beginScope (const juce::String& name);
     void endScope() noexcept;
     bool inScope() const noexcept { return scopes > 0; }
+
+    // Message thread. Marks the gestures begun while it lives as notches (a wheel notch, an arrow
+    // press): only a notch grows the step an earlier notch on the same control made. A drag, a
+    // double-click or a typed value begins without one and is always a step of its own.
+    class Notch
+    {
+    public:
+        Notch() noexcept { ++depth; }
+        ~Notch() { --depth; }
+        static bool open() noexcept { return depth > 0; }
+
+    private:
+        inline static int depth = 0;
+        JUCE_DECLARE_NON_COPYABLE (Notch)
+    };
 
     // Message thread. Gestures begun inside a scope are the scope's own edits and not tracked.
     void gestureStarted (int parameter, const juce::String& name);
@@ -54,8 +70,8 @@ private:
     juce::String name;
     std::unique_ptr<RecipeMoment> before;
 
-    // The action now open, and the last step a lone gesture made: a gesture that follows it on the
-    // same control within the pause grows it.
+    // The notch now open, and the last step a lone notch made: a notch that follows it on the
+    // same control within the pause grows it. -1 for any other action.
     int loneParameter = -1;
     juce::uint32 startedAt = 0;
     int lastLoneParameter = -1;

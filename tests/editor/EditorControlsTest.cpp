@@ -398,3 +398,65 @@ TEST (EditorControls, ValueBoxesDragLikeTheirKnobAndEditOnDoubleClickOrReturn)
     }
     EXPECT_TRUE (reachedTime);
 }
+
+// Return or Escape in a value box, opened by a double-click or by Return on its knob, gives the
+// keyboard back to that knob: the arrows, Ctrl+Z and Tab act, as real keys through the window,
+// as they do on a focused knob (Space too reaches the knob and goes on up as it does there).
+TEST (EditorKeys, AValueBoxClosedByReturnOrEscapeGivesTheKeysBackToItsKnob)
+{
+    TenLayerWindow w;
+    w.editor.addToDesktop (0);
+    w.editor.setVisible (true);
+    auto* peer = w.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto press = [peer] (const juce::KeyPress& key)
+    {
+        peer->handleKeyUpOrDown (true);
+        peer->handleKeyPress (key);
+        peer->handleKeyUpOrDown (false);
+        pumpMessages (20); // a text field hands its Return and Escape on asynchronously
+    };
+    auto& eqLo = w.page.getStrip (0)->getKnob (3); // EQ LO, -12 to +12 dB, half a decibel a step
+    juce::Label* box = nullptr;
+    for (auto* child : eqLo.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*> (child))
+            box = label;
+    ASSERT_NE (box, nullptr);
+
+    for (const bool byDoubleClick : { false, true })
+        for (const auto closing : { juce::KeyPress::returnKey, juce::KeyPress::escapeKey })
+        {
+            SCOPED_TRACE ((byDoubleClick ? "double-click, " : "Return, ") + juce::String (closing == juce::KeyPress::returnKey ? "Return" : "Escape"));
+            const auto before = eqLo.getValue();
+            eqLo.grabKeyboardFocus();
+            if (byDoubleClick)
+                static_cast<juce::Component&> (*box).mouseDoubleClick (mouseAt (*box, box->getLocalBounds().getCentre()));
+            else
+                press (juce::KeyPress (juce::KeyPress::returnKey));
+            auto* field = box->getCurrentTextEditor();
+            ASSERT_NE (field, nullptr);
+            field->setText ("-6", false);
+            press (juce::KeyPress (closing));
+            const auto typed = closing == juce::KeyPress::returnKey ? -6.0 : before;
+            EXPECT_NEAR (eqLo.getValue(), typed, 1e-4);
+            ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), &eqLo);
+
+            press (juce::KeyPress (juce::KeyPress::upKey));
+            EXPECT_NEAR (eqLo.getValue(), typed + 0.5, 1e-4);
+            press (juce::KeyPress (juce::KeyPress::spaceKey));
+            EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), &eqLo);
+            press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+            EXPECT_NEAR (eqLo.getValue(), typed, 1e-4) << "the arrow is a step of its own";
+            if (closing == juce::KeyPress::returnKey)
+            {
+                press (juce::KeyPress ('z', juce::ModifierKeys::ctrlModifier, 0));
+                EXPECT_NEAR (eqLo.getValue(), before, 1e-4) << "the typed value is a step of its own";
+            }
+
+            press (juce::KeyPress (juce::KeyPress::tabKey));
+            auto* next = juce::Component::getCurrentlyFocusedComponent();
+            EXPECT_NE (next, nullptr);
+            EXPECT_NE (next, &eqLo);
+            eqLo.setValue (0.0, juce::sendNotificationSync);
+        }
+}

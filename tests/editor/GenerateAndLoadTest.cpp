@@ -100,6 +100,35 @@ TEST (GeneratePanel, PreviewsEachChangeAndGeneratesOneStep)
     EXPECT_TRUE (w.content.getCauldronPage().isVisible());
 }
 
+// One wheel notch on any of the panel's knobs moves a hundredth of its travel (on the skewed,
+// even-feeling scale the frequencies and times have), as the strips' filter knobs do: the
+// controls' own resolution, a tenth of a hertz, was far too small a step to hear.
+TEST (GeneratePanel, AWheelNotchMovesAHundredthOfEachKnobsTravel)
+{
+    Window w;
+    w.content.openGeneratePanel (1);
+    pumpMessages (30);
+    auto* panel = w.content.getGenerateCallOut().panel();
+    ASSERT_NE (panel, nullptr);
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = 50.0f / 256.0f;
+
+    for (const auto kind : { generate::Kind::sub, generate::Kind::body, generate::Kind::click, generate::Kind::noise })
+    {
+        panel->setKind (kind);
+        for (int i = 0; i < generate::numControls (kind); ++i)
+        {
+            auto& knob = panel->getKnob (i);
+            if (! knob.isVisible())
+                continue; // a choice
+            SCOPED_TRACE (juce::String (generate::kindName (kind)) + " " + knob.getTitle());
+            const auto before = knob.valueToProportionOfLength (knob.getValue());
+            knob.mouseWheelMove (striptest::mouseAt (knob, knob.getLocalBounds().getCentre()), notch);
+            EXPECT_NEAR (knob.valueToProportionOfLength (knob.getValue()) - before, 0.01, 0.003);
+        }
+    }
+}
+
 // LOAD lists the factory and the user's folder; a click plays the formula once without
 // touching the recipe; Return loads it as one step; a broken file is greyed and never loads.
 TEST (FormulaList, PlaysOnClickAndLoadsOnReturn)

@@ -128,7 +128,7 @@ TEST (ReplaceQuestion, SaveWavAsksBeforeItsForcedNameReplacesAFile)
 // Return as the keyboard gives it: the question shown in a window on the display, over an
 // editor on screen, the key handed to whatever holds the focus then, through its window's peer.
 // Both dialogs keep the file, and the status line says so.
-TEST (ReplaceQuestionFocus, ReturnToTheFocusedAnswerKeepsTheFile)
+TEST (ReplaceQuestionKeys, ReturnToTheFocusedAnswerKeepsTheFile)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor proc;

@@ -633,3 +633,44 @@ TEST_F (SampleBrowserPointer, AStarClickOnlyStars)
     EXPECT_EQ (list.getSelectedRow(), 0);
     browser.close();
 }
+
+// Real keys through the window: Down in the filter goes on to the file list's first row (or the
+// one selected), tried as Down there tries it; Tab from the filter goes straight to the file list.
+TEST (SampleBrowserKeys, DownInTheFilterAndTabFromItReachTheFileList)
+{
+    const KitFolder folder;
+    OrrinthProcessor p;
+    ASSERT_TRUE (loadLayers (p, folder.tmp));
+    OnScreen window (p);
+    auto& browser = window.browser;
+    striptest::click (window.content.getCauldronPage().getStrip (1)->getBrowseButton());
+    folder.show (browser);
+    auto* peer = window.editor.getPeer();
+    ASSERT_NE (peer, nullptr);
+    const auto key = [peer] (int code)
+    {
+        peer->handleKeyUpOrDown (true);
+        peer->handleKeyPress (juce::KeyPress (code));
+        peer->handleKeyUpOrDown (false);
+        pumpMessages (20);
+    };
+    auto& list = browser.getFileList();
+    const auto inList = [&list] { return list.hasKeyboardFocus (true); };
+
+    for (const auto selected : { -1, 2 })
+    {
+        SCOPED_TRACE (selected);
+        if (selected >= 0)
+            list.selectRow (selected);
+        ASSERT_NE (browser.getFilter(), nullptr);
+        browser.getFilter()->grabKeyboardFocus();
+        key (juce::KeyPress::downKey);
+        EXPECT_TRUE (inList());
+        EXPECT_EQ (list.getSelectedRow(), selected >= 0 ? selected : 0);
+        EXPECT_TRUE (p.candidate().isActive());
+    }
+
+    browser.getFilter()->grabKeyboardFocus();
+    key (juce::KeyPress::tabKey);
+    EXPECT_TRUE (inList()) << "the files come next after the filter";
+}

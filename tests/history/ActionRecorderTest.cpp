@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 // How actions become steps, on moments built in memory: nothing leaves the recorder stuck (a
 // capture that fails, a gesture that never ends, a stray end), and a wheel spun notch by notch
 // is one step.
@@ -25,11 +27,18 @@ struct Rig
                               },
                               [this] { return now; } };
 
-    // One knob notch: a gesture of its own that moves the value by one.
+    // One knob notch: a gesture marked as a notch that moves the value by one.
     void notch (int parameter, const juce::String& name = "BASE tune")
     {
+        const ActionRecorder::Notch marked;
+        gesture (parameter, 1.0f, name);
+    }
+
+    // A drag, a double-click or a typed value: a gesture that moves the value by `by`.
+    void gesture (int parameter, float by, const juce::String& name = "BASE tune")
+    {
         recorder.gestureStarted (parameter, name);
-        value += 1.0f;
+        value += by;
         recorder.gestureEnded (parameter);
     }
 
@@ -124,11 +133,55 @@ TEST (ActionRecorder, NotchesOnOneControlWithinThePauseAreOneStep)
     RecipeHistory& h = r.history;
     r.now += ActionRecorder::mergePauseMs * 4;
     const auto steps = h.size();
-    r.recorder.gestureStarted (1, "BASE tune");
-    r.value += 1.0f;
-    r.recorder.gestureEnded (1);
-    r.recorder.gestureStarted (1, "BASE tune");
-    r.value -= 1.0f;
-    r.recorder.gestureEnded (1);
+    {
+        const ActionRecorder::Notch marked;
+        r.gesture (1, 1.0f);
+        r.gesture (1, -1.0f);
+    }
     EXPECT_EQ (h.size(), steps);
+}
+
+// A drag, a double-click and a typed value are each a step of their own, however soon one
+// follows another or a notch on the same control, and even when two of them net to nothing:
+// undo takes back the last of them, never another control's older step.
+TEST (ActionRecorder, OnlyNotchesGrowTheLastStep)
+{
+    struct Case
+    {
+        const char* what;
+        bool firstIsNotch, secondIsNotch;
+        float second;
+        int steps;
+    };
+    const Case cases[] {
+        { "a drag, then a double-click", false, false, 2.0f, 2 },
+        { "a drag, then a double-click back to where it began", false, false, -1.0f, 2 },
+        { "a notch, then a typed value", true, false, 2.0f, 2 },
+        { "a drag, then a notch", false, true, 1.0f, 2 },
+        { "two notches", true, true, 1.0f, 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Rig r;
+        r.gesture (2, 5.0f, "BASE mix"); // an older step on another control
+        r.now += ActionRecorder::mergePauseMs * 4;
+        const auto act = [&r] (bool notch, float by)
+        {
+            std::optional<ActionRecorder::Notch> marked;
+            if (notch)
+                marked.emplace();
+            r.gesture (1, by);
+            r.now += 100;
+        };
+        act (c.firstIsNotch, 1.0f);
+        act (c.secondIsNotch, c.second);
+        EXPECT_EQ (r.history.size(), 1 + c.steps);
+
+        const auto* last = r.history.undo();
+        ASSERT_NE (last, nullptr);
+        EXPECT_EQ (last->name, "BASE tune");
+        EXPECT_EQ (last->before->recipe.values[0], c.steps == 2 ? 6.0f : 5.0f);
+        EXPECT_EQ (r.history.undoName(), c.steps == 2 ? "BASE tune" : "BASE mix");
+    }
 }

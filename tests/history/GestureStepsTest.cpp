@@ -114,3 +114,32 @@ TEST (GestureSteps, AWheelSpunNotchByNotchIsOneStep)
     EXPECT_FLOAT_EQ (valueOf (p, "tune0"), 0.0f);
     EXPECT_EQ (p.history().undoName(), "BASE mix");
 }
+
+// A drag and a double-click back to the default on the same knob, right after each other, are two
+// steps: Ctrl+Z takes back the double-click alone, then the drag, and only then another layer's
+// older step, even though the two together changed nothing.
+TEST (GestureSteps, ADragAndADoubleClickOnOneKnobAreTwoSteps)
+{
+    OrrinthProcessor p;
+    OrrinthEditor editor (p);
+    auto& content = editor.getContent();
+    turn (p, "mix1", { 0.3f });
+    auto& tune = content.getCauldronPage().getStrip (0)->getKnob (1);
+    const auto centre = tune.getLocalBounds().getCentre();
+
+    pressAndDrag (tune, 25);
+    tune.mouseUp (mouseAt (tune, centre.translated (0, -25), centre));
+    ASSERT_NEAR (valueOf (p, "tune0"), 2.4f, 0.011f);
+    tune.mouseDown (mouseAt (tune, centre));
+    tune.mouseUp (mouseAt (tune, centre));
+    tune.mouseDoubleClick (mouseAt (tune, centre));
+    tune.mouseUp (mouseAt (tune, centre));
+    ASSERT_FLOAT_EQ (valueOf (p, "tune0"), 0.0f);
+
+    ASSERT_TRUE (content.keyPressed (ctrlZ));
+    EXPECT_NEAR (valueOf (p, "tune0"), 2.4f, 0.011f) << "the double-click alone went";
+    ASSERT_TRUE (content.keyPressed (ctrlZ));
+    EXPECT_FLOAT_EQ (valueOf (p, "tune0"), 0.0f);
+    EXPECT_FLOAT_EQ (valueOf (p, "mix1"), 0.3f) << "the other layer's step is still there";
+    EXPECT_EQ (p.history().undoName(), "CORE mix");
+}

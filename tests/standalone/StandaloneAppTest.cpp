@@ -9,6 +9,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <csignal>
@@ -597,4 +598,152 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
             EXPECT_EQ (app.stop (SIGTERM), 0);
         }
     });
+}
+
+namespace
+{
+// What the Standalone's keyboard is played with: the display's pointer and keys, each press held
+// for a while before it is let go, as a hand would.
+struct DisplayHand
+{
+    explicit DisplayHand (const SmallDisplay& d) : display (XOpenDisplay (d.name.toRawUTF8())) {}
+    ~DisplayHand()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void settle (int ms) const
+    {
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    }
+
+    void click (juce::Point<int> at, int holdMs = 300) const
+    {
+        XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+        settle (150);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        settle (holdMs);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        settle (200);
+    }
+
+    void key (KeySym symbol, int holdMs = 80) const
+    {
+        const auto code = XKeysymToKeycode (display, symbol);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        settle (holdMs);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        settle (150);
+    }
+
+    Display* display;
+};
+
+// The Standalone's first output over `seconds` (whole ones, as jack_rec counts them), as a JACK client recording it hears it while
+// `play` runs (begun a moment after the recording).
+juce::AudioBuffer<float> heardWhile (const juce::File& home, const juce::String& server, int seconds,
+                                     const std::function<void()>& play)
+{
+    const auto file = home.getChildFile ("heard.wav");
+    file.deleteFile();
+    Child recorder ({ "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16", "Orrinth:out_1" },
+                    home, server);
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    play();
+    Child::eventually ([&] { return ! recorder.running(); }, seconds + 10.0);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::AudioBuffer<float> heard;
+    if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
+    {
+        heard.setSize (1, (int) reader->lengthInSamples);
+        reader->read (&heard, 0, heard.getNumSamples(), 0, true, false);
+    }
+    return heard;
+}
+
+// The first and last samples louder than `threshold`; none in silence.
+std::optional<std::pair<int, int>> soundingSpan (const juce::AudioBuffer<float>& b, float threshold)
+{
+    std::optional<std::pair<int, int>> span;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (0, i)) > threshold)
+            span = std::pair { span ? span->first : i, i };
+    return span;
+}
+
+// Where the keyboard's keys are, in the display's pixels: the strip under the editor, inside the
+// window's bottom border (at most 4 pixels), the keys in its right-hand part.
+struct KeyboardStrip
+{
+    explicit KeyboardStrip (juce::Rectangle<int> client) : bottom (client.getBottom() - 4), x (client.getRight() - 200) {}
+    juce::Point<int> nearTop() const { return { x, bottom - 92 + 10 }; }
+    juce::Point<int> nearBottom() const { return { x, bottom - 12 }; }
+    int bottom, x;
+};
+} // namespace
+
+// The keyboard's notes reach the instrument as a MIDI input's do: a click near the top of a key
+// is soft and one near its bottom loud (a layer that answers only loud notes is heard for the
+// second alone), and a computer key held sounds until it is let go (the gate).
+TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsAtTheirRelease)
+{
+    if (! SmallDisplay::available() || ! juce::File ("/usr/bin/jackd").existsAsFile() || ! juce::File ("/usr/bin/jack_rec").existsAsFile())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb, openbox, jackd and jack_rec";
+
+    testaudio::TempFolder serverHome, home;
+    const auto server = uniqueServerName();
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+
+    // A tone held at one level for four seconds, in a layer that answers velocities from 64 up.
+    const auto tone = home.file ("tone.wav");
+    {
+        juce::AudioBuffer<float> b (1, 4 * 44100);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 200.0 * i / 44100.0));
+        ASSERT_TRUE (testaudio::writeAudioFile (tone, b, 44100.0));
+    }
+    {
+        OrrinthProcessor proc;
+        ASSERT_TRUE (proc.slots().loadSample (0, tone));
+        proc.setParamValue ("vlo0", 64.0f);
+        proc.setParamValue ("gate", 1.0f);
+        juce::MemoryBlock state;
+        proc.getStateInformation (state);
+        juce::PropertiesFile seeded (settingsFile (home.dir), {});
+        seeded.setValue ("filterState", state.toBase64Encoding());
+        seeded.setValue ("showKeyboard", true);
+        ASSERT_TRUE (seeded.save());
+    }
+
+    const SmallDisplay display (1366, 768, home.dir, 80);
+    ASSERT_TRUE (display.ready);
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server, {}, display.name);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
+    const auto window = display.settledWindowOf (app.pid);
+    ASSERT_TRUE (window.has_value());
+    const KeyboardStrip strip (window->client);
+    const DisplayHand hand (display);
+
+    const auto soft = heardWhile (home.dir, server, 2, [&] { hand.click (strip.nearTop()); });
+    ASSERT_EQ (soft.getNumSamples(), 2 * 48000);
+    EXPECT_FALSE (soundingSpan (soft, 0.01f).has_value()) << "a click near the top plays a soft note, which the layer sits out";
+
+    const auto loud = heardWhile (home.dir, server, 2, [&] { hand.click (strip.nearBottom()); });
+    EXPECT_TRUE (soundingSpan (loud, 0.05f).has_value()) << "a click near the bottom plays a loud note";
+
+    // The click gave the keyboard the focus: A plays its C at KEY VEL (100), held 800 ms.
+    const auto held = heardWhile (home.dir, server, 3, [&] { hand.key (XK_a, 800); });
+    const auto span = soundingSpan (held, 0.01f);
+    ASSERT_TRUE (span.has_value()) << "the computer key played nothing";
+    const auto seconds = (double) (span->second - span->first) / 48000.0;
+    EXPECT_GT (seconds, 0.6) << "sounds while held";
+    EXPECT_LT (seconds, 1.2) << "the release of the key ends the note (the tone lasts four seconds)";
+
+    EXPECT_EQ (app.stop (SIGTERM), 0);
+    jackd.stop (SIGTERM);
 }

@@ -726,6 +726,7 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
     ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
     const auto window = display.settledWindowOf (app.pid);
     ASSERT_TRUE (window.has_value());
+    EXPECT_TRUE (juce::Rectangle<int> (1366, 768).contains (window->framed)) << "with the keyboard: " << window->framed.toString();
     const KeyboardStrip strip (window->client);
     const DisplayHand hand (display);
 
@@ -746,4 +747,52 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
 
     EXPECT_EQ (app.stop (SIGTERM), 0);
     jackd.stop (SIGTERM);
+}
+
+// Options > "Show the keyboard" grows the window by the keyboard's strip, HIDE takes it away
+// again, and each start opens as the last one was left.
+TEST (StandaloneApp, ItsKeyboardStaysShownOrHiddenAtTheNextStart)
+{
+    if (! SmallDisplay::available())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
+
+    testaudio::TempFolder home;
+    const SmallDisplay display (1600, 1200, home.dir, 120); // room for the editor at its full size and the keyboard
+    ASSERT_TRUE (display.ready);
+    const DisplayHand hand (display);
+    const auto shown = [&] { return juce::PropertiesFile (settingsFile (home.dir), {}).getBoolValue ("showKeyboard", false); };
+
+    int closedHeight = 0;
+    {
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
+        const auto window = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (window.has_value());
+        closedHeight = window->client.getHeight();
+        hand.click (window->client.getTopLeft() + juce::Point<int> (38, 14), 80); // Options
+        hand.click (window->client.getTopLeft() + juce::Point<int> (126, 69), 80); // its third item
+        EXPECT_TRUE (Child::eventually ([&] {
+            const auto now = placedWindowOf (app.pid, display.name);
+            return now.has_value() && now->client.getHeight() == closedHeight + 92;
+        }, 5.0)) << "the keyboard did not show";
+        EXPECT_EQ (app.stop (SIGTERM), 0);
+        EXPECT_TRUE (shown());
+    }
+    {
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
+        const auto window = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (window.has_value());
+        EXPECT_EQ (window->client.getHeight(), closedHeight + 92) << "shown at the next start";
+        hand.click ({ window->client.getX() + 105, window->client.getBottom() - 31 }, 80); // HIDE
+        EXPECT_TRUE (Child::eventually ([&] {
+            const auto now = placedWindowOf (app.pid, display.name);
+            return now.has_value() && now->client.getHeight() == closedHeight;
+        }, 5.0)) << "HIDE did not hide the keyboard";
+        EXPECT_EQ (app.stop (SIGTERM), 0);
+        EXPECT_FALSE (shown());
+    }
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
+    const auto window = display.settledWindowOf (app.pid);
+    ASSERT_TRUE (window.has_value());
+    EXPECT_EQ (window->client.getHeight(), closedHeight) << "hidden at the next start";
+    EXPECT_EQ (app.stop (SIGTERM), 0);
 }

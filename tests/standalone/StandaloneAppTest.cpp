@@ -629,12 +629,16 @@ struct DisplayHand
         settle (200);
     }
 
-    void key (KeySym symbol, int holdMs = 80) const
+    void key (KeySym symbol, int holdMs = 80, bool withControl = false) const
     {
-        const auto code = XKeysymToKeycode (display, symbol);
+        const auto code = XKeysymToKeycode (display, symbol), control = XKeysymToKeycode (display, XK_Control_L);
+        if (withControl)
+            XTestFakeKeyEvent (display, control, True, CurrentTime);
         XTestFakeKeyEvent (display, code, True, CurrentTime);
         settle (holdMs);
         XTestFakeKeyEvent (display, code, False, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent (display, control, False, CurrentTime);
         settle (150);
     }
 
@@ -744,6 +748,26 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
     const auto seconds = (double) (span->second - span->first) / 48000.0;
     EXPECT_GT (seconds, 0.6) << "sounds while held";
     EXPECT_LT (seconds, 1.2) << "the release of the key ends the note (the tone lasts four seconds)";
+
+    // With the focus in the editor (a click on its empty ground) the letters are the editor's.
+    const auto editorKeys = heardWhile (home.dir, server, 2, [&] {
+        hand.click (window->client.getTopLeft() + juce::Point<int> (100, 200), 80);
+        hand.key (XK_a, 300);
+    });
+    EXPECT_FALSE (soundingSpan (editorKeys, 0.01f).has_value()) << "a letter played while the editor had the focus";
+
+    // And the keys the keyboard does not play reach the editor while it has the focus: BASE's
+    // MUTE (clicked in the editor at this display's size) is undone by Ctrl+Z pressed on it.
+    const auto muted = heardWhile (home.dir, server, 2, [&] {
+        hand.click (window->client.getTopLeft() + juce::Point<int> (141, 606), 80);
+        hand.click (strip.nearBottom());
+    });
+    EXPECT_FALSE (soundingSpan (muted, 0.01f).has_value()) << "MUTE was not clicked";
+    const auto undone = heardWhile (home.dir, server, 2, [&] {
+        hand.key (XK_z, 80, true);
+        hand.key (XK_a, 300);
+    });
+    EXPECT_TRUE (soundingSpan (undone, 0.05f).has_value()) << "Ctrl+Z on the keyboard did not undo MUTE";
 
     EXPECT_EQ (app.stop (SIGTERM), 0);
     jackd.stop (SIGTERM);

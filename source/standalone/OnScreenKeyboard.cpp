@@ -73,14 +73,40 @@ public:
         return used;
     }
 
-    void focusGained (FocusChangeType) override { owner.repaint(); }
+    void focusGained (FocusChangeType) override { owner.showReadouts(); }
     void focusLost (FocusChangeType how) override
     {
         juce::MidiKeyboardComponent::focusLost (how);
-        owner.repaint();
+        owner.showReadouts();
     }
 
+    // The notes the computer keys play, A to ;.
+    bool isOnComputerKeys (int note) const noexcept { return note >= 12 * keyOctave && note <= 12 * keyOctave + 16; }
+
 private:
+    // The keys the letters play carry a short gold bar at their foot.
+    void drawWhiteNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                        juce::Colour line, juce::Colour text) override
+    {
+        juce::MidiKeyboardComponent::drawWhiteNote (note, g, area, isDown, isOver, line, text);
+        if (isOnComputerKeys (note))
+            markFoot (g, area, 5.0f);
+    }
+
+    void drawBlackNote (int note, juce::Graphics& g, juce::Rectangle<float> area, bool isDown, bool isOver,
+                        juce::Colour fill) override
+    {
+        juce::MidiKeyboardComponent::drawBlackNote (note, g, area, isDown, isOver, fill);
+        if (isOnComputerKeys (note))
+            markFoot (g, area, 4.0f);
+    }
+
+    void markFoot (juce::Graphics& g, juce::Rectangle<float> key, float lift) const
+    {
+        g.setColour (hasKeyboardFocus (false) ? theme::goldC : theme::goldDim.withAlpha (0.6f));
+        g.fillRect (key.reduced (key.getWidth() * 0.25f, 0.0f).removeFromBottom (lift).withTrimmedBottom (2.0f));
+    }
+
     juce::String getWhiteNoteText (int note) override
     {
         return note % 12 == 0 ? paramtext::noteName ((float) note) : juce::String();
@@ -163,12 +189,18 @@ void OnScreenKeyboard::send (const juce::MidiMessage& message)
     destination.addMessageToQueue (juce::MidiMessage (message, juce::Time::getMillisecondCounterHiRes() * 0.001));
 }
 
+// The last note's velocity, and the notes the letters play: gold while they play them (the
+// keyboard has the focus), faint while the letters are the editor's.
 void OnScreenKeyboard::showReadouts()
 {
     lastReadout.setText ("VEL " + (lastNoteVelocity > 0 ? juce::String (lastNoteVelocity) : juce::String ("-")),
                          juce::dontSendNotification);
-    octaveReadout.setText ("A=" + paramtext::noteName ((float) (12 * keys->octave())) + " Z/X",
+    const auto low = 12 * keys->octave();
+    octaveReadout.setText ("KEYS " + paramtext::noteName ((float) low) + "-" + paramtext::noteName ((float) (low + 16)),
                            juce::dontSendNotification);
+    octaveReadout.setColour (juce::Label::textColourId, keys->hasKeyboardFocus (false) ? theme::goldC : theme::ink40);
+    repaint();
+    keys->repaint();
 }
 
 void OnScreenKeyboard::paint (juce::Graphics& g)

@@ -786,37 +786,36 @@ TEST (StandaloneApp, ItsKeyboardStaysShownOrHiddenAtTheNextStart)
     const DisplayHand hand (display);
     const auto shown = [&] { return juce::PropertiesFile (settingsFile (home.dir), {}).getBoolValue ("showKeyboard", false); };
 
-    int closedHeight = 0;
+    // Each start opens with the strip the last one left (none at the first), is clicked where
+    // the window shows it, and leaves the strip it then has in its settings.
+    using Clicks = std::function<std::vector<juce::Point<int>> (juce::Rectangle<int> window)>;
+    const Clicks showFromOptions = [] (juce::Rectangle<int> w) {
+        return std::vector { w.getTopLeft() + juce::Point<int> (38, 14), w.getTopLeft() + juce::Point<int> (126, 69) };
+    }; // Options, then its third item
+    const Clicks hide = [] (juce::Rectangle<int> w) { return std::vector { juce::Point<int> (w.getX() + 105, w.getBottom() - 31) }; };
+    const struct { const char* what; int opensWith; Clicks clicks; int endsWith; } starts[] {
+        { "Options > Show the keyboard", 0, showFromOptions, 92 },
+        { "HIDE", 92, hide, 0 },
+        { "left alone", 0, nullptr, 0 },
+    };
+    std::optional<int> closedHeight;
+    for (const auto& start : starts)
     {
+        SCOPED_TRACE (start.what);
         Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
         const auto window = display.settledWindowOf (app.pid);
         ASSERT_TRUE (window.has_value());
-        closedHeight = window->client.getHeight();
-        hand.click (window->client.getTopLeft() + juce::Point<int> (38, 14), 80); // Options
-        hand.click (window->client.getTopLeft() + juce::Point<int> (126, 69), 80); // its third item
+        if (! closedHeight.has_value())
+            closedHeight = window->client.getHeight();
+        EXPECT_EQ (window->client.getHeight(), *closedHeight + start.opensWith) << "as the last start left it";
+        if (start.clicks != nullptr)
+            for (const auto at : start.clicks (window->client))
+                hand.click (at, 80);
         EXPECT_TRUE (Child::eventually ([&] {
             const auto now = placedWindowOf (app.pid, display.name);
-            return now.has_value() && now->client.getHeight() == closedHeight + 92;
-        }, 5.0)) << "the keyboard did not show";
+            return now.has_value() && now->client.getHeight() == *closedHeight + start.endsWith;
+        }, 5.0));
         EXPECT_EQ (app.stop (SIGTERM), 0);
-        EXPECT_TRUE (shown());
+        EXPECT_EQ (shown(), start.endsWith > 0);
     }
-    {
-        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
-        const auto window = display.settledWindowOf (app.pid);
-        ASSERT_TRUE (window.has_value());
-        EXPECT_EQ (window->client.getHeight(), closedHeight + 92) << "shown at the next start";
-        hand.click ({ window->client.getX() + 105, window->client.getBottom() - 31 }, 80); // HIDE
-        EXPECT_TRUE (Child::eventually ([&] {
-            const auto now = placedWindowOf (app.pid, display.name);
-            return now.has_value() && now->client.getHeight() == closedHeight;
-        }, 5.0)) << "HIDE did not hide the keyboard";
-        EXPECT_EQ (app.stop (SIGTERM), 0);
-        EXPECT_FALSE (shown());
-    }
-    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
-    const auto window = display.settledWindowOf (app.pid);
-    ASSERT_TRUE (window.has_value());
-    EXPECT_EQ (window->client.getHeight(), closedHeight) << "hidden at the next start";
-    EXPECT_EQ (app.stop (SIGTERM), 0);
 }

@@ -27,15 +27,14 @@ public:
     // Message thread: every note still held is let go (sent as note-offs).
     void releaseAll();
 
-    // Message thread: the velocity of the last note played, 0 before the first.
-    int lastVelocity() const noexcept { return lastNoteVelocity; }
-
     // Called on the message thread with a key the keyboard does not play; true when it was used.
     std::function<bool (const juce::KeyPress&)> onOtherKey;
     // Called on the message thread when HIDE is clicked.
     std::function<void()> onHide;
 
+    // Message thread.
     void paint (juce::Graphics&) override;
+    // Message thread.
     void resized() override;
 
 private:

@@ -3,6 +3,7 @@
 #include "TestAudio.h"
 
 #include "plugin/PluginProcessor.h"
+#include "standalone/OnScreenKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -578,8 +579,17 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
         // corner; then, started again at the size it was given, into the far corner once more.
         const juce::Point<int> right (width - 1, -1), farCorner (width - 1, height - 1); // y < 0: straight right
         const std::vector<juce::Point<int>> starts[] { { right, farCorner }, { farCorner } };
+        // And so again with the keyboard under the editor: the window is taller by its strip.
+        for (const bool keyboard : { false, true })
         for (const auto& run : starts)
         {
+            SCOPED_TRACE (keyboard ? "with the keyboard" : "without the keyboard");
+            if (keyboard)
+            {
+                juce::PropertiesFile seeded (settingsFile (home), {});
+                seeded.setValue ("showKeyboard", true);
+                ASSERT_TRUE (seeded.save());
+            }
             Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
             auto window = display.settledWindowOf (app.pid);
             ASSERT_TRUE (window.has_value());
@@ -587,8 +597,10 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
 
             for (const auto to : run)
             {
-                // The corner is the editor's, just inside the window's bottom right.
-                const auto corner = window->client.getBottomRight() - juce::Point<int> (9, 9);
+                // The corner is the editor's, just inside the window's bottom right (above the
+                // keyboard's strip when it shows).
+                const auto corner = window->client.getBottomRight()
+                                    - juce::Point<int> (9, 9 + (keyboard ? OnScreenKeyboard::height : 0));
                 display.drag (corner, { to.x, to.y < 0 ? corner.y : to.y });
                 window = placedWindowOf (app.pid, display.name);
                 ASSERT_TRUE (window.has_value());
@@ -684,7 +696,7 @@ std::optional<std::pair<int, int>> soundingSpan (const juce::AudioBuffer<float>&
 struct KeyboardStrip
 {
     explicit KeyboardStrip (juce::Rectangle<int> client) : bottom (client.getBottom() - 4), x (client.getRight() - 200) {}
-    juce::Point<int> nearTop() const { return { x, bottom - 92 + 10 }; }
+    juce::Point<int> nearTop() const { return { x, bottom - OnScreenKeyboard::height + 10 }; }
     juce::Point<int> nearBottom() const { return { x, bottom - 12 }; }
     int bottom, x;
 };
@@ -794,8 +806,8 @@ TEST (StandaloneApp, ItsKeyboardStaysShownOrHiddenAtTheNextStart)
     }; // Options, then its third item
     const Clicks hide = [] (juce::Rectangle<int> w) { return std::vector { juce::Point<int> (w.getX() + 105, w.getBottom() - 31) }; };
     const struct { const char* what; int opensWith; Clicks clicks; int endsWith; } starts[] {
-        { "Options > Show the keyboard", 0, showFromOptions, 92 },
-        { "HIDE", 92, hide, 0 },
+        { "Options > Show the keyboard", 0, showFromOptions, OnScreenKeyboard::height },
+        { "HIDE", OnScreenKeyboard::height, hide, 0 },
         { "left alone", 0, nullptr, 0 },
     };
     std::optional<int> closedHeight;

@@ -13,6 +13,7 @@
 #include "plugin/PluginProcessor.h"
 #include "standalone/InstanceLock.h"
 #include "standalone/JackOutputs.h"
+#include "standalone/OnScreenKeyboard.h"
 
 #include <csignal>
 #include <iostream>
@@ -46,13 +47,15 @@ void dropJackInputs (juce::AudioDeviceManager& devices)
     devices.setAudioDeviceSetup (setup, false);
 }
 
-// The framework's window with one more choice in its Options menu: whether the JACK outputs are
+// The framework's window with two more choices in its Options menu: whether the JACK outputs are
 // connected to the output device (the playback client chosen in the audio settings) when it
-// opens. On unless the user turned it off, so that a first start makes sound.
+// opens, on unless the user turned it off, so that a first start makes sound; and whether the
+// on-screen keyboard shows under the editor, off unless the user turned it on.
 class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
 {
 public:
     static constexpr const char* connectKey = "connectJackOutputs";
+    static constexpr const char* keyboardKey = "showKeyboard";
 
     // Message thread.
     Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
@@ -63,13 +66,75 @@ public:
     {
         getDeviceManager().addChangeListener (this);
         changeListenerCallback (nullptr);
-        keepOnScreen();
+        keyboard.onHide = [this] { setKeyboardShown (false); };
+        keyboard.onOtherKey = [this] (const juce::KeyPress& key) { return giveKeyToEditor (key); };
+        juce::Component::addChildComponent (keyboard);
+        showKeyboard (settings.getBoolValue (keyboardKey, false));
     }
 
     ~Window() override { getDeviceManager().removeChangeListener (this); }
 
 private:
     bool connects() const { return settings.getBoolValue (connectKey, true); }
+
+    // The keyboard takes the strip under the editor: the window grows by its height (shrinking
+    // the editor where the display has no room for both) and the editor keeps its size.
+    void showKeyboard (bool shown)
+    {
+        if (! shown)
+            keyboard.releaseAll();
+        keyboard.setVisible (shown);
+        if (auto* content = getContentComponent())
+            setContentComponentSize (content->getWidth(), content->getHeight());
+        keepOnScreen();
+    }
+
+    void setKeyboardShown (bool shown)
+    {
+        settings.setValue (keyboardKey, shown);
+        showKeyboard (shown);
+    }
+
+    juce::BorderSize<int> getContentComponentBorder() override
+    {
+        auto border = juce::StandaloneFilterWindow::getContentComponentBorder();
+        if (keyboard.isVisible())
+            border.setBottom (border.getBottom() + OnScreenKeyboard::height);
+        return border;
+    }
+
+    void resized() override
+    {
+        juce::StandaloneFilterWindow::resized();
+        if (auto* content = getContentComponent())
+            keyboard.setBounds (content->getX(), content->getBottom(), content->getWidth(), OnScreenKeyboard::height);
+    }
+
+    // A key the keyboard does not play, while it has the focus, goes to the editor as though a
+    // click on its empty ground had focused it there (its content takes the focus then); Tab
+    // moves the focus there.
+    bool giveKeyToEditor (const juce::KeyPress& key)
+    {
+        auto* editor = getAudioProcessor() != nullptr ? getAudioProcessor()->getActiveEditor() : nullptr;
+        if (editor == nullptr)
+            return false;
+        juce::Component* target = editor;
+        for (auto* child : editor->getChildren())
+            if (child->getWantsKeyboardFocus())
+            {
+                target = child;
+                break;
+            }
+        if (key.isKeyCode (juce::KeyPress::tabKey))
+        {
+            target->grabKeyboardFocus();
+            return true;
+        }
+        for (auto* c = target; c != nullptr; c = c == editor ? nullptr : c->getParentComponent())
+            if (c->keyPressed (key))
+                return true;
+        return false;
+    }
 
     // The editor opens with room for this window's title bar and border; should the window still
     // not fit the display's user area (a tiny display), the editor shrinks until it does, and the
@@ -116,6 +181,7 @@ private:
         juce::PopupMenu m;
         m.addItem (1, TRANS ("Audio/MIDI Settings..."));
         m.addItem (5, TRANS ("Connect JACK outputs to the output device"), true, connects());
+        m.addItem (6, TRANS ("Show the keyboard"), true, keyboard.isVisible());
         m.addSeparator();
         m.addItem (2, TRANS ("Save current state..."));
         m.addItem (3, TRANS ("Load a saved state..."));
@@ -128,6 +194,8 @@ private:
                 safe->setConnects (! safe->connects());
             else if (result == 4)
                 safe->resetRecipe();
+            else if (result == 6)
+                safe->setKeyboardShown (! safe->keyboard.isVisible());
             else
                 safe->handleMenuResult (result);
         });
@@ -157,6 +225,7 @@ private:
     }
 
     juce::PropertySet& settings;
+    OnScreenKeyboard keyboard { pluginHolder->player.getMidiMessageCollector() };
     juce::AudioIODevice* openedDevice = nullptr; // compared, never used
     juce::StringArray openedSetup;
 };

@@ -3,6 +3,7 @@
 #include "TestAudio.h"
 
 #include "plugin/PluginProcessor.h"
+#include "standalone/OnScreenKeyboard.h"
 
 #include <gtest/gtest.h>
 
@@ -670,8 +671,17 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
         // corner; then, started again at the size it was given, into the far corner once more.
         const juce::Point<int> right (width - 1, -1), farCorner (width - 1, height - 1); // y < 0: straight right
         const std::vector<juce::Point<int>> starts[] { { right, farCorner }, { farCorner } };
+        // And so again with the keyboard under the editor: the window is taller by its strip.
+        for (const bool keyboard : { false, true })
         for (const auto& run : starts)
         {
+            SCOPED_TRACE (keyboard ? "with the keyboard" : "without the keyboard");
+            if (keyboard)
+            {
+                juce::PropertiesFile seeded (settingsFile (home), {});
+                seeded.setValue ("showKeyboard", true);
+                ASSERT_TRUE (seeded.save());
+            }
             Child app ({ ORRINTH_STANDALONE_BINARY }, home, uniqueServerName(), {}, display.name);
             auto window = display.settledWindowOf (app.pid);
             ASSERT_TRUE (window.has_value());
@@ -679,8 +689,10 @@ TEST (StandaloneApp, ItsResizeCornerNeverTakesTheWindowPastTheDisplay)
 
             for (const auto to : run)
             {
-                // The corner is the editor's, just inside the window's bottom right.
-                const auto corner = window->client.getBottomRight() - juce::Point<int> (9, 9);
+                // The corner is the editor's, just inside the window's bottom right (above the
+                // keyboard's strip when it shows).
+                const auto corner = window->client.getBottomRight()
+                                    - juce::Point<int> (9, 9 + (keyboard ? OnScreenKeyboard::height : 0));
                 display.drag (corner, { to.x, to.y < 0 ? corner.y : to.y });
                 window = placedWindowOf (app.pid, display.name);
                 ASSERT_TRUE (window.has_value());
@@ -756,5 +768,225 @@ TEST (StandaloneApp, ResetToDefaultStateIsOneStepThatUndoTakesBack)
         const auto tune = savedTune (home.dir);
         ASSERT_TRUE (tune.has_value());
         EXPECT_NEAR (*tune, undoAfter ? -3.5f : 0.0f, 1e-3f);
+    }
+}
+
+namespace
+{
+// What the Standalone's keyboard is played with: the display's pointer and keys, each press held
+// for a while before it is let go, as a hand would.
+struct DisplayHand
+{
+    explicit DisplayHand (const SmallDisplay& d) : display (XOpenDisplay (d.name.toRawUTF8())) {}
+    ~DisplayHand()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    void settle (int ms) const
+    {
+        XSync (display, False);
+        std::this_thread::sleep_for (std::chrono::milliseconds (ms));
+    }
+
+    void click (juce::Point<int> at, int holdMs = 300) const
+    {
+        XTestFakeMotionEvent (display, -1, at.x, at.y, CurrentTime);
+        settle (150);
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        settle (holdMs);
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        settle (200);
+    }
+
+    void key (KeySym symbol, int holdMs = 80, bool withControl = false) const
+    {
+        const auto code = XKeysymToKeycode (display, symbol), control = XKeysymToKeycode (display, XK_Control_L);
+        if (withControl)
+            XTestFakeKeyEvent (display, control, True, CurrentTime);
+        XTestFakeKeyEvent (display, code, True, CurrentTime);
+        settle (holdMs);
+        XTestFakeKeyEvent (display, code, False, CurrentTime);
+        if (withControl)
+            XTestFakeKeyEvent (display, control, False, CurrentTime);
+        settle (150);
+    }
+
+    Display* display;
+};
+
+// The Standalone's first output over `seconds` (whole ones, as jack_rec counts them), as a JACK client recording it hears it while
+// `play` runs (begun a moment after the recording).
+juce::AudioBuffer<float> heardWhile (const juce::File& home, const juce::String& server, int seconds,
+                                     const std::function<void()>& play)
+{
+    const auto file = home.getChildFile ("heard.wav");
+    file.deleteFile();
+    Child recorder ({ "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16", "Orrinth:out_1" },
+                    home, server);
+    std::this_thread::sleep_for (std::chrono::milliseconds (400));
+    play();
+    Child::eventually ([&] { return ! recorder.running(); }, seconds + 10.0);
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::AudioBuffer<float> heard;
+    if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
+    {
+        heard.setSize (1, (int) reader->lengthInSamples);
+        reader->read (&heard, 0, heard.getNumSamples(), 0, true, false);
+    }
+    return heard;
+}
+
+// The first and last samples louder than `threshold`; none in silence.
+std::optional<std::pair<int, int>> soundingSpan (const juce::AudioBuffer<float>& b, float threshold)
+{
+    std::optional<std::pair<int, int>> span;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (0, i)) > threshold)
+            span = std::pair { span ? span->first : i, i };
+    return span;
+}
+
+// Where the keyboard's keys are, in the display's pixels: the strip under the editor, inside the
+// window's bottom border (at most 4 pixels), the keys in its right-hand part.
+struct KeyboardStrip
+{
+    explicit KeyboardStrip (juce::Rectangle<int> client) : bottom (client.getBottom() - 4), x (client.getRight() - 200) {}
+    juce::Point<int> nearTop() const { return { x, bottom - OnScreenKeyboard::height + 10 }; }
+    juce::Point<int> nearBottom() const { return { x, bottom - 12 }; }
+    int bottom, x;
+};
+} // namespace
+
+// The keyboard's notes reach the instrument as a MIDI input's do: a click near the top of a key
+// is soft and one near its bottom loud (a layer that answers only loud notes is heard for the
+// second alone), and a computer key held sounds until it is let go (the gate).
+TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsAtTheirRelease)
+{
+    if (! SmallDisplay::available() || ! juce::File ("/usr/bin/jackd").existsAsFile() || ! juce::File ("/usr/bin/jack_rec").existsAsFile())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb, openbox, jackd and jack_rec";
+
+    testaudio::TempFolder serverHome, home;
+    const auto server = uniqueServerName();
+    Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+
+    // A tone held at one level for four seconds, in a layer that answers velocities from 64 up.
+    const auto tone = home.file ("tone.wav");
+    {
+        juce::AudioBuffer<float> b (1, 4 * 44100);
+        for (int i = 0; i < b.getNumSamples(); ++i)
+            b.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 200.0 * i / 44100.0));
+        ASSERT_TRUE (testaudio::writeAudioFile (tone, b, 44100.0));
+    }
+    {
+        OrrinthProcessor proc;
+        ASSERT_TRUE (proc.slots().loadSample (0, tone));
+        proc.setParamValue ("vlo0", 64.0f);
+        proc.setParamValue ("gate", 1.0f);
+        juce::MemoryBlock state;
+        proc.getStateInformation (state);
+        juce::PropertiesFile seeded (settingsFile (home.dir), {});
+        seeded.setValue ("filterState", state.toBase64Encoding());
+        seeded.setValue ("showKeyboard", true);
+        ASSERT_TRUE (seeded.save());
+    }
+
+    const SmallDisplay display (1366, 768, home.dir, 80);
+    ASSERT_TRUE (display.ready);
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server, {}, display.name);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0));
+    const auto window = display.settledWindowOf (app.pid);
+    ASSERT_TRUE (window.has_value());
+    EXPECT_TRUE (juce::Rectangle<int> (1366, 768).contains (window->framed)) << "with the keyboard: " << window->framed.toString();
+    const KeyboardStrip strip (window->client);
+    const DisplayHand hand (display);
+
+    const auto soft = heardWhile (home.dir, server, 2, [&] { hand.click (strip.nearTop()); });
+    ASSERT_EQ (soft.getNumSamples(), 2 * 48000);
+    EXPECT_FALSE (soundingSpan (soft, 0.01f).has_value()) << "a click near the top plays a soft note, which the layer sits out";
+
+    const auto loud = heardWhile (home.dir, server, 2, [&] { hand.click (strip.nearBottom()); });
+    EXPECT_TRUE (soundingSpan (loud, 0.05f).has_value()) << "a click near the bottom plays a loud note";
+
+    // The click gave the keyboard the focus: A plays its C at KEY VEL (100), held 800 ms.
+    const auto held = heardWhile (home.dir, server, 3, [&] { hand.key (XK_a, 800); });
+    const auto span = soundingSpan (held, 0.01f);
+    ASSERT_TRUE (span.has_value()) << "the computer key played nothing";
+    const auto seconds = (double) (span->second - span->first) / 48000.0;
+    EXPECT_GT (seconds, 0.6) << "sounds while held";
+    EXPECT_LT (seconds, 1.2) << "the release of the key ends the note (the tone lasts four seconds)";
+
+    // With the focus in the editor (a click on its empty ground) the letters are the editor's.
+    const auto editorKeys = heardWhile (home.dir, server, 2, [&] {
+        hand.click (window->client.getTopLeft() + juce::Point<int> (100, 200), 80);
+        hand.key (XK_a, 300);
+    });
+    EXPECT_FALSE (soundingSpan (editorKeys, 0.01f).has_value()) << "a letter played while the editor had the focus";
+
+    // And the keys the keyboard does not play reach the editor while it has the focus: BASE's
+    // MUTE (clicked in the editor at this display's size) is undone by Ctrl+Z pressed on it.
+    const auto muted = heardWhile (home.dir, server, 2, [&] {
+        hand.click (window->client.getTopLeft() + juce::Point<int> (141, 606), 80);
+        hand.click (strip.nearBottom());
+    });
+    EXPECT_FALSE (soundingSpan (muted, 0.01f).has_value()) << "MUTE was not clicked";
+    const auto undone = heardWhile (home.dir, server, 2, [&] {
+        hand.key (XK_z, 80, true);
+        hand.key (XK_a, 300);
+    });
+    EXPECT_TRUE (soundingSpan (undone, 0.05f).has_value()) << "Ctrl+Z on the keyboard did not undo MUTE";
+
+    EXPECT_EQ (app.stop (SIGTERM), 0);
+    jackd.stop (SIGTERM);
+}
+
+// Options > "Show the keyboard" grows the window by the keyboard's strip, HIDE takes it away
+// again, and each start opens as the last one was left.
+TEST (StandaloneApp, ItsKeyboardStaysShownOrHiddenAtTheNextStart)
+{
+    if (! SmallDisplay::available())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb and openbox";
+
+    testaudio::TempFolder home;
+    const SmallDisplay display (1600, 1200, home.dir, 120); // room for the editor at its full size and the keyboard
+    ASSERT_TRUE (display.ready);
+    const DisplayHand hand (display);
+    const auto shown = [&] { return juce::PropertiesFile (settingsFile (home.dir), {}).getBoolValue ("showKeyboard", false); };
+
+    // Each start opens with the strip the last one left (none at the first), is clicked where
+    // the window shows it, and leaves the strip it then has in its settings.
+    using Clicks = std::function<std::vector<juce::Point<int>> (juce::Rectangle<int> window)>;
+    const Clicks showFromOptions = [] (juce::Rectangle<int> w) {
+        return std::vector { w.getTopLeft() + juce::Point<int> (38, 14), w.getTopLeft() + juce::Point<int> (126, 69) };
+    }; // Options, then its third item
+    const Clicks hide = [] (juce::Rectangle<int> w) { return std::vector { juce::Point<int> (w.getX() + 105, w.getBottom() - 31) }; };
+    const struct { const char* what; int opensWith; Clicks clicks; int endsWith; } starts[] {
+        { "Options > Show the keyboard", 0, showFromOptions, OnScreenKeyboard::height },
+        { "HIDE", OnScreenKeyboard::height, hide, 0 },
+        { "left alone", 0, nullptr, 0 },
+    };
+    std::optional<int> closedHeight;
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE (start.what);
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, uniqueServerName(), {}, display.name);
+        const auto window = display.settledWindowOf (app.pid);
+        ASSERT_TRUE (window.has_value());
+        if (! closedHeight.has_value())
+            closedHeight = window->client.getHeight();
+        EXPECT_EQ (window->client.getHeight(), *closedHeight + start.opensWith) << "as the last start left it";
+        if (start.clicks != nullptr)
+            for (const auto at : start.clicks (window->client))
+                hand.click (at, 80);
+        EXPECT_TRUE (Child::eventually ([&] {
+            const auto now = placedWindowOf (app.pid, display.name);
+            return now.has_value() && now->client.getHeight() == *closedHeight + start.endsWith;
+        }, 5.0));
+        EXPECT_EQ (app.stop (SIGTERM), 0);
+        EXPECT_EQ (shown(), start.endsWith > 0);
     }
 }

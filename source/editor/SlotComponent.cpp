@@ -74,6 +74,20 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     muteToggle.setColour (juce::ToggleButton::tickColourId, theme::crimson);
     muteToggle.setVisible (true);
 
+    soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    soloToggle.setTitle (name + " solo");
+    soloToggle.setTooltip (name + " solo: only the soloed layers play live and in AUDITION; COOK still takes every layer");
+    soloToggle.onClick = [this]
+    {
+        processor.engine().layerSolo().set (slot, soloToggle.getToggleState());
+        repaint();
+        if (onSolo != nullptr)
+            onSolo();
+    };
+    refreshSolo();
+    addAndMakeVisible (soloToggle);
+
     editButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
     editButton.setColour (juce::TextButton::textColourOffId, theme::text);
     editButton.setTooltip ("Shaping: attack, decay, pitch drop, trim, reverse, gain");
@@ -167,6 +181,11 @@ LockButton* SlotComponent::findLock (const juce::String& key) const
         if (lock->getKey() == key)
             return lock;
     return nullptr;
+}
+
+void SlotComponent::refreshSolo()
+{
+    soloToggle.setToggleState (processor.engine().layerSolo().isSoloed (slot), juce::dontSendNotification);
 }
 
 void SlotComponent::refreshLocks()
@@ -309,5 +328,10 @@ void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<i
             polLock->setBounds (lockBox (invertToggle.getRight() - 4, row.getY() - 1, row));
     }
 
-    muteToggle.setBounds (row.withX (inner.getX() + half).withWidth (inner.getWidth() - half));
+    // MUTE and SOLO share the right half, each as wide as its caption and diamond.
+    const auto right = row.withX (inner.getX() + half).withWidth (inner.getWidth() - half);
+    const auto muteWidth = juce::jmin (right.getWidth() / 2,
+                                       juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("MUTE")) + 22);
+    muteToggle.setBounds (right.withWidth (muteWidth));
+    soloToggle.setBounds (right.withTrimmedLeft (muteWidth));
 }

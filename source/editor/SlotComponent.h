@@ -36,6 +36,8 @@ public:
     std::function<void (int)> onBrowse;
     // The wave box's "Generate a layer...": a layer made from nothing for this slot.
     std::function<void (int)> onGenerate;
+    // SOLO was switched on this strip: the status line says what now plays.
+    std::function<void()> onSolo;
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();
@@ -97,6 +99,9 @@ public:
     juce::ToggleButton& getInvertToggle() noexcept { return invertToggle; }
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
+    juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
+    // Message thread: SOLO shows whether the layer is in the engine's solo set.
+    void refreshSolo();
     juce::TextButton& getEditButton() noexcept { return editButton; }
     juce::TextButton& getVelocityButton() noexcept { return velocityButton; }
     juce::Rectangle<int> getVelocityRangeArea() const noexcept { return velocityRangeArea; }
@@ -139,6 +144,8 @@ private:
     std::array<Knob, strip::numKnobs> knobs;
     std::array<juce::Label, strip::numKnobs> labels;
     controls::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
+    // Bound to no parameter: the solo set is the engine's, outside the recipe.
+    controls::ToggleButton soloToggle { "Solo" };
     controls::TextButton editButton { "EDIT" };
     controls::TextButton velocityButton { "VEL" };
     controls::TextButton browseButton { "BROWSE" };

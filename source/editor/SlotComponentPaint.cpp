@@ -85,7 +85,9 @@ void SlotComponent::paintVelocityRange (juce::Graphics& g)
 
 void SlotComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (processor.param (SlotKey::mute, slot) < 0.5f)
+    // A layer that a solo elsewhere leaves out is silent live too, and dims alike.
+    const auto heard = processor.engine().layerSolo().heard (processor.getActiveSlots());
+    if (processor.param (SlotKey::mute, slot) < 0.5f && LayerSolo::plays (heard, slot))
         return;
     const auto dimmed = juce::Rectangle<int> (4, waveArea.getY(), getWidth() - 8, muteToggle.getY() - waveArea.getY());
     g.setColour (theme::window.withAlpha (0.55f));

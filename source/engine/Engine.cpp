@@ -258,6 +258,9 @@ void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey
     fadeStartSamples = std::max (0.0, cutoffSamples - fadeSeconds * hostSampleRate);
 
     const auto active = bank.activeCount();
+    // The browser's solo slot is heard alone whatever the strips solo; a slot past the ten
+    // stands for none of them.
+    const auto heard = soloSlot < 0 ? soloed.heard (active) : soloSlot < numSlots ? 1u << soloSlot : 1u << numSlots;
     for (int i = 0; i < active; ++i)
     {
         auto& v = voices[(size_t) i];
@@ -267,7 +270,7 @@ void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey
 
         v.releasing = false;
         startRelease (v, oldCutoff, oldFadeStart);
-        if (soloSlot >= 0 && i != soloSlot)
+        if (! LayerSolo::plays (heard, i))
         {
             v.position = -1.0; // its old hit fades as a tail; no new one starts
             continue;

@@ -19,6 +19,12 @@ int invertWidth()
     return juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("INVERT")) + 22;
 }
 
+// MUTE's share of the right half, as wide as its caption and diamond; SOLO takes the rest.
+int muteWidth()
+{
+    return juce::jmin (115 / 2, juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("MUTE")) + 22);
+}
+
 struct Part
 {
     const char* what;
@@ -44,6 +50,7 @@ TEST (SlotStripLayout, A422PixelStripShowsEveryRowInFullOnTheMixFace)
     strip.setSize (stripWidth, 422);
 
     const auto inv = invertWidth();
+    const auto mute = muteWidth();
     expectParts (strip, {
         { "wave box", [] (auto& s) { return s.getWaveArea(); }, { 12, 54, 230, 88 } },
         { "clear box", [] (auto& s) { return s.getClearBox(); }, { 224, 56, 16, 16 } },
@@ -61,7 +68,8 @@ TEST (SlotStripLayout, A422PixelStripShowsEveryRowInFullOnTheMixFace)
         { "clip lock", [] (auto& s) { return lock (s, "clip"); }, { 225, 311, 13, 13 } },
         { "Invert", [] (auto& s) { return s.getInvertToggle().getBounds(); }, { 12, 388, inv, 22 } },
         { "pol lock", [] (auto& s) { return lock (s, "pol"); }, { 12 + inv - 4, 387, 13, 13 } },
-        { "Mute", [] (auto& s) { return s.getMuteToggle().getBounds(); }, { 127, 388, 115, 22 } },
+        { "Mute", [] (auto& s) { return s.getMuteToggle().getBounds(); }, { 127, 388, mute, 22 } },
+        { "Solo", [] (auto& s) { return s.getSoloToggle().getBounds(); }, { 127 + mute, 388, 115 - mute, 22 } },
     });
 }
 
@@ -113,7 +121,7 @@ TEST (SlotStripLayout, A150PixelStripKeepsHeaderAndWaveBoxAndSqueezesTheRestToNo
                 EXPECT_EQ (strip.getLock (i).getHeight(), 0) << strip.getLock (i).getKey();
             }
         }
-        for (auto* toggle : { &strip.getInvertToggle(), &strip.getMuteToggle(), &strip.getReverseToggle() })
+        for (auto* toggle : { &strip.getInvertToggle(), &strip.getMuteToggle(), &strip.getReverseToggle(), &strip.getSoloToggle() })
         {
             if (toggle->isVisible())
             {

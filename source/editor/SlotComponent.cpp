@@ -18,6 +18,8 @@ constexpr int gapAboveToggles = 2;
 constexpr int toggleRowHeight = 22;
 constexpr int lockSide = 13;
 constexpr int knobTextBoxHeight = 14;
+// A part of the velocity scale: neither the gold of the whole scale nor the warning of none.
+const juce::Colour partialVelocityLook = theme::verdigris;
 
 // A lock diamond of its full size, unless the row it belongs to has been squeezed: then it
 // shrinks with the row, and vanishes with it.
@@ -128,6 +130,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
             {
                 showVelocityReach();
                 repaint (velocityRangeArea);
+                repaint (0, 0, getWidth(), waveArea.getY()); // the mark and VEL's foot
             };
 
     applyFace();
@@ -195,7 +198,9 @@ void SlotComponent::refreshLocks()
 }
 
 // VEL says on every face how much of the scale the layer's range takes in: as it always looked
-// for the whole scale, lit in warning, with a tip that says why, for a range no note reaches.
+// for the whole scale, lit in warning, with a tip that says why, for a range no note reaches,
+// and in violet, with the range written beside the subtitle, for a part of the scale. The look
+// and feel draws VEL quietly whatever its colour; the strip marks its foot (paintOverChildren).
 void SlotComponent::showVelocityReach()
 {
     auto look = theme::gold.withAlpha (0.12f), lookOn = colour.withAlpha (0.45f);
@@ -209,13 +214,24 @@ void SlotComponent::showVelocityReach()
                 return (float) knobs[(size_t) i].getValue();
         return 0.0f;
     };
-    switch (hitvelocity::reach (valueOf ("vlo"), valueOf ("vhi")))
+    const auto low = valueOf ("vlo"), high = valueOf ("vhi"), fade = valueOf ("vfade");
+    velocityMark.clear();
+    switch (hitvelocity::reach (low, high))
     {
         case hitvelocity::Reach::none:
             look = lookOn = theme::crimson.withAlpha (0.7f);
             tip = name + " never plays: its VEL LO is above its VEL HI, so no note reaches it. " + tip;
             break;
         case hitvelocity::Reach::some:
+        {
+            look = lookOn = partialVelocityLook;
+            velocityMark = "VEL " + juce::String (juce::roundToInt (low)) + "-" + juce::String (juce::roundToInt (high));
+            if (fade >= 0.5f)
+                velocityMark << " FADE " << juce::roundToInt (fade);
+            tip = name + " plays only at velocities " + velocityMark.fromFirstOccurrenceOf ("VEL ", false, false)
+                  + ". " + tip;
+            break;
+        }
         case hitvelocity::Reach::every:
             break;
     }

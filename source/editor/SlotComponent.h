@@ -105,6 +105,10 @@ public:
     juce::TextButton& getEditButton() noexcept { return editButton; }
     juce::TextButton& getVelocityButton() noexcept { return velocityButton; }
     juce::Rectangle<int> getVelocityRangeArea() const noexcept { return velocityRangeArea; }
+    // The mark beside the subtitle while the velocity range takes in only part of the scale
+    // ("VEL 30-100", "VEL 30-100 FADE 12"); empty for the whole scale or none of it.
+    const juce::String& getVelocityMark() const noexcept { return velocityMark; }
+    juce::Rectangle<int> getVelocityMarkArea() const;
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     const juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
     int getSlot() const noexcept { return slot; }
@@ -133,6 +137,7 @@ private:
     void paintHint (juce::Graphics&);
     void paintClearButton (juce::Graphics&);
     void paintVelocityRange (juce::Graphics&);
+    void paintVelocityButtonMark (juce::Graphics&);
 
     OrrinthProcessor& processor;
     const int slot;
@@ -140,6 +145,7 @@ private:
     const juce::Colour colour;
     bool dragOver = false;
     juce::Rectangle<int> waveArea, clearBox, velocityRangeArea;
+    juce::String velocityMark;
 
     std::array<Knob, strip::numKnobs> knobs;
     std::array<juce::Label, strip::numKnobs> labels;

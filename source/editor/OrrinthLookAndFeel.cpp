@@ -78,11 +78,12 @@ juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
 {
     // A label picks its face by its own font's style: any italic font asks for the condensed
-    // serif, everything else gets the bold mono, capped so labels never outshout the headlines.
+    // serif, everything else gets the bold mono, capped so labels never outshout the headlines
+    // (the knobs' captions, secondary text at its readable size, are the largest).
     const auto own = label.getFont();
     if (own.isItalic())
         return keptLegible (theme::serifItalic (own.getHeight()), label);
-    return keptLegible (theme::monoSemi (std::min (own.getHeight(), 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor()),
+    return keptLegible (theme::monoSemi (std::min (own.getHeight(), std::max (13.0f, theme::typesize::knobCaption))).withExtraKerningFactor (own.getExtraKerningFactor()),
                         label);
 }
 

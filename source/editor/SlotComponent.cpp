@@ -18,6 +18,7 @@ constexpr int gapAboveToggles = 2;
 constexpr int toggleRowHeight = 22;
 constexpr int lockSide = 13;
 constexpr int knobTextBoxHeight = 14;
+constexpr int captionReach = 2;
 // A part of the velocity scale: neither the gold of the whole scale nor the warning of none.
 const juce::Colour partialVelocityLook = theme::verdigris;
 
@@ -161,7 +162,8 @@ void SlotComponent::setupKnob (int index)
     label.setText (entry.caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
-    label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.16f));
+    label.setInterceptsMouseClicks (false, false);
+    label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.08f));
     addChildComponent (label);
 }
 
@@ -320,8 +322,11 @@ void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRo
             continue;
 
         auto column = row.withX (row.getX() + knob.column * columnWidth).withWidth (columnWidth);
-        labels[(size_t) i].setBounds (column.removeFromBottom (rowShape.captionHeight));
+        // The caption's box reaches a little up over the knob's value box, so its letters, at
+        // their readable size, are drawn whole inside it; it lets the clicks there through.
+        const auto captionBox = column.removeFromBottom (rowShape.captionHeight);
         knobs[(size_t) i].setBounds (column);
+        labels[(size_t) i].setBounds (captionBox.withTop (juce::jmax (column.getY(), captionBox.getY() - captionReach)));
         if (auto* lock = findLock (knob.key))
             lock->setBounds (lockBox (column.getRight() - 15, row.getY(), row));
     }

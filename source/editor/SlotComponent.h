@@ -51,6 +51,10 @@ public:
     bool isShowingShaping() const noexcept { return face == strip::Face::shaping; }
     bool isDragOver() const noexcept { return dragOver; }
 
+    // Message thread: the role line's and the sample name's font, kept at its pixel
+    // size in a window below the design size.
+    static juce::Font roleLineFont (const juce::Component& drawnIn);
+
     void paint (juce::Graphics&) override;
     // A muted layer's wave box and knobs are dimmed, so it reads as silent at a glance; its
     // header and toggles stay as they are, MUTE among them.

@@ -17,6 +17,11 @@ juce::Font velocityMarkFont (const juce::Component& strip)
 }
 } // namespace
 
+juce::Font SlotComponent::roleLineFont (const juce::Component& drawnIn)
+{
+    return OrrinthLookAndFeel::keptLegible (theme::serifItalic (theme::typesize::roleLine), drawnIn);
+}
+
 void SlotComponent::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -148,7 +153,7 @@ void SlotComponent::paintHeader (juce::Graphics& g)
     }
 
     g.setColour (theme::ink20);
-    g.setFont (theme::serifItalic (11.5f));
+    g.setFont (roleLineFont (*this));
     const auto subtitleRight = mark.isEmpty() ? width - 14 : mark.getX() - 6;
     g.drawText (subtitle, 14, 12 + nameHeight + 7, juce::jmax (subtitleRight - 14, 0), juce::jmax (headerHeight - nameHeight - 7, 0),
                 juce::Justification::centredLeft, true);
@@ -224,7 +229,7 @@ void SlotComponent::paintSampleName (juce::Graphics& g)
     const auto nameArea = juce::jmax (waveArea.getHeight() - 12, 0);
     const auto lineHeight = juce::jmin (nameArea, 14);
     g.setColour (theme::paper);
-    g.setFont (theme::serifItalic (11.5f));
+    g.setFont (roleLineFont (*this));
     g.drawText (processor.slots().getSlotSampleName (slot),
                 waveArea.getX() + 6, waveArea.getY() + nameArea - lineHeight + 6,
                 juce::jmax (waveArea.getWidth() - 12, 0), lineHeight, juce::Justification::centred, true);
@@ -273,7 +278,7 @@ void SlotComponent::paintMissing (juce::Graphics& g)
     g.drawFittedText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, 1,
                       OrrinthLookAndFeel::leastFittedWidth);
 
-    g.setFont (theme::serifItalic (11.5f));
+    g.setFont (roleLineFont (*this));
     g.drawText (processor.slots().getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,
                 juce::Justification::centred, true);
 

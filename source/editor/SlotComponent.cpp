@@ -163,6 +163,7 @@ void SlotComponent::setupKnob (int index)
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
     label.setInterceptsMouseClicks (false, false);
+    OrrinthLookAndFeel::markSecondaryText (label);
     label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.08f));
     addChildComponent (label);
 }

@@ -45,7 +45,8 @@ public:
     // Any thread: ask for one hit without a note at the start of the next block, at the hit
     // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
     // slot's layer alone. With a heard slot (the solo slot when soloing), the hit plays at the
-    // velocity nearest the hit velocity that slot answers, so a candidate there is heard.
+    // velocity nearest the hit velocity that slot answers, so a candidate there is heard, and
+    // it plays even when the strips' SOLO leaves its slot out.
     void requestAudition (int soloSlot = -1, int heardSlot = -1) noexcept
     {
         auditionSolo.store (soloSlot);
@@ -83,6 +84,10 @@ private:
     // no earlier tail still fades.
     void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004,
                        bool evenUnheard = false) const noexcept;
+    // Audio thread: the layers a hit starts, as bits (0: every one); see trigger and requestAudition.
+    std::uint32_t heardLayers (int soloSlot, int candidateSlot) const noexcept;
+    // Audio thread: trigger's work, for the layers in `heard`.
+    void startHit (float velocity, std::uint32_t heard, int note, juce::int64 hitKey);
     // The variation a block renders a hit with: the note's, and the pitch wheel's in CHROMATIC.
     HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.

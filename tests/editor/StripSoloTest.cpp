@@ -86,6 +86,20 @@ TEST (StripSolo, TwoOfThreeSoloedPlayAloneLiveAndInAuditionButCookTakesAll)
     EXPECT_NEAR (played.second, expected.second, 1e-6f);
     EXPECT_NEAR (played.first, 0.5f, 1e-3f);
 
+    // A candidate the browser or GENERATE plays in the stack is heard in its slot all the same;
+    // the browser's own SOLO plays its slot alone.
+    const auto auditionOf = [&p] (int solo, int heard)
+    {
+        enginetest::play (p, {}, 50000, 1024);
+        p.engine().requestAudition (solo, heard);
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer none;
+        p.processBlock (block, none);
+        return block.getSample (0, 0);
+    };
+    EXPECT_NEAR (auditionOf (-1, 1), 0.7f, 1e-3f);
+    EXPECT_NEAR (auditionOf (1, 1), 0.2f, 1e-3f);
+
     // COOK writes all three, as it did before the solo.
     const auto soloCook = cookedAudio (p);
     ASSERT_EQ (soloCook.getNumSamples(), wholeCook.getNumSamples());

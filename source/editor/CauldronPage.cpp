@@ -137,6 +137,20 @@ void CauldronPage::syncSlots()
             if (onBrowse != nullptr)
                 onBrowse (browsed);
         };
+        // Every strip's SOLO and dimming follow the one set.
+        strip->onSolo = [this]
+        {
+            for (auto* each : strips)
+            {
+                each->refreshSolo();
+                each->repaint();
+            }
+            if (onMessage != nullptr)
+            {
+                const auto solo = processor.engine().layerSolo().status (processor.getActiveSlots());
+                onMessage (solo.isNotEmpty() ? solo : juce::String ("SOLO off: every layer plays"));
+            }
+        };
         strip->onGenerate = [this] (int chosen)
         {
             lastUsedSlot = chosen;

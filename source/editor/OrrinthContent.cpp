@@ -298,12 +298,15 @@ void OrrinthContent::timerCallback()
     // Once a flash is over it is forgotten, so the counter's wrap-around can never revive it.
     flashText.clear();
     const auto report = restingStatus();
-    showStatus (report, report.startsWith ("(!)") ? theme::warn : theme::ink20);
+    showStatus (report, report.contains ("(!)") ? theme::warn : theme::ink20);
 }
 
 juce::String OrrinthContent::restingStatus() const
 {
-    return processor.slots().isEmpty() ? juce::String (startHint) : processor.phase().status();
+    const auto rest = processor.slots().isEmpty() ? juce::String (startHint) : processor.phase().status();
+    // A solo leads: while it holds, what plays is not the whole kick.
+    const auto solo = processor.engine().layerSolo().status (processor.getActiveSlots());
+    return solo.isEmpty() ? rest : solo + "  /  " + rest;
 }
 
 void OrrinthContent::openGeneratePanel (int slot)

@@ -8,6 +8,11 @@
 
 #include <algorithm>
 
+namespace
+{
+const juce::Identifier secondaryTextKey ("orrinthSecondaryText");
+} // namespace
+
 OrrinthLookAndFeel::OrrinthLookAndFeel()
 {
     using namespace juce;
@@ -75,14 +80,20 @@ juce::Font OrrinthLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     return keptLegible (theme::monoSemi (theme::typesize::comboBox).withExtraKerningFactor (0.08f), box);
 }
 
+void OrrinthLookAndFeel::markSecondaryText (juce::Label& label)
+{
+    label.getProperties().set (secondaryTextKey, true);
+}
+
 juce::Font OrrinthLookAndFeel::getLabelFont (juce::Label& label)
 {
     // A label picks its face by its own font's style: any italic font asks for the condensed
-    // serif, everything else gets the bold mono, capped so labels never outshout the headlines.
+    // serif, everything else gets the bold mono, capped so labels never outshout the headlines
+    // (secondary text, at its readable size, a little higher).
     const auto own = label.getFont();
     if (own.isItalic())
         return keptLegible (theme::serifItalic (own.getHeight()), label);
-    return keptLegible (theme::monoSemi (std::min (own.getHeight(), 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor()),
+    return keptLegible (theme::monoSemi (std::min (own.getHeight(), label.getProperties().contains (secondaryTextKey) ? theme::typesize::knobCaption : 13.0f)).withExtraKerningFactor (own.getExtraKerningFactor()),
                         label);
 }
 

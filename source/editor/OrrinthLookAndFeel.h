@@ -58,6 +58,9 @@ public:
     // size instead (down to the smallest window allowed), and the text is squeezed sideways
     // where its box is too narrow.
     static juce::Font keptLegible (const juce::Font&, const juce::Component& drawnIn);
+    // Message thread: a label of secondary text read at a glance (a knob's caption) is drawn
+    // at its own size up to typesize::knobCaption, where other labels stop at 13.
+    static void markSecondaryText (juce::Label&);
     static constexpr float leastFittedWidth = 0.7f; // the narrowest squeeze, of the font's width
 
     // The tooltip text as it is measured and drawn: one layout, so size and picture agree.

@@ -18,6 +18,9 @@ constexpr int gapAboveToggles = 2;
 constexpr int toggleRowHeight = 22;
 constexpr int lockSide = 13;
 constexpr int knobTextBoxHeight = 14;
+constexpr int captionReach = 2;
+// A part of the velocity scale: neither the gold of the whole scale nor the warning of none.
+const juce::Colour partialVelocityLook = theme::verdigris;
 
 // A lock diamond of its full size, unless the row it belongs to has been squeezed: then it
 // shrinks with the row, and vanishes with it.
@@ -74,6 +77,20 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     muteToggle.setColour (juce::ToggleButton::tickColourId, theme::crimson);
     muteToggle.setVisible (true);
 
+    soloToggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    soloToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    soloToggle.setTitle (name + " solo");
+    soloToggle.setTooltip (name + " solo: only the soloed layers play live and in AUDITION; COOK still takes every layer");
+    soloToggle.onClick = [this]
+    {
+        processor.engine().layerSolo().set (slot, soloToggle.getToggleState());
+        repaint();
+        if (onSolo != nullptr)
+            onSolo();
+    };
+    refreshSolo();
+    addAndMakeVisible (soloToggle);
+
     editButton.setColour (juce::TextButton::buttonColourId, theme::gold.withAlpha (0.12f));
     editButton.setColour (juce::TextButton::textColourOffId, theme::text);
     editButton.setTooltip ("Shaping: attack, decay, pitch drop, trim, reverse, gain");
@@ -114,6 +131,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
             {
                 showVelocityReach();
                 repaint (velocityRangeArea);
+                repaint (0, 0, getWidth(), waveArea.getY()); // the mark and VEL's foot
             };
 
     applyFace();
@@ -144,7 +162,9 @@ void SlotComponent::setupKnob (int index)
     label.setText (entry.caption, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
     label.setColour (juce::Label::textColourId, theme::ink20);
-    label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.16f));
+    label.setInterceptsMouseClicks (false, false);
+    OrrinthLookAndFeel::markSecondaryText (label);
+    label.setFont (theme::mono (theme::typesize::knobCaption).withExtraKerningFactor (0.08f));
     addChildComponent (label);
 }
 
@@ -169,6 +189,11 @@ LockButton* SlotComponent::findLock (const juce::String& key) const
     return nullptr;
 }
 
+void SlotComponent::refreshSolo()
+{
+    soloToggle.setToggleState (processor.engine().layerSolo().isSoloed (slot), juce::dontSendNotification);
+}
+
 void SlotComponent::refreshLocks()
 {
     for (auto* lock : locks)
@@ -176,7 +201,9 @@ void SlotComponent::refreshLocks()
 }
 
 // VEL says on every face how much of the scale the layer's range takes in: as it always looked
-// for the whole scale, lit in warning, with a tip that says why, for a range no note reaches.
+// for the whole scale, lit in warning, with a tip that says why, for a range no note reaches,
+// and in violet, with the range written beside the subtitle, for a part of the scale. The look
+// and feel draws VEL quietly whatever its colour; the strip marks its foot (paintOverChildren).
 void SlotComponent::showVelocityReach()
 {
     auto look = theme::gold.withAlpha (0.12f), lookOn = colour.withAlpha (0.45f);
@@ -190,13 +217,24 @@ void SlotComponent::showVelocityReach()
                 return (float) knobs[(size_t) i].getValue();
         return 0.0f;
     };
-    switch (hitvelocity::reach (valueOf ("vlo"), valueOf ("vhi")))
+    const auto low = valueOf ("vlo"), high = valueOf ("vhi"), fade = valueOf ("vfade");
+    velocityMark.clear();
+    switch (hitvelocity::reach (low, high))
     {
         case hitvelocity::Reach::none:
             look = lookOn = theme::crimson.withAlpha (0.7f);
             tip = name + " never plays: its VEL LO is above its VEL HI, so no note reaches it. " + tip;
             break;
         case hitvelocity::Reach::some:
+        {
+            look = lookOn = partialVelocityLook;
+            velocityMark = "VEL " + juce::String (juce::roundToInt (low)) + "-" + juce::String (juce::roundToInt (high));
+            if (fade >= 0.5f)
+                velocityMark << " FADE " << juce::roundToInt (fade);
+            tip = name + " plays only at velocities " + velocityMark.fromFirstOccurrenceOf ("VEL ", false, false)
+                  + ". " + tip;
+            break;
+        }
         case hitvelocity::Reach::every:
             break;
     }
@@ -285,8 +323,11 @@ void SlotComponent::layoutKnobRow (juce::Rectangle<int> row, const strip::KnobRo
             continue;
 
         auto column = row.withX (row.getX() + knob.column * columnWidth).withWidth (columnWidth);
-        labels[(size_t) i].setBounds (column.removeFromBottom (rowShape.captionHeight));
+        // The caption's box reaches a little up over the knob's value box, so its letters, at
+        // their readable size, are drawn whole inside it; it lets the clicks there through.
+        const auto captionBox = column.removeFromBottom (rowShape.captionHeight);
         knobs[(size_t) i].setBounds (column);
+        labels[(size_t) i].setBounds (captionBox.withTop (juce::jmax (column.getY(), captionBox.getY() - captionReach)));
         if (auto* lock = findLock (knob.key))
             lock->setBounds (lockBox (column.getRight() - 15, row.getY(), row));
     }
@@ -309,5 +350,10 @@ void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<i
             polLock->setBounds (lockBox (invertToggle.getRight() - 4, row.getY() - 1, row));
     }
 
-    muteToggle.setBounds (row.withX (inner.getX() + half).withWidth (inner.getWidth() - half));
+    // MUTE and SOLO share the right half, each as wide as its caption and diamond.
+    const auto right = row.withX (inner.getX() + half).withWidth (inner.getWidth() - half);
+    const auto muteWidth = juce::jmin (right.getWidth() / 2,
+                                       juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("MUTE")) + 22);
+    muteToggle.setBounds (right.withWidth (muteWidth));
+    soloToggle.setBounds (right.withTrimmedLeft (muteWidth));
 }

@@ -36,6 +36,8 @@ public:
     std::function<void (int)> onBrowse;
     // The wave box's "Generate a layer...": a layer made from nothing for this slot.
     std::function<void (int)> onGenerate;
+    // SOLO was switched on this strip: the status line says what now plays.
+    std::function<void()> onSolo;
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();
@@ -48,6 +50,10 @@ public:
     strip::Face getFace() const noexcept { return face; }
     bool isShowingShaping() const noexcept { return face == strip::Face::shaping; }
     bool isDragOver() const noexcept { return dragOver; }
+
+    // Message thread: the role line's and the sample name's font, kept at its pixel
+    // size in a window below the design size.
+    static juce::Font roleLineFont (const juce::Component& drawnIn);
 
     void paint (juce::Graphics&) override;
     // A muted layer's wave box and knobs are dimmed, so it reads as silent at a glance; its
@@ -97,9 +103,16 @@ public:
     juce::ToggleButton& getInvertToggle() noexcept { return invertToggle; }
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
+    juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
+    // Message thread: SOLO shows whether the layer is in the engine's solo set.
+    void refreshSolo();
     juce::TextButton& getEditButton() noexcept { return editButton; }
     juce::TextButton& getVelocityButton() noexcept { return velocityButton; }
     juce::Rectangle<int> getVelocityRangeArea() const noexcept { return velocityRangeArea; }
+    // The mark beside the subtitle while the velocity range takes in only part of the scale
+    // ("VEL 30-100", "VEL 30-100 FADE 12"); empty for the whole scale or none of it.
+    const juce::String& getVelocityMark() const noexcept { return velocityMark; }
+    juce::Rectangle<int> getVelocityMarkArea() const;
     juce::TextButton& getBrowseButton() noexcept { return browseButton; }
     const juce::FileChooser* getChooser() const noexcept { return chooser.get(); }
     int getSlot() const noexcept { return slot; }
@@ -128,6 +141,7 @@ private:
     void paintHint (juce::Graphics&);
     void paintClearButton (juce::Graphics&);
     void paintVelocityRange (juce::Graphics&);
+    void paintVelocityButtonMark (juce::Graphics&);
 
     OrrinthProcessor& processor;
     const int slot;
@@ -135,10 +149,13 @@ private:
     const juce::Colour colour;
     bool dragOver = false;
     juce::Rectangle<int> waveArea, clearBox, velocityRangeArea;
+    juce::String velocityMark;
 
     std::array<Knob, strip::numKnobs> knobs;
     std::array<juce::Label, strip::numKnobs> labels;
     controls::ToggleButton invertToggle { "Invert" }, muteToggle { "Mute" }, reverseToggle { "Reverse" };
+    // Bound to no parameter: the solo set is the engine's, outside the recipe.
+    controls::ToggleButton soloToggle { "Solo" };
     controls::TextButton editButton { "EDIT" };
     controls::TextButton velocityButton { "VEL" };
     controls::TextButton browseButton { "BROWSE" };

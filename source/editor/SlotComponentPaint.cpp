@@ -9,6 +9,19 @@
 #include "editor/TimelinePeaks.h"
 #include "plugin/PluginProcessor.h"
 
+namespace
+{
+juce::Font velocityMarkFont (const juce::Component& strip)
+{
+    return OrrinthLookAndFeel::keptLegible (theme::monoSemi (theme::typesize::small), strip);
+}
+} // namespace
+
+juce::Font SlotComponent::roleLineFont (const juce::Component& drawnIn)
+{
+    return OrrinthLookAndFeel::keptLegible (theme::serifItalic (theme::typesize::roleLine), drawnIn);
+}
+
 void SlotComponent::paint (juce::Graphics& g)
 {
     const auto bounds = getLocalBounds().toFloat();
@@ -85,11 +98,37 @@ void SlotComponent::paintVelocityRange (juce::Graphics& g)
 
 void SlotComponent::paintOverChildren (juce::Graphics& g)
 {
-    if (processor.param (SlotKey::mute, slot) < 0.5f)
+    paintVelocityButtonMark (g);
+    // A layer that a solo elsewhere leaves out is silent live too, and dims alike.
+    const auto heard = processor.engine().layerSolo().heard (processor.getActiveSlots());
+    if (processor.param (SlotKey::mute, slot) < 0.5f && LayerSolo::plays (heard, slot))
         return;
     const auto dimmed = juce::Rectangle<int> (4, waveArea.getY(), getWidth() - 8, muteToggle.getY() - waveArea.getY());
     g.setColour (theme::window.withAlpha (0.55f));
     g.fillRect (dimmed);
+}
+
+// Along VEL's foot, the part of the scale the range takes in, in violet; none of it, a warning
+// bar across. The whole scale leaves VEL as every other button.
+void SlotComponent::paintVelocityButtonMark (juce::Graphics& g)
+{
+    const auto low = processor.param (SlotKey::vlo, slot), high = processor.param (SlotKey::vhi, slot);
+    const auto reach = hitvelocity::reach (low, high);
+    if (reach == hitvelocity::Reach::every || velocityButton.getHeight() < 8)
+        return;
+    const auto bar = velocityButton.getBounds().toFloat().reduced (3.0f, 0.0f).withTrimmedBottom (2.0f);
+    const auto foot = bar.withTop (bar.getBottom() - 3.0f);
+    if (reach == hitvelocity::Reach::none)
+    {
+        g.setColour (theme::crimson);
+        g.fillRect (foot);
+        return;
+    }
+    const auto at = [&foot] (float v) { return foot.getX() + foot.getWidth() * (juce::jlimit (1.0f, 127.0f, v) - 1.0f) / 126.0f; };
+    g.setColour (theme::ink95);
+    g.fillRect (foot);
+    g.setColour (theme::verdigris);
+    g.fillRect (juce::Rectangle<float>::leftTopRightBottom (at (low), foot.getY(), juce::jmax (at (high), at (low) + 2.0f), foot.getBottom()));
 }
 
 void SlotComponent::paintHeader (juce::Graphics& g)
@@ -103,10 +142,32 @@ void SlotComponent::paintHeader (juce::Graphics& g)
     g.drawText (name.toUpperCase(), 14, 12, juce::jmax (width - 28, 0), juce::jmax (nameHeight, 0), juce::Justification::centredLeft, true);
     g.fillRect (14, 12 + nameHeight + 3, 34, 2);
 
+    const auto mark = getVelocityMarkArea();
+    if (! mark.isEmpty())
+    {
+        g.setColour (theme::verdigris); // as VEL's range bar
+        g.fillRect (mark);
+        g.setColour (theme::paper);
+        g.setFont (velocityMarkFont (*this));
+        g.drawFittedText (velocityMark, mark, juce::Justification::centred, 1, OrrinthLookAndFeel::leastFittedWidth);
+    }
+
     g.setColour (theme::ink20);
-    g.setFont (theme::serifItalic (11.5f));
-    g.drawText (subtitle, 14, 12 + nameHeight + 7, juce::jmax (width - 28, 0), juce::jmax (headerHeight - nameHeight - 7, 0),
+    g.setFont (roleLineFont (*this));
+    const auto subtitleRight = mark.isEmpty() ? width - 14 : mark.getX() - 6;
+    g.drawText (subtitle, 14, 12 + nameHeight + 7, juce::jmax (subtitleRight - 14, 0), juce::jmax (headerHeight - nameHeight - 7, 0),
                 juce::Justification::centredLeft, true);
+}
+
+// Right on the subtitle's line, as wide as its words; nothing for the whole scale.
+juce::Rectangle<int> SlotComponent::getVelocityMarkArea() const
+{
+    if (velocityMark.isEmpty())
+        return {};
+    const auto nameHeight = juce::jmin (getHeight() - 24, 19);
+    const auto height = juce::jlimit (0, 14, juce::jmin (getHeight() - 24, 40) - nameHeight - 7);
+    const auto width = juce::roundToInt (velocityMarkFont (*this).getStringWidthFloat (velocityMark)) + 8;
+    return { getWidth() - 14 - width, 12 + nameHeight + 7, width, height };
 }
 
 // The box is also the drop target and the browse button: its dashed edge takes the slot's
@@ -168,7 +229,7 @@ void SlotComponent::paintSampleName (juce::Graphics& g)
     const auto nameArea = juce::jmax (waveArea.getHeight() - 12, 0);
     const auto lineHeight = juce::jmin (nameArea, 14);
     g.setColour (theme::paper);
-    g.setFont (theme::serifItalic (11.5f));
+    g.setFont (roleLineFont (*this));
     g.drawText (processor.slots().getSlotSampleName (slot),
                 waveArea.getX() + 6, waveArea.getY() + nameArea - lineHeight + 6,
                 juce::jmax (waveArea.getWidth() - 12, 0), lineHeight, juce::Justification::centred, true);
@@ -217,7 +278,7 @@ void SlotComponent::paintMissing (juce::Graphics& g)
     g.drawFittedText ("(!) SAMPLE MISSING", x, titleY, width, titleHeight, juce::Justification::centred, 1,
                       OrrinthLookAndFeel::leastFittedWidth);
 
-    g.setFont (theme::serifItalic (11.5f));
+    g.setFont (roleLineFont (*this));
     g.drawText (processor.slots().getSlotMissingName (slot), x, titleY + titleHeight, width, fileHeight,
                 juce::Justification::centred, true);
 

@@ -24,7 +24,12 @@ juce::Font serifItalic (float size); // subtitles, hints, messages; 1.12 x talle
 namespace typesize
 {
 inline constexpr float legible = 12.75f;
-inline constexpr float knobCaption = legible;   // MIX, TUNE, ... under the strip's knobs
+// Secondary text, read at a glance while playing: its capitals stand 7 px high (the knobs'
+// captions, MIX, TUNE, ...) and the serif's lower case 6.5 px (the strips' role lines and sample
+// names; Barlow's x-height is 0.42 of its drawn height), at 1x and, kept at their pixel size,
+// in the smallest window.
+inline constexpr float knobCaption = 15.2f;
+inline constexpr float roleLine = 13.8f; // a serifItalic size: drawn 1.12 x that tall
 inline constexpr float toggleCaption = legible; // INVERT, MUTE, REVERSE
 inline constexpr float small = legible;         // version, note badge, tag line, missing title
 inline constexpr float valueBox = 13.0f;        // the knobs' value boxes, the result's footer

@@ -206,7 +206,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     {
         const auto heard = auditionHeard.load();
         const auto velocity = juce::isPositiveAndBelow (heard, numSlots) ? hitvelocity::answering (params, heard) : hitvelocity::noteless;
-        trigger ((float) velocity / 127.0f, auditionSolo.load());
+        startHit ((float) velocity / 127.0f, heardLayers (auditionSolo.load(), heard), -1, -1);
     }
 
     int done = 0;
@@ -233,7 +233,23 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     renderSegment (buffer, done, numSamples - done);
 }
 
+// The browser's solo slot is heard alone whatever the strips solo (a slot past the ten stands
+// for none of them); else the strips' set, with the slot a candidate is heard in when that set
+// would leave it out.
+std::uint32_t Engine::heardLayers (int soloSlot, int candidateSlot) const noexcept
+{
+    if (soloSlot >= 0)
+        return soloSlot < numSlots ? 1u << soloSlot : 1u << numSlots;
+    const auto set = soloed.heard (bank.activeCount());
+    return set != 0 && juce::isPositiveAndBelow (candidateSlot, numSlots) ? set | (1u << candidateSlot) : set;
+}
+
 void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey)
+{
+    startHit (velocity, heardLayers (soloSlot, -1), note, hitKey);
+}
+
+void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int64 hitKey)
 {
     hits.fetch_add (1);
     soundingNote = note;
@@ -267,7 +283,7 @@ void Engine::trigger (float velocity, int soloSlot, int note, juce::int64 hitKey
 
         v.releasing = false;
         startRelease (v, oldCutoff, oldFadeStart);
-        if (soloSlot >= 0 && i != soloSlot)
+        if (! LayerSolo::plays (heard, i))
         {
             v.position = -1.0; // its old hit fades as a tail; no new one starts
             continue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LayerRenderer.h"
+#include "engine/LayerSolo.h"
 #include "engine/Voice.h"
 
 #include <array>
@@ -30,7 +31,8 @@ public:
     void setTimelinePosition (juce::int64 samples) noexcept { timelineStart = samples; }
 
     // Audio thread, with the sample lock held (process holds it). With a solo slot, only that
-    // slot's layer starts; the others' hits end as on a retrigger. A hit from a note carries
+    // slot's layer starts, else only the strips' soloed layers when there are any; the others'
+    // hits end as on a retrigger. A hit from a note carries
     // its number (-1 for none: the root) and, to be humanized when humanize is on, its key (its
     // place on the timeline; -1 for none).
     void trigger (float velocity, int soloSlot = -1, int note = -1, juce::int64 hitKey = -1);
@@ -43,7 +45,8 @@ public:
     // Any thread: ask for one hit without a note at the start of the next block, at the hit
     // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
     // slot's layer alone. With a heard slot (the solo slot when soloing), the hit plays at the
-    // velocity nearest the hit velocity that slot answers, so a candidate there is heard.
+    // velocity nearest the hit velocity that slot answers, so a candidate there is heard, and
+    // it plays even when the strips' SOLO leaves its slot out.
     void requestAudition (int soloSlot = -1, int heardSlot = -1) noexcept
     {
         auditionSolo.store (soloSlot);
@@ -59,6 +62,9 @@ public:
         trialGains[(size_t) slot].store (std::isfinite (gain) ? juce::jlimit (0.0f, 16.0f, gain) : 1.0f);
     }
     float trialGain (int slot) const noexcept { return trialGains[(size_t) slot].load(); }
+    // Any thread (the owner's methods say which): the layers the strips' SOLO plays alone.
+    LayerSolo& layerSolo() noexcept { return soloed; }
+    const LayerSolo& layerSolo() const noexcept { return soloed; }
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 
@@ -78,6 +84,10 @@ private:
     // no earlier tail still fades.
     void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004,
                        bool evenUnheard = false) const noexcept;
+    // Audio thread: the layers a hit starts, as bits (0: every one); see trigger and requestAudition.
+    std::uint32_t heardLayers (int soloSlot, int candidateSlot) const noexcept;
+    // Audio thread: trigger's work, for the layers in `heard`.
+    void startHit (float velocity, std::uint32_t heard, int note, juce::int64 hitKey);
     // The variation a block renders a hit with: the note's, and the pitch wheel's in CHROMATIC.
     HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.
@@ -88,6 +98,7 @@ private:
     const LiveParams& params;
 
     std::array<Voice, numSlots> voices;
+    LayerSolo soloed;
     std::array<std::atomic<float>, numSlots> trialGains; // 1 each, set in the constructor
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };

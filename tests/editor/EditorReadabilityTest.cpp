@@ -1,5 +1,8 @@
 #include "ImageProbe.h"
+#include "SlotTestSupport.h"
 #include "StripTestSupport.h"
+#include "TestAudio.h"
+#include "editor/EditorScale.h"
 #include "editor/KnobGeometry.h"
 #include "editor/OrrinthEditor.h"
 #include "editor/OrrinthLookAndFeel.h"
@@ -7,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <typeinfo>
 
@@ -116,6 +121,41 @@ void expectEveryTextFits (juce::Component& root)
     }
 }
 
+// The height of a letter's outline at a font, in pixels at 1x (the arrangement's own bounds
+// are the whole line's, ascent to descent).
+float inkHeight (const juce::Font& font, const char* letter)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, letter, 0.0f, 0.0f);
+    juce::Path outline;
+    glyphs.createPath (outline);
+    return outline.getBounds().getHeight();
+}
+
+double luminance (juce::Colour c)
+{
+    const auto channel = [] (juce::uint8 v)
+    {
+        const auto x = v / 255.0;
+        return x <= 0.04045 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel (c.getRed()) + 0.7152 * channel (c.getGreen()) + 0.0722 * channel (c.getBlue());
+}
+
+// The contrast of painted text against its ground, from the pixels of its area: the ground is
+// the area's median, the text its brightest pixel.
+double paintedContrast (const juce::Image& image, juce::Rectangle<int> area)
+{
+    std::vector<double> levels;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            levels.push_back (luminance (image.getPixelAt (x, y)));
+    if (levels.empty())
+        return 0.0;
+    std::sort (levels.begin(), levels.end());
+    return (levels.back() + 0.05) / (levels[levels.size() / 2] + 0.05);
+}
+
 juce::Label* valueBoxOf (juce::Slider& knob)
 {
     for (auto* child : knob.getChildren())
@@ -151,6 +191,44 @@ TEST (EditorReadability, EveryCaptionButtonAndValueBoxFitsItsBoundsAt1x)
         SCOPED_TRACE ("narrow strip, face " + juce::String ((int) face));
         strip.showFace (face);
         expectEveryTextFits (strip);
+    }
+}
+
+// Secondary text: the strips' role lines, the sample names on the waveforms and the knobs'
+// captions. At 1x and in the smallest window, its capitals stand 7 px high and the serif's lower
+// case 6.5 px, as drawn on the display, and it reaches 4.5:1 against the ground painted under it.
+TEST (EditorReadability, SecondaryTextIsLargeAndBrightEnoughInTheSmallestWindow)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor proc;
+    ASSERT_TRUE (proc.slots().loadSample (0, slottest::writeKick (tmp.file ("deep 808.wav"), 0.3)));
+    OrrinthEditor editor (proc);
+    for (const auto& size : { juce::Point<int> (editorscale::designWidth, editorscale::designHeight),
+                              juce::Point<int> (editorscale::minWidth, editorscale::minHeight) })
+    {
+        editor.setSize (size.x, size.y);
+        const auto scale = juce::Component::getApproximateScaleFactorForComponent (&editor.getContent());
+        SCOPED_TRACE ("window at " + juce::String (scale));
+        auto& strip = *editor.getContent().getCauldronPage().getStrip (0);
+        const auto picture = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
+
+        const auto serif = SlotComponent::roleLineFont (strip);
+        EXPECT_GE (inkHeight (serif, "x") * scale, 6.5f - 0.05f) << "role line and sample name";
+        auto& caption = strip.getCaption (0);
+        EXPECT_GE (inkHeight (caption.getLookAndFeel().getLabelFont (caption), "H") * scale, 7.0f - 0.05f) << "knob caption";
+
+        // Where each is painted, in the window's pixels.
+        const auto wave = strip.getWaveArea();
+        const struct { const char* what; juce::Rectangle<int> area; } texts[] {
+            { "role line", { 14, 38, 90, 13 } },
+            { "sample name", { wave.getCentreX() - 30, wave.getBottom() - 14, 60, 12 } },
+            { "knob caption", caption.getBounds().withSizeKeepingCentre (30, caption.getHeight()) },
+        };
+        for (const auto& t : texts)
+        {
+            const auto inWindow = editor.getLocalArea (&strip, t.area).getIntersection (editor.getLocalBounds());
+            EXPECT_GE (paintedContrast (picture, inWindow), 4.5) << t.what << " in " << inWindow.toString();
+        }
     }
 }
 

@@ -62,6 +62,7 @@ struct Window
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 62, 16);
         caption.setFont (theme::mono (theme::typesize::knobCaption));
+        OrrinthLookAndFeel::markSecondaryText (caption);
     }
     ~Window() { content.setLookAndFeel (nullptr); }
 

@@ -61,6 +61,14 @@ const auto loaded = [] (OrrinthProcessor& p, const Pantry& pantry)
     p.setLocked ("tune", 0, true);
     p.setLocked ("strt", 0, true);
 };
+// Soft to middling notes only, fading at both edges: VEL lit and the range beside the subtitle.
+const auto partOfTheScale = [] (OrrinthProcessor& p, const Pantry& pantry)
+{
+    ASSERT_TRUE (p.slots().loadSample (0, pantry.deep));
+    p.setParamValue ("vlo0", 30.0f);
+    p.setParamValue ("vhi0", 100.0f);
+    p.setParamValue ("vfade0", 12.0f);
+};
 const auto missing = [] (OrrinthProcessor& p, const Pantry&) { p.slots().markSlotMissing (0, "/nowhere/kicks/deep-808.wav"); };
 
 class PieceGolden : public testing::TestWithParam<PieceCase> {};
@@ -85,6 +93,7 @@ INSTANTIATE_TEST_SUITE_P (
     testing::Values (PieceCase { "strip-empty@1x.png", "strip", 1.0f, empty, {} },
                      PieceCase { "strip-loaded@1x.png", "strip", 1.0f, loaded, {} },
                      PieceCase { "strip-loaded-shaping@1x.png", "strip", 1.0f, loaded, shaping() },
+                     PieceCase { "strip-velocity-part@1x.png", "strip", 1.0f, partOfTheScale, {} },
                      PieceCase { "strip-missing@1x.png", "strip", 1.0f, missing, {} },
                      PieceCase { "strip-drag-over@1x.png", "strip", 1.0f, missing, draggedOver() },
                      PieceCase { "cauldron-empty@1x.png", "cauldron", 1.0f, empty, at (1.0f) },

@@ -19,6 +19,12 @@ int invertWidth()
     return juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("INVERT")) + 22;
 }
 
+// MUTE's share of the right half, as wide as its caption and diamond; SOLO takes the rest.
+int muteWidth()
+{
+    return juce::jmin (115 / 2, juce::roundToInt (OrrinthLookAndFeel::toggleCaptionFont().getStringWidthFloat ("MUTE")) + 22);
+}
+
 struct Part
 {
     const char* what;
@@ -44,24 +50,26 @@ TEST (SlotStripLayout, A422PixelStripShowsEveryRowInFullOnTheMixFace)
     strip.setSize (stripWidth, 422);
 
     const auto inv = invertWidth();
+    const auto mute = muteWidth();
     expectParts (strip, {
         { "wave box", [] (auto& s) { return s.getWaveArea(); }, { 12, 54, 230, 88 } },
         { "clear box", [] (auto& s) { return s.getClearBox(); }, { 224, 56, 16, 16 } },
         { "EDIT", [] (auto& s) { return s.getEditButton().getBounds(); }, { 184, 13, 46, 16 } },
         { "MIX knob", [] (auto& s) { return knob (s, 0); }, { 12, 146, 76, 76 } },
-        { "MIX caption", [] (auto& s) { return caption (s, 0); }, { 12, 222, 76, 14 } },
+        { "MIX caption", [] (auto& s) { return caption (s, 0); }, { 12, 220, 76, 16 } },
         { "mix lock", [] (auto& s) { return lock (s, "mix"); }, { 73, 146, 13, 13 } },
         { "TIME knob", [] (auto& s) { return knob (s, 2); }, { 164, 146, 76, 76 } },
         { "EQ LO knob", [] (auto& s) { return knob (s, 3); }, { 12, 236, 76, 62 } },
-        { "EQ LO caption", [] (auto& s) { return caption (s, 3); }, { 12, 298, 76, 13 } },
+        { "EQ LO caption", [] (auto& s) { return caption (s, 3); }, { 12, 296, 76, 15 } },
         { "eqhi lock", [] (auto& s) { return lock (s, "eqhi"); }, { 225, 236, 13, 13 } },
         { "HP knob", [] (auto& s) { return knob (s, 6); }, { 12, 311, 57, 62 } },
         { "CLIP knob", [] (auto& s) { return knob (s, 9); }, { 183, 311, 57, 62 } },
-        { "CLIP caption", [] (auto& s) { return caption (s, 9); }, { 183, 373, 57, 13 } },
+        { "CLIP caption", [] (auto& s) { return caption (s, 9); }, { 183, 371, 57, 15 } },
         { "clip lock", [] (auto& s) { return lock (s, "clip"); }, { 225, 311, 13, 13 } },
         { "Invert", [] (auto& s) { return s.getInvertToggle().getBounds(); }, { 12, 388, inv, 22 } },
         { "pol lock", [] (auto& s) { return lock (s, "pol"); }, { 12 + inv - 4, 387, 13, 13 } },
-        { "Mute", [] (auto& s) { return s.getMuteToggle().getBounds(); }, { 127, 388, 115, 22 } },
+        { "Mute", [] (auto& s) { return s.getMuteToggle().getBounds(); }, { 127, 388, mute, 22 } },
+        { "Solo", [] (auto& s) { return s.getSoloToggle().getBounds(); }, { 127 + mute, 388, 115 - mute, 22 } },
     });
 }
 
@@ -75,7 +83,7 @@ TEST (SlotStripLayout, TheShapingFaceKeepsTheToggleRowWhereTheMixFaceHasIt)
 
     expectParts (strip, {
         { "ATTACK knob", [] (auto& s) { return knob (s, 10); }, { 12, 146, 57, 76 } },
-        { "ATTACK caption", [] (auto& s) { return caption (s, 10); }, { 12, 222, 57, 14 } },
+        { "ATTACK caption", [] (auto& s) { return caption (s, 10); }, { 12, 220, 57, 16 } },
         { "atk lock", [] (auto& s) { return lock (s, "atk"); }, { 54, 146, 13, 13 } },
         { "D-TIME knob", [] (auto& s) { return knob (s, 13); }, { 183, 146, 57, 76 } },
         { "GAIN knob", [] (auto& s) { return knob (s, 14); }, { 12, 236, 76, 62 } },
@@ -113,7 +121,7 @@ TEST (SlotStripLayout, A150PixelStripKeepsHeaderAndWaveBoxAndSqueezesTheRestToNo
                 EXPECT_EQ (strip.getLock (i).getHeight(), 0) << strip.getLock (i).getKey();
             }
         }
-        for (auto* toggle : { &strip.getInvertToggle(), &strip.getMuteToggle(), &strip.getReverseToggle() })
+        for (auto* toggle : { &strip.getInvertToggle(), &strip.getMuteToggle(), &strip.getReverseToggle(), &strip.getSoloToggle() })
         {
             if (toggle->isVisible())
             {

@@ -1,6 +1,6 @@
 #include "BenchEditor.h"
-#include "editor/CauldronComponent.h"
-#include "editor/SlotComponent.h"
+#include "editor/cauldron/CauldronComponent.h"
+#include "editor/strip/SlotComponent.h"
 #include "editor/showcase/ShowcaseStage.h"
 #include "plugin/PluginProcessor.h"
 #include "params/SlotTable.h"

@@ -1,5 +1,5 @@
-#include "editor/Theme.h"
 #include "editor/showcase/WidgetSheet.h"
+#include "editor/theme/Theme.h"
 
 #include <benchmark/benchmark.h>
 

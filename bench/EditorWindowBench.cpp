@@ -1,5 +1,5 @@
 #include "BenchEditor.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "standalone/OnScreenKeyboard.h"
 
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 #include "params/ParameterText.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "ShownEditor.h"
-#include "editor/CauldronPage.h"
+#include "editor/cauldron/CauldronPage.h"
 
 #include <gtest/gtest.h>
 

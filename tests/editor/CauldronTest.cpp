@@ -2,10 +2,10 @@
 #include "ImageProbe.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/CauldronBrew.h"
-#include "editor/CauldronComponent.h"
-#include "editor/ThemePalette.h"
+#include "editor/cauldron/CauldronBrew.h"
+#include "editor/cauldron/CauldronComponent.h"
 #include "editor/showcase/Snapshot.h"
+#include "editor/theme/ThemePalette.h"
 #include "params/SlotTable.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
-#include "editor/OrrinthEditor.h"
-#include "editor/ThemePalette.h"
+#include "editor/theme/ThemePalette.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

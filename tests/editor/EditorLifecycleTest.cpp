@@ -2,9 +2,9 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/EditorScale.h"
-#include "editor/EditorSizeMemory.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/theme/EditorScale.h"
+#include "editor/window/EditorSizeMemory.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
-#include "editor/EditorScale.h"
-#include "editor/KnobGeometry.h"
-#include "editor/OrrinthEditor.h"
-#include "editor/OrrinthLookAndFeel.h"
-#include "editor/Theme.h"
+#include "editor/theme/EditorScale.h"
+#include "editor/theme/Theme.h"
+#include "editor/widgets/KnobGeometry.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

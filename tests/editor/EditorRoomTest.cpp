@@ -3,8 +3,8 @@
 #include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/EditorScale.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/theme/EditorScale.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The editor opens at the size the user last gave it, when that fits the display.
-#include "editor/EditorScale.h"
-#include "editor/EditorSizeMemory.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/theme/EditorScale.h"
+#include "editor/window/EditorSizeMemory.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

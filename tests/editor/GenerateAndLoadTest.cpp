@@ -5,7 +5,7 @@
 #include "PersistenceTestSupport.h"
 #include "StripTestSupport.h"
 #include "TempHome.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 #include "persistence/DialogFolders.h"
 #include "persistence/FormulaFlow.h"
 

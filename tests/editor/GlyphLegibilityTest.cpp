@@ -1,6 +1,6 @@
-#include "editor/EditorScale.h"
-#include "editor/OrrinthLookAndFeel.h"
-#include "editor/Theme.h"
+#include "editor/theme/EditorScale.h"
+#include "editor/theme/Theme.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/FrameTicker.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/widgets/FrameTicker.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

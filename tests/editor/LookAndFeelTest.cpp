@@ -1,9 +1,9 @@
 #include "ImageProbe.h"
 #include "ShownEditor.h"
 #include "StripTestSupport.h"
-#include "editor/KnobGeometry.h"
-#include "editor/OrrinthLookAndFeel.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
+#include "editor/widgets/KnobGeometry.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

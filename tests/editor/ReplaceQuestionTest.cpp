@@ -1,10 +1,10 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
-#include "editor/FocusMarks.h"
-#include "editor/FormulaDialogs.h"
-#include "editor/OrrinthEditor.h"
-#include "editor/ResultPage.h"
+#include "editor/pages/ResultPage.h"
+#include "editor/theme/FocusMarks.h"
+#include "editor/window/FormulaDialogs.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TempHome.h"
-#include "editor/ResultPage.h"
-#include "editor/ThemePalette.h"
+#include "editor/pages/ResultPage.h"
+#include "editor/theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 

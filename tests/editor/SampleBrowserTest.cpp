@@ -4,8 +4,8 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
-#include "editor/OrrinthEditor.h"
-#include "editor/OrrinthLookAndFeel.h"
+#include "editor/window/OrrinthEditor.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 #include "threads/LeftBehindPools.h"
 
 #include <gtest/gtest.h>

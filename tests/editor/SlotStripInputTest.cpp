@@ -1,7 +1,7 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
-#include "editor/OrrinthContent.h"
+#include "editor/window/OrrinthContent.h"
 
 #include "persistence/DialogFolders.h"
 

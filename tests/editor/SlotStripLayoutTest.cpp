@@ -1,5 +1,5 @@
 #include "StripTestSupport.h"
-#include "editor/OrrinthLookAndFeel.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 
 #include <gtest/gtest.h>
 

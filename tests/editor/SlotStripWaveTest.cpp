@@ -2,8 +2,8 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
-#include "editor/TimelinePeaks.h"
 #include "editor/showcase/Snapshot.h"
+#include "editor/strip/TimelinePeaks.h"
 
 #include <gtest/gtest.h>
 

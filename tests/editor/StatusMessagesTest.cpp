@@ -2,7 +2,7 @@
 #include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

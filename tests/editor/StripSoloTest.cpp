@@ -1,7 +1,7 @@
 #include "EngineFixtures.h"
 #include "ShownEditor.h"
 #include "StripTestSupport.h"
-#include "editor/CauldronPage.h"
+#include "editor/cauldron/CauldronPage.h"
 
 #include <gtest/gtest.h>
 

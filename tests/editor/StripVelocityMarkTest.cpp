@@ -1,5 +1,5 @@
 #include "StripTestSupport.h"
-#include "editor/ThemePalette.h"
+#include "editor/theme/ThemePalette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "BinaryData.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "ImageProbe.h"
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 
 #include <gtest/gtest.h>
 

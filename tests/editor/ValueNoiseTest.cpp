@@ -1,4 +1,4 @@
-#include "editor/ValueNoise.h"
+#include "editor/theme/ValueNoise.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "PathPoints.h"
-#include "editor/ValueNoise.h"
-#include "editor/WobblyPaths.h"
+#include "editor/theme/ValueNoise.h"
+#include "editor/theme/WobblyPaths.h"
 
 #include <gtest/gtest.h>
 

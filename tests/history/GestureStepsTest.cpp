@@ -1,6 +1,6 @@
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "RecipeOptions.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
-#include "editor/ExportPanel.h"
-#include "editor/PlayPanel.h"
+#include "editor/panels/ExportPanel.h"
+#include "editor/panels/PlayPanel.h"
 #include "params/NoteNames.h"
 #include "plugin/PluginProcessor.h"
 

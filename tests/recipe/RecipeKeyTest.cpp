@@ -4,7 +4,7 @@
 #include "CliRunner.h"
 #include "MessagePump.h"
 #include "TestAudio.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "AudioThreadAudit.h"
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 #include <gtest/gtest.h>
 

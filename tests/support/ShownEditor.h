@@ -1,7 +1,7 @@
 #pragma once
 
 #include "MessagePump.h"
-#include "editor/OrrinthEditor.h"
+#include "editor/window/OrrinthEditor.h"
 
 // A processor's editor on the (virtual) display as a host shows it, its first frames drawn.
 struct ShownEditor

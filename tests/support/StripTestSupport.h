@@ -1,7 +1,7 @@
 #pragma once
 
-#include "editor/SlotComponent.h"
-#include "editor/ThemePalette.h"
+#include "editor/strip/SlotComponent.h"
+#include "editor/theme/ThemePalette.h"
 #include "plugin/PluginProcessor.h"
 #include "params/SlotTable.h"
 

@@ -1,6 +1,6 @@
 #include "editor/showcase/SheetCaptions.h"
 
-#include "editor/Theme.h"
+#include "editor/theme/Theme.h"
 
 namespace sheet
 {

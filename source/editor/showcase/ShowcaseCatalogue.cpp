@@ -1,11 +1,11 @@
 #include "editor/showcase/ShowcaseCatalogue.h"
 
-#include "editor/CauldronComponent.h"
-#include "editor/OrrinthEditor.h"
-#include "editor/SlotComponent.h"
+#include "editor/cauldron/CauldronComponent.h"
 #include "editor/showcase/ShowcaseStage.h"
 #include "editor/showcase/ThemeSheet.h"
 #include "editor/showcase/WidgetSheet.h"
+#include "editor/strip/SlotComponent.h"
+#include "editor/window/OrrinthEditor.h"
 #include "params/SlotTable.h"
 
 namespace

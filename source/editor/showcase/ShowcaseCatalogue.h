@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/SlotControlTable.h"
+#include "editor/strip/SlotControlTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "editor/showcase/ShowcaseStage.h"
 
-#include "editor/ThemePalette.h"
+#include "editor/theme/ThemePalette.h"
 
 ShowcaseStage::ShowcaseStage (std::unique_ptr<juce::Component> p) : piece (std::move (p))
 {

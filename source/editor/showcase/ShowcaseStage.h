@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/OrrinthLookAndFeel.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 
 #include <memory>
 

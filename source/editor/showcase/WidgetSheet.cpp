@@ -1,7 +1,7 @@
 #include "editor/showcase/WidgetSheet.h"
 
-#include "editor/Theme.h"
 #include "editor/showcase/SheetCaptions.h"
+#include "editor/theme/Theme.h"
 
 namespace
 {

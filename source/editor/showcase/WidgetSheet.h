@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/OrrinthLookAndFeel.h"
+#include "editor/widgets/OrrinthLookAndFeel.h"
 
 // A showcase page of the look and feel: real framework widgets in every state the editor shows
 // (buttons plain, gold, toggled, disabled and hovered; toggles on and off; knobs at the start,

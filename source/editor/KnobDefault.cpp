@@ -1,6 +1,0 @@
-#include "editor/KnobDefault.h"
-
-void returnToDefaultOnDoubleClick (juce::Slider& knob, const juce::RangedAudioParameter& parameter)
-{
-    knob.setDoubleClickReturnValue (true, (double) parameter.convertFrom0to1 (parameter.getDefaultValue()));
-}

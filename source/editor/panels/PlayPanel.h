@@ -1,0 +1,46 @@
+#pragma once
+
+#include "editor/widgets/Knob.h"
+#include "editor/widgets/PrimaryButton.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class OrrinthProcessor;
+
+// How notes play the whole kick, opened from PLAY in the header: the note mode (ONE-SHOT or
+// CHROMATIC) and its root, humanize with its amounts and seed, the gate and its release. Each
+// control is bound to its parameter, as the header's knobs are. Message thread.
+class PlayPanel : public juce::Component
+{
+public:
+    explicit PlayPanel (OrrinthProcessor&);
+    ~PlayPanel() override;
+
+    // Room for the switches' column and four knob columns (humanize's) inside the margins.
+    static constexpr int width = 408, height = 268;
+
+    // After one of the three switches was clicked (the header's PLAY shows whether any is on).
+    std::function<void()> onSwitch;
+
+    enum KnobIndex { root, humanLevel, humanStart, humanTune, humanSeed, gateRelease, numKnobs };
+    Knob& getKnob (int index) { return knobs[(size_t) index]; }
+    juce::ToggleButton& getChromaticToggle() noexcept { return chromaticToggle; }
+    juce::ToggleButton& getHumanizeToggle() noexcept { return humanizeToggle; }
+    juce::ToggleButton& getGateToggle() noexcept { return gateToggle; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    std::array<Knob, numKnobs> knobs;
+    std::array<juce::Label, numKnobs> captions;
+    controls::ToggleButton chromaticToggle { "CHROMATIC" }, humanizeToggle { "HUMANIZE" }, gateToggle { "GATE" };
+
+    // Declared after the controls they bind, so they are destroyed first.
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
+    std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>, 3> toggleAttachments;
+};

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <vector>
 
-// DRIVE and CLIP at full on one channel's 512-sample block of a -1 dBFS 5 kHz sine at 44.1 kHz:
-// the designed stages (SlotFX, drive and clip only) against the clean shaper. Each row's time
-// is one block.
+// One channel's 512-sample block of a -1 dBFS 5 kHz sine at 44.1 kHz through the designed
+// stages (SlotFX, drive and clip only) and through the clean shaper, at DRIVE/CLIP given as the
+// row's two arguments (100/0, 0/100, 100/100). Each row's time is one block.
 
 namespace
 {
-SlotFX fullDriveAndClip()
+SlotFX driveAndClip (const benchmark::State& state)
 {
     ParamStore store;
-    store.set ("drive0", 100.0f);
-    store.set ("clip0", 100.0f);
+    store.set ("drive0", (float) state.range (0));
+    store.set ("clip0", (float) state.range (1));
     LiveParams params;
     params.bind (store.source());
     SlotFX fx;
@@ -32,34 +32,37 @@ std::vector<float> sineBlock()
     return x;
 }
 
-void ShaperDesignedBlock (benchmark::State& state)
+// Times shape on a fresh copy of the sine block at every iteration.
+template <typename Shape>
+void timeBlocks (benchmark::State& state, Shape&& shape)
 {
-    const auto fx = fullDriveAndClip();
     const auto input = sineBlock();
     auto block = input;
-    FXState memory;
     for (auto _ : state)
     {
         block = input;
-        for (auto& v : block)
-            v = fx.process (memory, 0, v);
+        shape (block.data(), (int) block.size());
         benchmark::DoNotOptimize (block.data());
     }
 }
-BENCHMARK (ShaperDesignedBlock);
 
-void ShaperCleanBlock (benchmark::State& state)
+void BM_ShaperDesigned (benchmark::State& state)
 {
-    const auto fx = fullDriveAndClip();
-    const auto input = sineBlock();
-    auto block = input;
-    CleanShaperState memory;
-    for (auto _ : state)
+    const auto fx = driveAndClip (state);
+    FXState memory;
+    timeBlocks (state, [&] (float* x, int n)
     {
-        block = input;
-        CleanShaper::process (memory, fx, block.data(), (int) block.size());
-        benchmark::DoNotOptimize (block.data());
-    }
+        for (int i = 0; i < n; ++i)
+            x[i] = fx.process (memory, 0, x[i]);
+    });
 }
-BENCHMARK (ShaperCleanBlock);
+BENCHMARK (BM_ShaperDesigned)->Args ({ 100, 0 })->Args ({ 0, 100 })->Args ({ 100, 100 });
+
+void BM_ShaperClean (benchmark::State& state)
+{
+    const auto fx = driveAndClip (state);
+    CleanShaperState memory;
+    timeBlocks (state, [&] (float* x, int n) { CleanShaper::process (memory, fx, x, n); });
+}
+BENCHMARK (BM_ShaperClean)->Args ({ 100, 0 })->Args ({ 0, 100 })->Args ({ 100, 100 });
 } // namespace

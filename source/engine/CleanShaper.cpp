@@ -45,13 +45,16 @@ const auto outerTaps = halfBandOddTaps<cleanShaperOuterTaps> (10.0);
 const auto middleTaps = halfBandOddTaps<cleanShaperMiddleTaps> (10.0);
 const auto innerTaps = halfBandOddTaps<cleanShaperInnerTaps> (10.0);
 
+// Four running sums, so the compiler may keep them in one vector register.
 template <int J>
 float dot (const float* a, const std::array<float, (size_t) (2 * J)>& taps) noexcept
 {
-    float sum = 0;
-    for (int i = 0; i < 2 * J; ++i)
-        sum += a[(size_t) i] * taps[(size_t) i];
-    return sum;
+    static_assert ((2 * J) % 4 == 0);
+    float sum[4] {};
+    for (size_t i = 0; i < (size_t) (2 * J); i += 4)
+        for (size_t k = 0; k < 4; ++k)
+            sum[k] += a[i + k] * taps[i + k];
+    return (sum[0] + sum[2]) + (sum[1] + sum[3]);
 }
 
 // One input at the lower rate in, two at the higher rate out, J inputs late.

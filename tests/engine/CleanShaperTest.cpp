@@ -1,0 +1,160 @@
+#include "engine/CleanShaper.h"
+#include "params/LiveParams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace
+{
+constexpr double rate = 44100;
+constexpr double pi = 3.141592653589793;
+
+// Slot 0's stages as the engine prepares them at these DRIVE and CLIP settings, all else neutral.
+SlotFX preparedAt (float drive, float clip)
+{
+    ParamStore store;
+    store.set ("drive0", drive);
+    store.set ("clip0", clip);
+    LiveParams params;
+    params.bind (store.source());
+    SlotFX fx;
+    fx.prepare (params, 0, rate, 1.0f);
+    return fx;
+}
+
+using Path = std::function<void (std::vector<float>&)>;
+
+Path designedPath (const SlotFX& fx)
+{
+    return [fx] (std::vector<float>& x)
+    {
+        FXState state;
+        for (auto& v : x)
+            v = fx.process (state, 0, v);
+    };
+}
+
+Path cleanPath (const SlotFX& fx)
+{
+    return [fx] (std::vector<float>& x)
+    {
+        CleanShaperState state;
+        for (size_t start = 0; start < x.size(); start += 512)
+            CleanShaper::process (state, fx, x.data() + start, (int) std::min<size_t> (512, x.size() - start));
+    };
+}
+
+// The worst component away from the harmonics below 20 kHz, in dB against the fundamental, for
+// a steady -1 dBFS sine at hz. One second is analysed after the filters have settled, so every
+// harmonic and every alias of a whole-hertz sine falls on a whole multiple of gcd (hz, rate): the
+// transform is taken there, exactly, with no window.
+double worstAliasDb (const Path& path, int hz)
+{
+    const int settle = 8192, length = (int) rate;
+    std::vector<float> x ((size_t) (settle + length));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = (float) (std::pow (10.0, -1.0 / 20) * std::sin (2 * pi * hz * (double) i / rate));
+    path (x);
+    auto magnitude = [&] (int binHz)
+    {
+        std::complex<double> sum, turn = std::polar (1.0, -2 * pi * binHz / rate), w = 1;
+        for (int i = 0; i < length; ++i, w *= turn)
+            sum += (double) x[(size_t) (settle + i)] * w;
+        return std::abs (sum);
+    };
+    const auto grid = std::gcd (hz, (int) rate);
+    const auto fundamental = magnitude (hz);
+    double worst = 0;
+    for (int f = grid; f < 20000; f += grid)
+        if (f % hz != 0)
+            worst = std::max (worst, magnitude (f));
+    return 20 * std::log10 (std::max (worst, 1e-12) / fundamental);
+}
+} // namespace
+
+// DRIVE and CLIP at full, each alone and chained as the engine chains them: the clean shaper's
+// worst alias meets its goal, where the designed stages fold far above it.
+TEST (CleanShaper, AliasesStayBelowTheGoal)
+{
+    struct Case { float drive, clip; int hz; double goalDb; };
+    const Case cases[] {
+        { 100, 0, 1000, -60 }, { 0, 100, 1000, -60 }, { 100, 100, 1000, -60 },
+        { 100, 0, 5000, -60 }, { 0, 100, 5000, -60 }, { 100, 100, 5000, -60 },
+        { 100, 0, 9000, -40 }, { 0, 100, 9000, -40 }, { 100, 100, 9000, -40 },
+        { 50, 50, 5000, -60 }, { 30, 0, 9000, -40 },
+    };
+    for (const auto& c : cases)
+    {
+        const auto fx = preparedAt (c.drive, c.clip);
+        const auto designed = worstAliasDb (designedPath (fx), c.hz);
+        const auto clean = worstAliasDb (cleanPath (fx), c.hz);
+        std::cout << "DRIVE " << c.drive << " CLIP " << c.clip << " " << c.hz << " Hz: designed "
+                  << designed << " dBc, clean " << clean << " dBc\n";
+        EXPECT_LE (clean, c.goalDb) << "DRIVE " << c.drive << " CLIP " << c.clip << " at " << c.hz << " Hz";
+    }
+}
+
+// On slow signals the clean shaper plays the designed curve, late by exactly its latency: a held
+// level settles on the designed output for it, and a 2 Hz sine follows the designed stages fed
+// the same sine moved back by the latency (within 0.2 %: the chained curve's knees still carry
+// some content above 20 kHz, which the clean shaper leaves out).
+TEST (CleanShaper, FollowsTheDesignedCurveOnSlowSignals)
+{
+    struct Case { float drive, clip; };
+    for (const auto& c : { Case { 100, 0 }, Case { 0, 100 }, Case { 100, 100 }, Case { 30, 60 }, Case { 1, 1 }, Case { 0, 0 } })
+    {
+        const auto fx = preparedAt (c.drive, c.clip);
+        FXState designedState;
+        double worstHeld = 0;
+        CleanShaperState state;
+        std::vector<float> block (400);
+        for (float level = -1.5f; level <= 1.5f; level += 0.01f)
+        {
+            std::fill (block.begin(), block.end(), level);
+            CleanShaper::process (state, fx, block.data(), (int) block.size());
+            worstHeld = std::max (worstHeld, (double) std::abs (block.back() - fx.process (designedState, 0, level)));
+        }
+        EXPECT_LT (worstHeld, 1e-5) << "DRIVE " << c.drive << " CLIP " << c.clip;
+
+        std::vector<float> x ((size_t) rate);
+        auto sine = [] (double n) { return (float) (0.9 * std::sin (2 * pi * 2 * n / rate)); };
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = sine ((double) i);
+        cleanPath (fx) (x);
+        double worstSine = 0;
+        for (size_t i = 1000; i < x.size(); ++i)
+            worstSine = std::max (worstSine, (double) std::abs (x[i] - fx.process (designedState, 0, sine ((double) i - CleanShaper::latencySamples))));
+        EXPECT_LT (worstSine, 2e-3) << "DRIVE " << c.drive << " CLIP " << c.clip;
+        std::cout << "DRIVE " << c.drive << " CLIP " << c.clip << ": held levels within " << worstHeld
+                  << ", 2 Hz sine within " << worstSine << "\n";
+    }
+}
+
+// Silence stays exact silence (no denormals), and DC, a full-scale square, huge and non-finite
+// inputs all come out finite and bounded.
+TEST (CleanShaper, StaysFiniteOnHardInput)
+{
+    const auto fx = preparedAt (100, 100);
+    std::vector<float> silence (4096, 0.0f);
+    cleanPath (fx) (silence);
+    for (const auto v : silence)
+        ASSERT_EQ (v, 0.0f);
+
+    std::vector<float> hard (8192);
+    for (size_t i = 0; i < hard.size(); ++i)
+        hard[i] = i < 2048 ? 1.0f : (i < 6000 ? ((i / 220) % 2 ? 1.0f : -1.0f) : (i % 3 ? 1e30f : std::nanf ("")));
+    hard[5000] = INFINITY;
+    hard[5001] = -INFINITY;
+    cleanPath (fx) (hard);
+    for (const auto v : hard)
+    {
+        ASSERT_TRUE (std::isfinite (v));
+        ASSERT_NE (std::fpclassify (v), FP_SUBNORMAL);
+        ASSERT_LE (std::abs (v), 1.3f);
+    }
+}

@@ -5,7 +5,6 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <algorithm>
-#include <cstring>
 #include <iostream>
 
 #include <sstream>
@@ -174,16 +173,6 @@ juce::AudioBuffer<float> renderWith (const testaudio::TempFolder& tmp, const juc
     return readWav (tmp.file ("out.wav"));
 }
 
-bool sameSamples (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
-
 // The strongest component above 1 kHz against the tone's own (its bin near 60 Hz), in dB, over
 // a Hann window of 8192 samples centred on `centre`: what a gain step splashes across the
 // spectrum of a low tone.
@@ -219,7 +208,7 @@ TEST (CliRender, AutomationThatChangesNothingSoundsAsTheSameValuesSet)
         const auto automated = renderWith (tmp, sine, { "--block", block, "--set", "lp1=900", "--automate", "master=0:0.5,777:0.5,5000:0.5",
                                                         "--automate", "drive1=0:40,3001:40,30000:40" });
         EXPECT_GT (set.getMagnitude (0, set.getNumSamples()), 0.1f);
-        EXPECT_TRUE (sameSamples (set, automated)) << "block " << block;
+        EXPECT_TRUE (testaudio::sameAudio (set, automated)) << "block " << block;
     }
 }
 
@@ -253,7 +242,7 @@ TEST (CliRender, AnAutomatedValueTakesEffectAtItsExactSample)
     const auto said = binary.readAllProcessOutput();
     ASSERT_TRUE (binary.waitForProcessToFinish (30000));
     EXPECT_EQ (binary.getExitCode(), 0u) << said;
-    EXPECT_TRUE (sameSamples (readWav (tmp.file ("binary.wav")), renderWith (tmp, sample, { "--automate", "master=0:1,5000:0" })));
+    EXPECT_TRUE (testaudio::sameAudio (readWav (tmp.file ("binary.wav")), renderWith (tmp, sample, { "--automate", "master=0:1,5000:0" })));
 }
 
 TEST (CliRender, BadAutomationIsRefusedInOneLine)

@@ -34,11 +34,13 @@ Recipe options (every command takes them; applied in this order):
 Commands:
   params [--json]    list all 261 parameters in host order: ID, name, range, default, value, text
   render --notes "SAMPLE:VELOCITY[:NOTE],..." [--notes-off "SAMPLE:NOTE,..."] [--midi FILE.mid]
-         [--rate R] [--block N] [--mono] [--seconds S] -o OUT.wav
+         [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...] -o OUT.wav
                      play notes through the instrument block by block, as a host does (each
                      at its exact sample; MIDI velocity 0..127, note 0..127, 36 when not
                      given; note-offs end a hit with the gate on; a MIDI file plays its notes,
-                     note-offs and pitch wheel), into a 32-bit float WAV.
+                     note-offs and pitch wheel), into a 32-bit float WAV. --automate plays a
+                     parameter's automation (values as --set takes them, points in rising
+                     order), splitting the blocks at its samples; one per parameter, repeatable.
                      Defaults: 44100 Hz, 512-sample blocks, stereo, last note + 4 s
   layer --slot N (--mono [--samples N] | --stereo [--rate R] [--seconds S]) -o OUT.wav
                      one slot's layer alone, offline: mono at 44100 Hz (default 6615 samples) or

@@ -5,7 +5,7 @@
 namespace cli
 {
 juce::AudioBuffer<float> playThrough (OrrinthProcessor& proc, const juce::Array<Note>& notes, int total, int block,
-                                      int channels, double rate)
+                                      int channels, double rate, const std::vector<AutomationPoint>& automation)
 {
     juce::AudioProcessor::BusesLayout layout;
     layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
@@ -17,9 +17,15 @@ juce::AudioBuffer<float> playThrough (OrrinthProcessor& proc, const juce::Array<
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
     int next = 0;
-    for (int pos = 0; pos < total; pos += block)
+    size_t nextPoint = 0;
+    for (int pos = 0; pos < total;)
     {
-        const auto n = std::min (block, total - pos);
+        for (; nextPoint < automation.size() && automation[nextPoint].sample <= pos; ++nextPoint)
+            applyAutomationPoint (proc.parameterTree(), automation[nextPoint]);
+        auto end = std::min (total, (pos / block + 1) * block);
+        if (nextPoint < automation.size())
+            end = (int) std::min ((juce::int64) end, automation[nextPoint].sample);
+        const auto n = end - pos;
         buffer.setSize (channels, n, false, false, true);
         midi.clear();
         for (; next < notes.size() && notes[next].sample < pos + n; ++next)
@@ -27,6 +33,7 @@ juce::AudioBuffer<float> playThrough (OrrinthProcessor& proc, const juce::Array<
         proc.processBlock (buffer, midi);
         for (int c = 0; c < channels; ++c)
             result.copyFrom (c, pos, buffer, c, 0, n);
+        pos = end;
     }
     proc.releaseResources();
     return result;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "AutomationLanes.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
 
 class OrrinthProcessor;
 
@@ -15,6 +19,10 @@ struct Note
 
 // Plays the notes (sorted by position) through processBlock block by block, as a host does,
 // each at its position inside its block, and returns the first totalSamples of the output.
+// Automation points (sorted by sample) split the blocks they fall in, as a sample-accurate host
+// does, each value written before the block that starts at its sample; the blocks keep the
+// host's grid of blockSize otherwise. Message thread (it stands in for the host's audio thread).
 juce::AudioBuffer<float> playThrough (OrrinthProcessor&, const juce::Array<Note>&, int totalSamples, int blockSize,
-                                      int channels, double sampleRate);
+                                      int channels, double sampleRate,
+                                      const std::vector<AutomationPoint>& automation = {});
 } // namespace cli

@@ -36,6 +36,8 @@ const juce::StringArray& lockableKeyNames()
     return keys;
 }
 
+} // namespace
+
 float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& text, const juce::String& arg)
 {
     if (dynamic_cast<const juce::AudioParameterBool*> (&p) != nullptr)
@@ -70,6 +72,8 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
     return v;
 }
 
+namespace
+{
 juce::File fileArgument (const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile (path);

@@ -7,6 +7,7 @@
 #include <vector>
 
 class OrrinthProcessor;
+namespace juce { class RangedAudioParameter; }
 
 namespace cli
 {
@@ -45,6 +46,10 @@ int parseSlot (const juce::String& text, const juce::String& arg);
 
 // Parses a float strictly (the whole text must be a number), or throws naming the argument.
 float parseNumber (const juce::String& text, const juce::String& arg);
+
+// Parses a value in the parameter's own units as --set takes it (a toggle's on/off or its text, a
+// note by name), or throws naming the argument when it is not one or lies outside the range. Any thread.
+float parseParamValue (const juce::RangedAudioParameter&, const juce::String& text, const juce::String& arg);
 
 // A key's pitch class from its name (C, C#, Db, D, ... B; any case), or throws naming the argument.
 int parseKey (const juce::String& text, const juce::String& arg);

@@ -78,6 +78,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
     const auto block = parseNumber (takeOption (args, "--block", "512"), "--block");
     const auto secondsText = takeOption (args, "--seconds");
     const bool mono = takeFlag (args, "--mono");
+    const auto lanes = takeAutomationLanes (args);
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "render");
 
@@ -102,7 +103,8 @@ int runRender (juce::StringArray& args, std::ostream& out)
     applyRecipe (proc, recipe);
     const auto channels = mono ? 1 : 2;
     const auto total = (int) std::ceil (seconds * rate);
-    const auto result = playThrough (proc, notes, total, (int) block, channels, rate);
+    const auto automation = parseAutomationLanes (lanes, proc.parameterTree(), total);
+    const auto result = playThrough (proc, notes, total, (int) block, channels, rate, automation);
 
     writeFloatWav (output, result, rate);
     out << output.getFullPathName() << "  " << total << " samples, " << channels << " ch, " << rate << " Hz, "

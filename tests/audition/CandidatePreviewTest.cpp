@@ -42,16 +42,6 @@ struct Stack
 
     OrrinthProcessor p;
 };
-
-bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
-{
-    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
-        return false;
-    for (int c = 0; c < a.getNumChannels(); ++c)
-        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
-            return false;
-    return true;
-}
 } // namespace
 
 TEST (CandidatePreview, EndingATrialGivesTheSlotBackBitForBit)
@@ -68,14 +58,14 @@ TEST (CandidatePreview, EndingATrialGivesTheSlotBackBitForBit)
         ASSERT_TRUE (s.p.previewCandidate (2, lateKick (tmp, name, 70.0), true, true));
         EXPECT_EQ (s.p.slots().getSlotSampleName (2), juce::File (name).getFileNameWithoutExtension());
         EXPECT_NE (s.values(), valuesBefore) << "trimmed, aligned and fitted";
-        EXPECT_FALSE (sameAudio (s.hit(), soundBefore)) << "the candidate sounds in the stack";
+        EXPECT_FALSE (testaudio::sameAudio (s.hit(), soundBefore)) << "the candidate sounds in the stack";
     }
     s.p.endCandidate();
 
     EXPECT_EQ (s.p.slots().snapshot (2).audio, audioBefore) << "the very same audio object";
     EXPECT_EQ (s.values(), valuesBefore);
     EXPECT_EQ (s.p.history().size(), steps) << "no step was recorded";
-    EXPECT_TRUE (sameAudio (s.hit(), soundBefore));
+    EXPECT_TRUE (testaudio::sameAudio (s.hit(), soundBefore));
     EXPECT_FALSE (s.p.candidate().isActive());
 }
 
@@ -103,7 +93,7 @@ TEST (CandidatePreview, KeepIsALoadAndTheToolsOnThatSlotAsOneStep)
 
     EXPECT_EQ (kept.values(), previewed) << "what was heard is what is kept";
     EXPECT_EQ (kept.values(), byHand.values());
-    EXPECT_TRUE (sameAudio (kept.hit(), byHand.hit()));
+    EXPECT_TRUE (testaudio::sameAudio (kept.hit(), byHand.hit()));
     EXPECT_EQ (kept.p.history().size(), steps + 1);
     EXPECT_EQ (kept.p.history().undoName(), "load SPARK");
 
@@ -133,7 +123,7 @@ TEST (CandidatePreview, KeepKeepsWhatTheProducerChangedOnTheCandidate)
     for (const auto& o : own)
         EXPECT_FLOAT_EQ (slottest::valueOf (s.p, o.id), o.value) << o.id;
     EXPECT_EQ (s.values(), heard) << "what was heard is what is kept";
-    EXPECT_TRUE (sameAudio (s.hit(), heardHit));
+    EXPECT_TRUE (testaudio::sameAudio (s.hit(), heardHit));
     EXPECT_EQ (s.p.history().undoName(), "load SPARK");
     ASSERT_TRUE (s.p.undo());
     EXPECT_EQ (s.p.slots().getSlotSampleName (2), "layer2");

@@ -2,6 +2,10 @@
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <algorithm>
+#include <iostream>
 
 #include <sstream>
 
@@ -144,4 +148,153 @@ TEST (CliRender, LayerWritesTheOfflineRenders)
     }
     EXPECT_EQ (runCli ({ "render", "--notes", "0:100", "--seconds", "0.01", "-o", "/proc/forbidden/x.wav" }, &err), 1);
     EXPECT_NE (err.find ("/proc/forbidden/x.wav"), std::string::npos) << err;
+}
+
+namespace
+{
+// A tone held longer than any render here, the plainest material to hear a gain change on.
+juce::File writeHeldSine (const testaudio::TempFolder& tmp, double hz)
+{
+    juce::AudioBuffer<float> sine (1, 3 * 44100);
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+        sine.setSample (0, i, 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / 44100.0));
+    const auto file = tmp.file ("sine.wav");
+    EXPECT_TRUE (testaudio::writeAudioFile (file, sine, 44100.0, 24));
+    return file;
+}
+
+juce::AudioBuffer<float> renderWith (const testaudio::TempFolder& tmp, const juce::File& sample, const juce::StringArray& extra)
+{
+    juce::StringArray args { "render", "--load", "1=" + sample.getFullPathName(), "--set", "mix1=1", "--notes", "0:127",
+                             "--seconds", "1", "-o", tmp.file ("out.wav").getFullPathName() };
+    args.addArray (extra);
+    std::string err;
+    EXPECT_EQ (runCli (args, &err), 0) << err;
+    return readWav (tmp.file ("out.wav"));
+}
+
+// The strongest component above 1 kHz against the tone's own (its bin near 60 Hz), in dB, over
+// a Hann window of 8192 samples centred on `centre`: what a gain step splashes across the
+// spectrum of a low tone.
+double splatterDbc (const juce::AudioBuffer<float>& b, int centre, double rate)
+{
+    constexpr int order = 13, size = 1 << order;
+    juce::dsp::FFT fft (order);
+    std::vector<float> data (2 * size, 0.0f);
+    for (int i = 0; i < size; ++i)
+        data[(size_t) i] = b.getSample (0, centre - size / 2 + i)
+                           * 0.5f * (1.0f - (float) std::cos (juce::MathConstants<double>::twoPi * i / size));
+    fft.performFrequencyOnlyForwardTransform (data.data());
+    float tone = 0, above = 0;
+    for (int k = 1; k < size / 2; ++k)
+    {
+        const auto hz = k * rate / size;
+        if (hz > 1000.0)
+            above = std::max (above, data[(size_t) k]);
+        else if (std::abs (hz - 60.0) <= 5.0)
+            tone = std::max (tone, data[(size_t) k]);
+    }
+    return 20.0 * std::log10 ((double) above / tone);
+}
+} // namespace
+
+TEST (CliRender, AutomationThatChangesNothingSoundsAsTheSameValuesSet)
+{
+    testaudio::TempFolder tmp;
+    const auto sine = writeHeldSine (tmp, 60.0);
+    for (const auto* block : { "64", "512" })
+    {
+        const auto set = renderWith (tmp, sine, { "--block", block, "--set", "master=0.5", "--set", "lp1=900", "--set", "drive1=40" });
+        const auto automated = renderWith (tmp, sine, { "--block", block, "--set", "lp1=900", "--automate", "master=0:0.5,777:0.5,5000:0.5",
+                                                        "--automate", "drive1=0:40,3001:40,30000:40" });
+        EXPECT_GT (set.getMagnitude (0, set.getNumSamples()), 0.1f);
+        EXPECT_TRUE (testaudio::sameAudio (set, automated)) << "block " << block;
+    }
+}
+
+TEST (CliRender, AnAutomatedValueTakesEffectAtItsExactSample)
+{
+    testaudio::TempFolder tmp;
+    juce::AudioBuffer<float> level (1, 30000);
+    juce::FloatVectorOperations::fill (level.getWritePointer (0), 0.5f, 30000);
+    const auto sample = tmp.file ("level.wav");
+    ASSERT_TRUE (testaudio::writeAudioFile (sample, level, 44100.0, 24));
+
+    // 5000 falls inside a block at either size (and 4096 on the boundary of both).
+    for (const auto* block : { "1", "64", "512" })
+        for (const int at : { 5000, 4096 })
+        {
+            const auto off = renderWith (tmp, sample, { "--block", block, "--automate", "master=0:1," + juce::String (at) + ":0" });
+            EXPECT_GT (off.getMagnitude (0, 0, at), 0.4f) << block;
+            EXPECT_GT (std::abs (off.getSample (0, at - 1)), 0.4f) << block << " at " << at;
+            EXPECT_EQ (off.getMagnitude (at, off.getNumSamples() - at), 0.0f) << block << " at " << at;
+
+            const auto on = renderWith (tmp, sample, { "--block", block, "--automate", "master=0:0," + juce::String (at) + ":1" });
+            EXPECT_EQ (firstAbove (on, 0), at) << block;
+            EXPECT_NEAR (on.getSample (0, at), 0.5f, 1e-6f) << block;
+        }
+
+    // The real binary plays the same automation to the same samples.
+    juce::ChildProcess binary;
+    ASSERT_TRUE (binary.start (juce::StringArray { ORRINTH_CLI_BINARY, "render", "--load", "1=" + sample.getFullPathName(),
+                                                   "--set", "mix1=1", "--notes", "0:127", "--seconds", "1", "--automate",
+                                                   "master=0:1,5000:0", "-o", tmp.file ("binary.wav").getFullPathName() }));
+    const auto said = binary.readAllProcessOutput();
+    ASSERT_TRUE (binary.waitForProcessToFinish (30000));
+    EXPECT_EQ (binary.getExitCode(), 0u) << said;
+    EXPECT_TRUE (testaudio::sameAudio (readWav (tmp.file ("binary.wav")), renderWith (tmp, sample, { "--automate", "master=0:1,5000:0" })));
+}
+
+TEST (CliRender, BadAutomationIsRefusedInOneLine)
+{
+    struct Case { const char* lane; const char* mentions; };
+    const Case bad[] {
+        { "nosuch=0:1", "unknown parameter" },
+        { "master=0:9", "out of range" },
+        { "master=0:1;10:0", "not a number" },
+        { "master=100:1,50:0", "out of order" },
+        { "master=0:1,44100:0", "beyond the render's" },
+        { "strt1=0:5", "not automatable" },
+    };
+    for (const auto& c : bad)
+    {
+        std::string err;
+        EXPECT_EQ (runCli ({ "render", "--notes", "0:100", "--seconds", "0.1", "--automate", c.lane, "-o", "x.wav" }, &err), 2) << c.lane;
+        EXPECT_NE (err.find (c.mentions), std::string::npos) << err;
+        EXPECT_EQ (std::count (err.begin(), err.end(), '\n'), 1) << err;
+    }
+
+    juce::ChildProcess binary;
+    ASSERT_TRUE (binary.start (juce::StringArray { ORRINTH_CLI_BINARY, "render", "--notes", "0:100", "--automate", "nosuch=0:1",
+                                                   "-o", "x.wav" }, juce::ChildProcess::wantStdErr));
+    const auto said = binary.readAllProcessOutput();
+    ASSERT_TRUE (binary.waitForProcessToFinish (30000));
+    EXPECT_EQ (binary.getExitCode(), 2u);
+    EXPECT_TRUE (said.contains ("--automate nosuch=0:1: unknown parameter")) << said;
+}
+
+// A MASTER step from 100 % to 50 % on a held 60 Hz tone, as the engine plays it at two block
+// sizes: the level above 1 kHz against the tone. The gain steps at the sample today, which
+// splashes; an engine that glides gain changes is to bring this to -75 dBc or below. The
+// figures are printed and kept with the test's results; only the measure itself is checked
+// (the unchanged tone reads far below any step).
+TEST (CliRender, MasterStepSplatterOnAHeldTone)
+{
+    testaudio::TempFolder tmp;
+    const auto sine = writeHeldSine (tmp, 60.0);
+    constexpr int at = 32768;
+    constexpr double cleanGoalDbc = -75.0;
+    const auto steady = splatterDbc (renderWith (tmp, sine, { "--set", "master=1" }), at, 44100.0);
+    EXPECT_LT (steady, cleanGoalDbc - 30.0);
+    for (const auto* block : { "64", "512" })
+    {
+        const auto stepped = renderWith (tmp, sine, { "--block", block, "--automate", "master=0:1," + juce::String (at) + ":0.5" });
+        const auto dbc = splatterDbc (stepped, at, 44100.0);
+        EXPECT_TRUE (std::isfinite (dbc));
+        EXPECT_GT (dbc, steady);
+        std::cout << "MASTER 100 % -> 50 % at sample " << at << ", block " << block << ": " << juce::String (dbc, 1)
+                  << " dBc, the strongest component above 1 kHz (steady tone " << juce::String (steady, 1) << " dBc; goal for a gliding engine "
+                  << cleanGoalDbc << " dBc)\n";
+        testing::Test::RecordProperty (std::string ("splatter_dbc_block_") + block, juce::String (dbc, 1).toStdString());
+    }
 }

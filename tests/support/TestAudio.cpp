@@ -1,6 +1,7 @@
 #include "TestAudio.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace testaudio
@@ -156,4 +157,13 @@ TempFolder::TempFolder()
 }
 
 TempFolder::~TempFolder() { dir.deleteRecursively(); }
+bool sameAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    if (a.getNumChannels() != b.getNumChannels() || a.getNumSamples() != b.getNumSamples())
+        return false;
+    for (int c = 0; c < a.getNumChannels(); ++c)
+        if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), sizeof (float) * (size_t) a.getNumSamples()) != 0)
+            return false;
+    return true;
+}
 } // namespace testaudio

@@ -28,6 +28,9 @@ juce::AudioBuffer<float> closedHat (float level);
 juce::AudioBuffer<float> snare (float level);
 juce::AudioBuffer<float> clap (float level);
 
+// Whether two buffers hold the same channels and samples, bit for bit.
+bool sameAudio (const juce::AudioBuffer<float>&, const juce::AudioBuffer<float>&);
+
 // A fresh folder under the temporary directory, deleted when the object goes.
 struct TempFolder
 {

@@ -1,5 +1,6 @@
 // The built Orrinth.clap opened and driven by a small CLAP host in this process, as a DAW does:
 // what it declares, and that it sounds and keeps state exactly as the processor itself does.
+#include "AudioThreadAudit.h"
 #include "ClapTestHost.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
@@ -8,6 +9,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include <set>
+#include <thread>
 
 namespace
 {
@@ -369,7 +371,9 @@ TEST (ClapHost, ParametersCarryStableIdsRangesAndTextsInHostOrder)
         double back = -1000.0;
         ASSERT_TRUE (params->text_to_value (clap.plugin, info.id, text, &back)) << text;
         if (c.readsItsText)
+        {
             EXPECT_NEAR (back, c.value, 1e-3) << text;
+        }
 
         // The value set by the host outside a block (flush) is the one it reads back.
         ClapEvents set;
@@ -423,4 +427,64 @@ TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
         EXPECT_FALSE (fresh.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (fresh.plugin, stream.in()));
         EXPECT_EQ (saveState (fresh), saved);
     }
+}
+
+// The host's audio thread through the adapter: notes in both dialects and changes inside
+// blocks without one allocation, counted across the library's boundary; blocks of notes alone
+// take no lock either. (A change reaches the framework's parameter listeners, which hold the
+// parameter's own listener lock for the call, as they do for every format.)
+TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
+{
+    testaudio::TempFolder tmp;
+    const auto blob = recipeWithSample (tmp);
+    ClapLibrary lib (clapPath);
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+    ASSERT_NE (clap.plugin, nullptr);
+    ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+    constexpr uint32_t block = 512;
+    ASSERT_TRUE (clap.activate (48000.0, block));
+
+    std::vector<ClapEvents> notes (20), changes (20);
+    for (size_t b = 0; b < notes.size(); ++b)
+        for (auto* events : { &notes[b], &changes[b] })
+        {
+            events->note (CLAP_EVENT_NOTE_ON, 5, 36, 0.3 + 0.01 * (double) b);
+            if (events == &changes[b])
+                events->param (100, idOf ("master"), 0.2 + 0.02 * (double) b);
+            events->midi (300, 0x90, 38, (uint8_t) (20 + b));
+            if (events == &changes[b])
+                events->param (400, idOf ("tune0"), (double) b * 0.5);
+            events->note (CLAP_EVENT_NOTE_OFF, 450, 36, 0.0);
+        }
+    std::vector<float> left (block), right (block);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    audit::Counts ofNotes, ofChanges, heard;
+    float loudest = 0.0f;
+    std::thread audio ([&]
+    {
+        const auto run = [&] (std::vector<ClapEvents>& blocks)
+        {
+            const audit::Scope scope;
+            for (auto& events : blocks)
+            {
+                clap.process (block, events, left.data(), right.data());
+                loudest = std::max (loudest, std::abs (left[10]));
+            }
+            return scope.counts();
+        };
+        ofNotes = run (notes);
+        ofChanges = run (changes);
+        // The counters hear the library: its text conversion builds strings.
+        const audit::Scope scope;
+        char text[64];
+        params->value_to_text (clap.plugin, idOf ("master"), 0.5, text, sizeof (text));
+        heard = scope.counts();
+    });
+    audio.join();
+    EXPECT_GE (heard.allocations, 1);
+    EXPECT_EQ (ofNotes.allocations, 0);
+    EXPECT_EQ (ofNotes.lockCalls, 0);
+    EXPECT_EQ (ofChanges.allocations, 0);
+    EXPECT_GT (loudest, 0.0f);
 }

@@ -53,6 +53,25 @@ std::vector<char> saveState (ClapInstanceUnderTest& clap)
     return stream.bytes;
 }
 
+// The recipe's files and blob, and the library, for tests that open instances with it.
+struct RecipeRig
+{
+    testaudio::TempFolder tmp;
+    const juce::MemoryBlock blob = recipeWithSample (tmp);
+    ClapLibrary lib { clapPath };
+
+    // A new instance with the recipe loaded, as a host reopening a project makes it.
+    std::unique_ptr<ClapInstanceUnderTest> open() const
+    {
+        auto clap = std::make_unique<ClapInstanceUnderTest> (lib, ORRINTH_CLAP_ID);
+        if (clap->plugin != nullptr)
+        {
+            EXPECT_TRUE (loadState (*clap, blob.getData(), blob.getSize()));
+        }
+        return clap;
+    }
+};
+
 // The first sample at which two renders differ, or -1.
 int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
 {
@@ -253,9 +272,7 @@ TEST (ClapHost, ActivatesAtEveryRateAndBlockSizeAndTakesAZeroFrameBlock)
 // Notes in both dialects at their offsets sound exactly as the processor plays the same MIDI.
 TEST (ClapHost, NotesPlayBitForBitAsTheProcessorPlaysTheSameMidi)
 {
-    testaudio::TempFolder tmp;
-    const auto blob = recipeWithSample (tmp);
-    ClapLibrary lib (clapPath);
+    const RecipeRig rig;
     const std::vector<Hit> hits {
         { 0, 17, 36, 127, Hit::clapNoteOn }, { 0, 200, 36, 0, Hit::clapNoteOff },
         { 5, 3, 38, 64, Hit::midiNoteOn },   { 5, 250, 38, 0, Hit::midiNoteOff },
@@ -264,12 +281,11 @@ TEST (ClapHost, NotesPlayBitForBitAsTheProcessorPlaysTheSameMidi)
     for (const double rate : { 44100.0, 96000.0 })
     {
         SCOPED_TRACE (rate);
-        ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
-        ASSERT_NE (clap.plugin, nullptr);
-        ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
-        const auto played = renderThroughClap (clap, rate, 256, 40, hits, {});
+        const auto clap = rig.open();
+        ASSERT_NE (clap->plugin, nullptr);
+        const auto played = renderThroughClap (*clap, rate, 256, 40, hits, {});
         OrrinthProcessor direct;
-        direct.setStateInformation (blob.getData(), (int) blob.getSize());
+        direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
         juce::ScopedNoDenormals noDenormals; // as the adapter's process runs, as a host's audio thread does
         const auto reference = renderDirectly (direct, rate, 256, 40, hits, {});
         ASSERT_GT (peak (reference.left), 0.01f);
@@ -282,23 +298,19 @@ TEST (ClapHost, NotesPlayBitForBitAsTheProcessorPlaysTheSameMidi)
 // without it, from it on as the processor sounds with the change made right there.
 TEST (ClapHost, ParameterChangeInsideABlockTakesEffectAtItsSample)
 {
-    testaudio::TempFolder tmp;
-    const auto blob = recipeWithSample (tmp);
-    ClapLibrary lib (clapPath);
+    const RecipeRig rig;
     const std::vector<Hit> hits { { 0, 10, 36, 127, Hit::clapNoteOn } };
     const Change change { 2, 100, "master", 0.3 };
     constexpr uint32_t block = 256;
 
-    ClapInstanceUnderTest changed (lib, ORRINTH_CLAP_ID), unchanged (lib, ORRINTH_CLAP_ID);
-    ASSERT_NE (changed.plugin, nullptr);
-    ASSERT_TRUE (loadState (changed, blob.getData(), blob.getSize()));
-    ASSERT_TRUE (loadState (unchanged, blob.getData(), blob.getSize()));
-    const auto with = renderThroughClap (changed, 48000.0, block, 8, hits, change);
-    const auto without = renderThroughClap (unchanged, 48000.0, block, 8, hits, {});
+    const auto changed = rig.open(), unchanged = rig.open();
+    ASSERT_NE (changed->plugin, nullptr);
+    const auto with = renderThroughClap (*changed, 48000.0, block, 8, hits, change);
+    const auto without = renderThroughClap (*unchanged, 48000.0, block, 8, hits, {});
     EXPECT_EQ (firstDifference (with.left, without.left), (int) (2 * block + 100));
 
     OrrinthProcessor direct;
-    direct.setStateInformation (blob.getData(), (int) blob.getSize());
+    direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
     juce::ScopedNoDenormals noDenormals;
     const auto reference = renderDirectly (direct, 48000.0, (int) block, 8, hits, change);
     EXPECT_EQ (firstDifference (with.left, reference.left), -1);
@@ -391,23 +403,20 @@ TEST (ClapHost, ParametersCarryStableIdsRangesAndTextsInHostOrder)
 // breaks off, ends early or holds something else is refused with the recipe as it was.
 TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
 {
-    testaudio::TempFolder tmp;
-    const auto blob = recipeWithSample (tmp);
-    ClapLibrary lib (clapPath);
-    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
-    ASSERT_NE (clap.plugin, nullptr);
-    ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
-    const auto saved = saveState (clap);
+    const RecipeRig rig;
+    const auto clap = rig.open();
+    ASSERT_NE (clap->plugin, nullptr);
+    const auto saved = saveState (*clap);
 
     OrrinthProcessor direct;
-    direct.setStateInformation (blob.getData(), (int) blob.getSize());
+    direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
     juce::MemoryBlock expected;
     direct.getStateInformation (expected);
     ASSERT_EQ (saved.size(), expected.getSize());
     EXPECT_EQ (std::memcmp (saved.data(), expected.getData(), saved.size()), 0);
 
     // Through a second instance and back out: still the same bytes.
-    ClapInstanceUnderTest second (lib, ORRINTH_CLAP_ID);
+    ClapInstanceUnderTest second (rig.lib, ORRINTH_CLAP_ID);
     ASSERT_TRUE (loadState (second, saved.data(), saved.size()));
     EXPECT_EQ (saveState (second), saved);
 
@@ -422,10 +431,9 @@ TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
         ClapStream stream;
         stream.bytes = bytes;
         stream.failAfter = failAfter;
-        ClapInstanceUnderTest fresh (lib, ORRINTH_CLAP_ID);
-        ASSERT_TRUE (loadState (fresh, saved.data(), saved.size()));
-        EXPECT_FALSE (fresh.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (fresh.plugin, stream.in()));
-        EXPECT_EQ (saveState (fresh), saved);
+        const auto fresh = rig.open();
+        EXPECT_FALSE (fresh->extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (fresh->plugin, stream.in()));
+        EXPECT_EQ (saveState (*fresh), saved);
     }
 }
 
@@ -435,12 +443,10 @@ TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
 // parameter's own listener lock for the call, as they do for every format.)
 TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
 {
-    testaudio::TempFolder tmp;
-    const auto blob = recipeWithSample (tmp);
-    ClapLibrary lib (clapPath);
-    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
-    ASSERT_NE (clap.plugin, nullptr);
-    ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+    const RecipeRig rig;
+    const auto instance = rig.open();
+    ASSERT_NE (instance->plugin, nullptr);
+    auto& clap = *instance;
     constexpr uint32_t block = 512;
     ASSERT_TRUE (clap.activate (48000.0, block));
 

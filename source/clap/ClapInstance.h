@@ -16,6 +16,8 @@ namespace clapadapter
 // One instance a CLAP host created: the processor behind the plug-in's function table, its
 // lifecycle, and the block the host hands over turned into the processor's blocks (notes as
 // MIDI at their exact offsets, the block split where a parameter changes).
+// "Main thread" below is the host's main thread, which is the framework's message thread here:
+// the instance starts the framework on the thread that creates it.
 class ClapInstance
 {
 public:
@@ -23,7 +25,7 @@ public:
     ClapInstance (const clap_plugin_descriptor_t&, const clap_host_t*);
     ~ClapInstance();
 
-    // The function table the host calls; plugin_data points back here.
+    // Any thread: the function table the host calls; plugin_data points back here.
     const clap_plugin_t* plugin() const noexcept { return &table; }
     static ClapInstance& of (const clap_plugin_t* p) noexcept { return *static_cast<ClapInstance*> (p->plugin_data); }
 

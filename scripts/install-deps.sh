@@ -11,6 +11,7 @@ packages=(
     libxtst-dev   # the window tests press and move the display's own pointer
     libgtest-dev libgmock-dev libbenchmark-dev
     libsamplerate0-dev libsoxr-dev
+    dpf-source   # the CLAP headers (under /usr/share/dpf/distrho/src/clap) the CLAP adapter is built against
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth openbox   # virtual displays, and a window manager where placement matters
     libjack-jackd2-dev jackd2 x11-utils   # the Standalone's JACK headers; the JACK server and window tools its tests use

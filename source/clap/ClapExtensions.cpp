@@ -1,0 +1,89 @@
+#include "clap/ClapExtensions.h"
+#include "clap/ClapInstance.h"
+
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/latency.h>
+#include <clap/ext/note-ports.h>
+#include <clap/ext/params.h>
+#include <clap/ext/state.h>
+
+#include <cstring>
+
+namespace clapadapter
+{
+namespace
+{
+ClapInstance& self (const clap_plugin_t* p) { return ClapInstance::of (p); }
+
+void copyName (char* to, const char* name) { std::strncpy (to, name, CLAP_NAME_SIZE - 1); }
+
+// One stereo output, the main one; no audio input.
+const clap_plugin_audio_ports_t audioPorts {
+    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 0u : 1u; },
+    [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
+    {
+        if (isInput || index != 0 || info == nullptr)
+            return false;
+        *info = {};
+        info->id = 0;
+        copyName (info->name, "Output");
+        info->flags = CLAP_AUDIO_PORT_IS_MAIN;
+        info->channel_count = 2;
+        info->port_type = CLAP_PORT_STEREO;
+        info->in_place_pair = CLAP_INVALID_ID;
+        return true;
+    },
+};
+
+// One note input taking CLAP notes or plain MIDI.
+const clap_plugin_note_ports_t notePorts {
+    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 1u : 0u; },
+    [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_note_port_info_t* info)
+    {
+        if (! isInput || index != 0 || info == nullptr)
+            return false;
+        *info = {};
+        info->id = 0;
+        info->supported_dialects = CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI;
+        info->preferred_dialect = CLAP_NOTE_DIALECT_CLAP;
+        copyName (info->name, "Notes");
+        return true;
+    },
+};
+
+const clap_plugin_params_t params {
+    [] (const clap_plugin_t* p) { return self (p).params().count(); },
+    [] (const clap_plugin_t* p, uint32_t index, clap_param_info_t* info)
+    { return info != nullptr && self (p).params().info (index, *info); },
+    [] (const clap_plugin_t* p, clap_id id, double* value) { return value != nullptr && self (p).params().value (id, *value); },
+    [] (const clap_plugin_t* p, clap_id id, double value, char* display, uint32_t size)
+    { return self (p).params().valueToText (id, value, display, size); },
+    [] (const clap_plugin_t* p, clap_id id, const char* display, double* value)
+    { return value != nullptr && self (p).params().textToValue (id, display, *value); },
+    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*) { self (p).flush (in); },
+};
+
+const clap_plugin_state_t state {
+    [] (const clap_plugin_t* p, const clap_ostream_t* stream) { return stream != nullptr && self (p).saveState (*stream); },
+    [] (const clap_plugin_t* p, const clap_istream_t* stream) { return stream != nullptr && self (p).loadState (*stream); },
+};
+
+const clap_plugin_latency_t latency {
+    [] (const clap_plugin_t* p) { return self (p).latency(); },
+};
+} // namespace
+
+const void* extensionNamed (const char* id)
+{
+    if (id == nullptr)
+        return nullptr;
+    const std::pair<const char*, const void*> offered[] {
+        { CLAP_EXT_AUDIO_PORTS, &audioPorts }, { CLAP_EXT_NOTE_PORTS, &notePorts }, { CLAP_EXT_PARAMS, &params },
+        { CLAP_EXT_STATE, &state },            { CLAP_EXT_LATENCY, &latency },
+    };
+    for (const auto& [name, table] : offered)
+        if (std::strcmp (name, id) == 0)
+            return table;
+    return nullptr;
+}
+} // namespace clapadapter

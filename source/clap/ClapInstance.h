@@ -1,0 +1,59 @@
+#pragma once
+
+#include "clap/ClapParams.h"
+
+#include <clap/plugin.h>
+#include <clap/stream.h>
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <memory>
+
+class OrrinthProcessor;
+
+namespace clapadapter
+{
+// One instance a CLAP host created: the processor behind the plug-in's function table, its
+// lifecycle, and the block the host hands over turned into the processor's blocks (notes as
+// MIDI at their exact offsets, the block split where a parameter changes).
+// "Main thread" below is the host's main thread, which is the framework's message thread here:
+// the instance starts the framework on the thread that creates it.
+class ClapInstance
+{
+public:
+    // Main thread: the host's view of a new instance; the processor comes with init.
+    ClapInstance (const clap_plugin_descriptor_t&, const clap_host_t*);
+    ~ClapInstance();
+
+    // Any thread: the function table the host calls; plugin_data points back here.
+    const clap_plugin_t* plugin() const noexcept { return &table; }
+    static ClapInstance& of (const clap_plugin_t* p) noexcept { return *static_cast<ClapInstance*> (p->plugin_data); }
+
+    // Main thread.
+    bool init();
+    bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
+    void deactivate();
+    bool saveState (const clap_ostream_t&);
+    // False, with the recipe as it was, when the stream breaks off or holds no readable recipe.
+    bool loadState (const clap_istream_t&);
+    uint32_t latency() const;
+    const ClapParams& params() const noexcept { return *paramTable; }
+
+    // Audio thread.
+    void reset();
+    clap_process_status process (const clap_process_t&);
+    // Audio thread while active, else the main thread: parameter changes without audio.
+    void flush (const clap_input_events_t*);
+
+private:
+    void applyParam (const clap_event_header_t&);
+    void addNote (const clap_event_header_t&, int offset);
+    void render (float* const* channels, uint32_t from, uint32_t to);
+
+    juce::ScopedJuceInitialiser_GUI framework; // before the processor, gone after it
+    clap_plugin_t table {};
+    std::unique_ptr<OrrinthProcessor> processor;
+    std::unique_ptr<ClapParams> paramTable;
+    juce::MidiBuffer midi;
+};
+} // namespace clapadapter

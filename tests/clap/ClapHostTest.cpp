@@ -1,0 +1,496 @@
+// The built Orrinth.clap opened and driven by a small CLAP host in this process, as a DAW does:
+// what it declares, and that it sounds and keeps state exactly as the processor itself does.
+#include "AudioThreadAudit.h"
+#include "ClapTestHost.h"
+#include "SlotTestSupport.h"
+#include "TestAudio.h"
+
+#include "clap/ClapParamIds.h"
+#include "plugin/PluginProcessor.h"
+
+#include <set>
+#include <thread>
+
+namespace
+{
+constexpr const char* clapPath = ORRINTH_CLAP_BUNDLE;
+
+clap_id idOf (const juce::String& stringId) { return clapadapter::paramIdOf (stringId.toStdString()); }
+
+// A recipe with a sample in its first layer and a few settings away from their defaults.
+juce::MemoryBlock recipeWithSample (const testaudio::TempFolder& tmp)
+{
+    OrrinthProcessor p;
+    const bool loaded = p.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.5, 44100.0, 1, 55.0));
+    EXPECT_TRUE (loaded);
+    p.setParamValue ("tune0", 3.0f);
+    p.setParamValue ("dec0", 400.0f);
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+void prepare (OrrinthProcessor& p, double rate, int block)
+{
+    juce::AudioProcessor::BusesLayout stereo;
+    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    p.setBusesLayout (stereo);
+    p.setRateAndBufferSizeDetails (rate, block);
+    p.prepareToPlay (rate, block);
+}
+
+bool loadState (ClapInstanceUnderTest& clap, const void* data, size_t size)
+{
+    ClapStream stream;
+    stream.bytes.assign (static_cast<const char*> (data), static_cast<const char*> (data) + size);
+    return clap.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (clap.plugin, stream.in());
+}
+
+std::vector<char> saveState (ClapInstanceUnderTest& clap)
+{
+    ClapStream stream;
+    EXPECT_TRUE (clap.extension<clap_plugin_state_t> (CLAP_EXT_STATE)->save (clap.plugin, stream.out()));
+    return stream.bytes;
+}
+
+// The recipe's files and blob, and the library, for tests that open instances with it.
+struct RecipeRig
+{
+    testaudio::TempFolder tmp;
+    const juce::MemoryBlock blob = recipeWithSample (tmp);
+    ClapLibrary lib { clapPath };
+
+    // A new instance with the recipe loaded, as a host reopening a project makes it.
+    std::unique_ptr<ClapInstanceUnderTest> open() const
+    {
+        auto clap = std::make_unique<ClapInstanceUnderTest> (lib, ORRINTH_CLAP_ID);
+        if (clap->plugin != nullptr)
+        {
+            EXPECT_TRUE (loadState (*clap, blob.getData(), blob.getSize()));
+        }
+        return clap;
+    }
+};
+
+// The first sample at which two renders differ, or -1.
+int firstDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        if (std::memcmp (&a[i], &b[i], sizeof (float)) != 0)
+            return (int) i;
+    return a.size() == b.size() ? -1 : (int) std::min (a.size(), b.size());
+}
+
+// One hit, and a parameter change somewhere in it, through both roads.
+struct Hit
+{
+    uint32_t block;
+    uint32_t time;
+    int key;
+    int velocity;
+    enum Kind { clapNoteOn, clapNoteOff, midiNoteOn, midiNoteOff } kind;
+};
+
+struct Change
+{
+    uint32_t block = UINT32_MAX, time = 0;
+    const char* id = "";
+    double value = 0.0;
+};
+
+struct Render
+{
+    std::vector<float> left, right;
+};
+
+Render renderThroughClap (ClapInstanceUnderTest& clap, double rate, uint32_t blockSize, int blocks,
+                          const std::vector<Hit>& hits, const Change& change)
+{
+    Render r;
+    std::vector<float> left (blockSize), right (blockSize);
+    EXPECT_TRUE (clap.activate (rate, blockSize));
+    for (int b = 0; b < blocks; ++b)
+    {
+        ClapEvents events;
+        for (const auto& h : hits)
+            if (h.block == (uint32_t) b)
+            {
+                if (change.block == (uint32_t) b && change.time <= h.time && events.params.empty())
+                    events.param (change.time, idOf (change.id), change.value);
+                switch (h.kind)
+                {
+                    case Hit::clapNoteOn:  events.note (CLAP_EVENT_NOTE_ON, h.time, h.key, h.velocity / 127.0); break;
+                    case Hit::clapNoteOff: events.note (CLAP_EVENT_NOTE_OFF, h.time, h.key, h.velocity / 127.0); break;
+                    case Hit::midiNoteOn:  events.midi (h.time, 0x90, (uint8_t) h.key, (uint8_t) h.velocity); break;
+                    case Hit::midiNoteOff: events.midi (h.time, 0x80, (uint8_t) h.key, (uint8_t) h.velocity); break;
+                }
+            }
+        if (change.block == (uint32_t) b && events.params.empty())
+            events.param (change.time, idOf (change.id), change.value);
+        // Whatever the host's buffers held before, the instrument writes every sample.
+        std::fill (left.begin(), left.end(), 7.0f);
+        std::fill (right.begin(), right.end(), 7.0f);
+        EXPECT_EQ (clap.process (blockSize, events, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+        r.left.insert (r.left.end(), left.begin(), left.end());
+        r.right.insert (r.right.end(), right.begin(), right.end());
+    }
+    clap.deactivate();
+    return r;
+}
+
+Render renderDirectly (OrrinthProcessor& p, double rate, int blockSize, int blocks, const std::vector<Hit>& hits,
+                       const Change& change)
+{
+    Render r;
+    prepare (p, rate, blockSize);
+    juce::AudioBuffer<float> block (2, blockSize);
+    const auto play = [&] (int from, int to, int b)
+    {
+        juce::MidiBuffer midi;
+        for (const auto& h : hits)
+            if (h.block == (uint32_t) b && (int) h.time >= from && (int) h.time < to)
+            {
+                const bool on = h.kind == Hit::clapNoteOn || h.kind == Hit::midiNoteOn;
+                midi.addEvent (on ? juce::MidiMessage::noteOn (1, h.key, (juce::uint8) h.velocity)
+                                  : juce::MidiMessage::noteOff (1, h.key, (juce::uint8) h.velocity),
+                               (int) h.time - from);
+            }
+        juce::AudioBuffer<float> part (block.getArrayOfWritePointers(), 2, from, to - from);
+        part.clear();
+        p.processBlock (part, midi);
+    };
+    for (int b = 0; b < blocks; ++b)
+    {
+        if (change.block == (uint32_t) b)
+        {
+            play (0, (int) change.time, b);
+            auto* param = dynamic_cast<juce::RangedAudioParameter*> (p.parameterTree().getParameter (change.id));
+            param->setValueNotifyingHost (param->convertTo0to1 ((float) change.value));
+            play ((int) change.time, blockSize, b);
+        }
+        else
+            play (0, blockSize, b);
+        r.left.insert (r.left.end(), block.getReadPointer (0), block.getReadPointer (0) + blockSize);
+        r.right.insert (r.right.end(), block.getReadPointer (1), block.getReadPointer (1) + blockSize);
+    }
+    p.releaseResources();
+    return r;
+}
+
+float peak (const std::vector<float>& v)
+{
+    float m = 0.0f;
+    for (auto x : v)
+        m = std::max (m, std::abs (x));
+    return m;
+}
+} // namespace
+
+TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
+{
+    ClapLibrary lib (clapPath);
+    ASSERT_NE (lib.factory, nullptr);
+    EXPECT_TRUE (clap_version_is_compatible (lib.entry->clap_version));
+    EXPECT_EQ (lib.entry->get_factory ("clap.some-other-factory"), nullptr);
+    ASSERT_EQ (lib.factory->get_plugin_count (lib.factory), 1u);
+    EXPECT_EQ (lib.factory->get_plugin_descriptor (lib.factory, 1), nullptr);
+
+    const auto* d = lib.factory->get_plugin_descriptor (lib.factory, 0);
+    ASSERT_NE (d, nullptr);
+    EXPECT_STREQ (d->id, ORRINTH_CLAP_ID);
+    EXPECT_STREQ (d->name, "Orrinth");
+    EXPECT_STREQ (d->vendor, "Harrowmill");
+    EXPECT_STREQ (d->url, "https://harrowmill.audio");
+    EXPECT_STREQ (d->version, ORRINTH_VERSION);
+    std::vector<std::string> features;
+    for (auto** f = d->features; f != nullptr && *f != nullptr; ++f)
+        features.emplace_back (*f);
+    EXPECT_EQ (features, (std::vector<std::string> { "instrument", "drum", "sampler", "stereo" }));
+
+    EXPECT_EQ (ClapInstanceUnderTest (lib, "com.example.other").plugin, nullptr);
+    ClapInstanceUnderTest clap (lib, d->id);
+    ASSERT_NE (clap.plugin, nullptr);
+    EXPECT_EQ (clap.plugin->desc, d);
+
+    const auto* audio = clap.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
+    ASSERT_NE (audio, nullptr);
+    EXPECT_EQ (audio->count (clap.plugin, true), 0u);
+    ASSERT_EQ (audio->count (clap.plugin, false), 1u);
+    clap_audio_port_info_t port {};
+    ASSERT_TRUE (audio->get (clap.plugin, 0, false, &port));
+    EXPECT_EQ (port.channel_count, 2u);
+    EXPECT_EQ (port.flags & CLAP_AUDIO_PORT_IS_MAIN, (uint32_t) CLAP_AUDIO_PORT_IS_MAIN);
+    EXPECT_STREQ (port.port_type, CLAP_PORT_STEREO);
+
+    const auto* notes = clap.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
+    ASSERT_NE (notes, nullptr);
+    EXPECT_EQ (notes->count (clap.plugin, false), 0u);
+    ASSERT_EQ (notes->count (clap.plugin, true), 1u);
+    clap_note_port_info_t notePort {};
+    ASSERT_TRUE (notes->get (clap.plugin, 0, true, &notePort));
+    EXPECT_EQ (notePort.supported_dialects, (uint32_t) (CLAP_NOTE_DIALECT_CLAP | CLAP_NOTE_DIALECT_MIDI));
+
+    const auto* latency = clap.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    ASSERT_NE (latency, nullptr);
+    EXPECT_EQ (latency->get (clap.plugin), 0u);
+    EXPECT_NE (clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS), nullptr);
+    EXPECT_NE (clap.extension<clap_plugin_state_t> (CLAP_EXT_STATE), nullptr);
+    EXPECT_EQ (clap.extension<void> ("clap.gui"), nullptr);
+}
+
+// Every rate and block size a host may choose, a zero-frame block among them (which still
+// carries its parameter change); without samples the output is silence, every sample written.
+TEST (ClapHost, ActivatesAtEveryRateAndBlockSizeAndTakesAZeroFrameBlock)
+{
+    ClapLibrary lib (clapPath);
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+    ASSERT_NE (clap.plugin, nullptr);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    for (const double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const uint32_t block : { 1u, 64u, 441u, 4096u })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (block));
+            ASSERT_TRUE (clap.activate (rate, block));
+            std::vector<float> left (block, 7.0f), right (block, 7.0f);
+            ClapEvents notes;
+            notes.note (CLAP_EVENT_NOTE_ON, 0, 36, 1.0);
+            EXPECT_EQ (clap.process (block, notes, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+            EXPECT_EQ (peak (left), 0.0f);
+            EXPECT_EQ (peak (right), 0.0f);
+
+            ClapEvents change;
+            change.param (0, idOf ("master"), 0.5);
+            EXPECT_EQ (clap.process (0, change, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+            double master = 0.0;
+            ASSERT_TRUE (params->get_value (clap.plugin, idOf ("master"), &master));
+            EXPECT_NEAR (master, 0.5, 1e-6);
+            clap.plugin->reset (clap.plugin);
+            clap.deactivate();
+        }
+}
+
+// Notes in both dialects at their offsets sound exactly as the processor plays the same MIDI.
+TEST (ClapHost, NotesPlayBitForBitAsTheProcessorPlaysTheSameMidi)
+{
+    const RecipeRig rig;
+    const std::vector<Hit> hits {
+        { 0, 17, 36, 127, Hit::clapNoteOn }, { 0, 200, 36, 0, Hit::clapNoteOff },
+        { 5, 3, 38, 64, Hit::midiNoteOn },   { 5, 250, 38, 0, Hit::midiNoteOff },
+        { 9, 0, 36, 100, Hit::clapNoteOn },  { 9, 255, 40, 30, Hit::midiNoteOn },
+    };
+    for (const double rate : { 44100.0, 96000.0 })
+    {
+        SCOPED_TRACE (rate);
+        const auto clap = rig.open();
+        ASSERT_NE (clap->plugin, nullptr);
+        const auto played = renderThroughClap (*clap, rate, 256, 40, hits, {});
+        OrrinthProcessor direct;
+        direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
+        juce::ScopedNoDenormals noDenormals; // as the adapter's process runs, as a host's audio thread does
+        const auto reference = renderDirectly (direct, rate, 256, 40, hits, {});
+        ASSERT_GT (peak (reference.left), 0.01f);
+        EXPECT_EQ (firstDifference (played.left, reference.left), -1);
+        EXPECT_EQ (firstDifference (played.right, reference.right), -1);
+    }
+}
+
+// A change in the middle of a block lands on its own sample: before it the block sounds as
+// without it, from it on as the processor sounds with the change made right there.
+TEST (ClapHost, ParameterChangeInsideABlockTakesEffectAtItsSample)
+{
+    const RecipeRig rig;
+    const std::vector<Hit> hits { { 0, 10, 36, 127, Hit::clapNoteOn } };
+    const Change change { 2, 100, "master", 0.3 };
+    constexpr uint32_t block = 256;
+
+    const auto changed = rig.open(), unchanged = rig.open();
+    ASSERT_NE (changed->plugin, nullptr);
+    const auto with = renderThroughClap (*changed, 48000.0, block, 8, hits, change);
+    const auto without = renderThroughClap (*unchanged, 48000.0, block, 8, hits, {});
+    EXPECT_EQ (firstDifference (with.left, without.left), (int) (2 * block + 100));
+
+    OrrinthProcessor direct;
+    direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
+    juce::ScopedNoDenormals noDenormals;
+    const auto reference = renderDirectly (direct, 48000.0, (int) block, 8, hits, change);
+    EXPECT_EQ (firstDifference (with.left, reference.left), -1);
+    EXPECT_EQ (firstDifference (with.right, reference.right), -1);
+}
+
+// Every parameter in host order under the id its string ID gives, with the processor's own
+// range, default, flags and texts.
+TEST (ClapHost, ParametersCarryStableIdsRangesAndTextsInHostOrder)
+{
+    ClapLibrary lib (clapPath);
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+    ASSERT_NE (clap.plugin, nullptr);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    OrrinthProcessor own;
+    const auto& list = own.getParameters();
+    ASSERT_EQ (params->count (clap.plugin), (uint32_t) list.size());
+    // The id is the string ID's hash, never its place in the list: a saved lane keeps pointing
+    // at the same setting whatever is added later.
+    EXPECT_EQ (idOf ("master"), 3398287155u);
+
+    std::set<clap_id> ids;
+    for (int i = 0; i < list.size(); ++i)
+    {
+        const auto& p = *dynamic_cast<juce::RangedAudioParameter*> (list[i]);
+        SCOPED_TRACE (p.getParameterID());
+        clap_param_info_t info {};
+        ASSERT_TRUE (params->get_info (clap.plugin, (uint32_t) i, &info));
+        EXPECT_EQ (info.id, idOf (p.getParameterID()));
+        EXPECT_NE (info.id, CLAP_INVALID_ID);
+        ids.insert (info.id);
+        EXPECT_EQ (juce::String (info.name), p.getName (256));
+        EXPECT_EQ (info.min_value, (double) p.getNormalisableRange().start);
+        EXPECT_EQ (info.max_value, (double) p.getNormalisableRange().end);
+        EXPECT_EQ (info.default_value, (double) p.convertFrom0to1 (p.getDefaultValue()));
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, p.isBoolean());
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0, p.isAutomatable());
+        char text[256] {};
+        ASSERT_TRUE (params->value_to_text (clap.plugin, info.id, info.default_value, text, sizeof (text)));
+        EXPECT_EQ (juce::String::fromUTF8 (text), p.getText (p.getDefaultValue(), 255));
+    }
+    EXPECT_EQ (ids.size(), (size_t) list.size());
+    EXPECT_FALSE (params->get_info (clap.plugin, (uint32_t) list.size(), nullptr));
+
+    // A few by name: flags, and a value through its text and back where the parameter reads
+    // its own text (master's percent and the reverse switch's words read back as the
+    // processor's parameters read them, for every format alike).
+    struct Case
+    {
+        const char* id;
+        bool stepped, automatable;
+        double value;
+        bool readsItsText;
+    };
+    for (const auto& c : { Case { "master", false, true, 0.55, false }, Case { "tune0", false, true, -7.0, true },
+                           Case { "mute1", true, true, 1.0, true }, Case { "rev0", true, false, 1.0, false },
+                           Case { "strt2", false, false, 12.5, true }, Case { "root", false, true, 45.0, true } })
+    {
+        SCOPED_TRACE (c.id);
+        clap_param_info_t info {};
+        for (uint32_t i = 0; i < params->count (clap.plugin); ++i)
+            if (params->get_info (clap.plugin, i, &info) && info.id == idOf (c.id))
+                break;
+        ASSERT_EQ (info.id, idOf (c.id));
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_STEPPED) != 0, c.stepped);
+        EXPECT_EQ ((info.flags & CLAP_PARAM_IS_AUTOMATABLE) != 0, c.automatable);
+
+        char text[256] {};
+        ASSERT_TRUE (params->value_to_text (clap.plugin, info.id, c.value, text, sizeof (text)));
+        double back = -1000.0;
+        ASSERT_TRUE (params->text_to_value (clap.plugin, info.id, text, &back)) << text;
+        if (c.readsItsText)
+        {
+            EXPECT_NEAR (back, c.value, 1e-3) << text;
+        }
+
+        // The value set by the host outside a block (flush) is the one it reads back.
+        ClapEvents set;
+        set.param (0, info.id, c.value);
+        params->flush (clap.plugin, set.list(), nullptr);
+        double now = -1000.0;
+        ASSERT_TRUE (params->get_value (clap.plugin, info.id, &now));
+        EXPECT_NEAR (now, c.value, 1e-4);
+    }
+    double none = 0.0;
+    EXPECT_FALSE (params->get_value (clap.plugin, CLAP_INVALID_ID, &none));
+}
+
+// The state a CLAP host keeps is the processor's own host blob, byte for byte; a stream that
+// breaks off, ends early or holds something else is refused with the recipe as it was.
+TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
+{
+    const RecipeRig rig;
+    const auto clap = rig.open();
+    ASSERT_NE (clap->plugin, nullptr);
+    const auto saved = saveState (*clap);
+
+    OrrinthProcessor direct;
+    direct.setStateInformation (rig.blob.getData(), (int) rig.blob.getSize());
+    juce::MemoryBlock expected;
+    direct.getStateInformation (expected);
+    ASSERT_EQ (saved.size(), expected.getSize());
+    EXPECT_EQ (std::memcmp (saved.data(), expected.getData(), saved.size()), 0);
+
+    // Through a second instance and back out: still the same bytes.
+    ClapInstanceUnderTest second (rig.lib, ORRINTH_CLAP_ID);
+    ASSERT_TRUE (loadState (second, saved.data(), saved.size()));
+    EXPECT_EQ (saveState (second), saved);
+
+    const std::vector<char> garbage (300, 'x');
+    for (const auto& [name, bytes, failAfter] :
+         { std::tuple { "cut in half", std::vector<char> (saved.begin(), saved.begin() + (long) saved.size() / 2), SIZE_MAX },
+           std::tuple { "read error", saved, saved.size() / 3 },
+           std::tuple { "not a recipe", garbage, SIZE_MAX },
+           std::tuple { "empty", std::vector<char>(), SIZE_MAX } })
+    {
+        SCOPED_TRACE (name);
+        ClapStream stream;
+        stream.bytes = bytes;
+        stream.failAfter = failAfter;
+        const auto fresh = rig.open();
+        EXPECT_FALSE (fresh->extension<clap_plugin_state_t> (CLAP_EXT_STATE)->load (fresh->plugin, stream.in()));
+        EXPECT_EQ (saveState (*fresh), saved);
+    }
+}
+
+// The host's audio thread through the adapter: notes in both dialects and changes inside
+// blocks without one allocation, counted across the library's boundary; blocks of notes alone
+// take no lock either. (A change reaches the framework's parameter listeners, which hold the
+// parameter's own listener lock for the call, as they do for every format.)
+TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
+{
+    const RecipeRig rig;
+    const auto instance = rig.open();
+    ASSERT_NE (instance->plugin, nullptr);
+    auto& clap = *instance;
+    constexpr uint32_t block = 512;
+    ASSERT_TRUE (clap.activate (48000.0, block));
+
+    std::vector<ClapEvents> notes (20), changes (20);
+    for (size_t b = 0; b < notes.size(); ++b)
+        for (auto* events : { &notes[b], &changes[b] })
+        {
+            events->note (CLAP_EVENT_NOTE_ON, 5, 36, 0.3 + 0.01 * (double) b);
+            if (events == &changes[b])
+                events->param (100, idOf ("master"), 0.2 + 0.02 * (double) b);
+            events->midi (300, 0x90, 38, (uint8_t) (20 + b));
+            if (events == &changes[b])
+                events->param (400, idOf ("tune0"), (double) b * 0.5);
+            events->note (CLAP_EVENT_NOTE_OFF, 450, 36, 0.0);
+        }
+    std::vector<float> left (block), right (block);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+
+    audit::Counts ofNotes, ofChanges, heard;
+    float loudest = 0.0f;
+    std::thread audio ([&]
+    {
+        const auto run = [&] (std::vector<ClapEvents>& blocks)
+        {
+            const audit::Scope scope;
+            for (auto& events : blocks)
+            {
+                clap.process (block, events, left.data(), right.data());
+                loudest = std::max (loudest, std::abs (left[10]));
+            }
+            return scope.counts();
+        };
+        ofNotes = run (notes);
+        ofChanges = run (changes);
+        // The counters hear the library: its text conversion builds strings.
+        const audit::Scope scope;
+        char text[64];
+        params->value_to_text (clap.plugin, idOf ("master"), 0.5, text, sizeof (text));
+        heard = scope.counts();
+    });
+    audio.join();
+    EXPECT_GE (heard.allocations, 1);
+    EXPECT_EQ (ofNotes.allocations, 0);
+    EXPECT_EQ (ofNotes.lockCalls, 0);
+    EXPECT_EQ (ofChanges.allocations, 0);
+    EXPECT_GT (loudest, 0.0f);
+}

@@ -1,0 +1,219 @@
+#pragma once
+
+#include <clap/entry.h>
+#include <clap/events.h>
+#include <clap/ext/audio-ports.h>
+#include <clap/ext/latency.h>
+#include <clap/ext/note-ports.h>
+#include <clap/ext/params.h>
+#include <clap/ext/state.h>
+#include <clap/plugin-factory.h>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <deque>
+#include <vector>
+
+// A small CLAP host, as a DAW drives a plug-in: the library opened and its entry initialised,
+// the factory asked for the instrument, and blocks of events and audio handed to it.
+struct ClapLibrary
+{
+    explicit ClapLibrary (const char* path)
+    {
+        handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
+        EXPECT_NE (handle, nullptr) << dlerror();
+        if (handle == nullptr)
+            return;
+        entry = static_cast<const clap_plugin_entry_t*> (dlsym (handle, "clap_entry"));
+        EXPECT_NE (entry, nullptr);
+        if (entry != nullptr && entry->init (path))
+            factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+    }
+
+    ~ClapLibrary()
+    {
+        if (entry != nullptr)
+            entry->deinit();
+        if (handle != nullptr)
+            dlclose (handle);
+    }
+
+    void* handle = nullptr;
+    const clap_plugin_entry_t* entry = nullptr;
+    const clap_plugin_factory_t* factory = nullptr;
+};
+
+// Events in time order for one block.
+struct ClapEvents
+{
+    void note (uint16_t type, uint32_t time, int key, double velocity, int channel = 0)
+    {
+        auto& e = notes.emplace_back();
+        e.header = { sizeof (clap_event_note_t), time, CLAP_CORE_EVENT_SPACE_ID, type, 0 };
+        e.note_id = -1;
+        e.port_index = 0;
+        e.channel = (int16_t) channel;
+        e.key = (int16_t) key;
+        e.velocity = velocity;
+        order.push_back (&e.header);
+    }
+
+    void midi (uint32_t time, uint8_t status, uint8_t data1, uint8_t data2)
+    {
+        auto& e = midis.emplace_back();
+        e.header = { sizeof (clap_event_midi_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_MIDI, 0 };
+        e.port_index = 0;
+        e.data[0] = status;
+        e.data[1] = data1;
+        e.data[2] = data2;
+        order.push_back (&e.header);
+    }
+
+    void param (uint32_t time, clap_id id, double value)
+    {
+        auto& e = params.emplace_back();
+        e.header = { sizeof (clap_event_param_value_t), time, CLAP_CORE_EVENT_SPACE_ID, CLAP_EVENT_PARAM_VALUE, 0 };
+        e.param_id = id;
+        e.cookie = nullptr;
+        e.note_id = -1;
+        e.port_index = e.channel = e.key = -1;
+        e.value = value;
+        order.push_back (&e.header);
+    }
+
+    const clap_input_events_t* list()
+    {
+        in.ctx = this;
+        in.size = [] (const clap_input_events_t* l) { return (uint32_t) static_cast<ClapEvents*> (l->ctx)->order.size(); };
+        in.get = [] (const clap_input_events_t* l, uint32_t i) { return static_cast<ClapEvents*> (l->ctx)->order[i]; };
+        return &in;
+    }
+
+    std::deque<clap_event_note_t> notes;
+    std::deque<clap_event_midi_t> midis;
+    std::deque<clap_event_param_value_t> params;
+    std::vector<const clap_event_header_t*> order;
+    clap_input_events_t in {};
+};
+
+// One instance created through the factory and initialised.
+struct ClapInstanceUnderTest
+{
+    explicit ClapInstanceUnderTest (const ClapLibrary& lib, const char* id)
+    {
+        host.clap_version = CLAP_VERSION;
+        host.name = "orrinth-tests";
+        host.vendor = "Harrowmill";
+        host.url = "";
+        host.version = "1";
+        host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
+        host.request_restart = [] (const clap_host_t*) {};
+        host.request_process = [] (const clap_host_t*) {};
+        host.request_callback = [] (const clap_host_t*) {};
+        if (lib.factory == nullptr)
+            return;
+        plugin = lib.factory->create_plugin (lib.factory, &host, id);
+        if (plugin != nullptr && ! plugin->init (plugin))
+        {
+            plugin->destroy (plugin);
+            plugin = nullptr;
+        }
+    }
+
+    ~ClapInstanceUnderTest()
+    {
+        if (plugin == nullptr)
+            return;
+        if (active)
+            plugin->deactivate (plugin);
+        plugin->destroy (plugin);
+    }
+
+    template <typename Extension>
+    const Extension* extension (const char* id) const
+    {
+        return static_cast<const Extension*> (plugin->get_extension (plugin, id));
+    }
+
+    bool activate (double rate, uint32_t maxFrames)
+    {
+        active = plugin->activate (plugin, rate, 1, maxFrames) && plugin->start_processing (plugin);
+        return active;
+    }
+
+    void deactivate()
+    {
+        plugin->stop_processing (plugin);
+        plugin->deactivate (plugin);
+        active = false;
+    }
+
+    // One block into `left` and `right` (each at least `frames` long).
+    clap_process_status process (uint32_t frames, ClapEvents& events, float* left, float* right)
+    {
+        float* channels[] { left, right };
+        clap_audio_buffer_t out {};
+        out.data32 = channels;
+        out.channel_count = 2;
+        clap_output_events_t outEvents {};
+        outEvents.try_push = [] (const clap_output_events_t*, const clap_event_header_t*) { return true; };
+        clap_process_t block {};
+        block.steady_time = steady;
+        block.frames_count = frames;
+        block.audio_outputs = &out;
+        block.audio_outputs_count = 1;
+        block.in_events = events.list();
+        block.out_events = &outEvents;
+        steady += frames;
+        return plugin->process (plugin, &block);
+    }
+
+    clap_host_t host {};
+    const clap_plugin_t* plugin = nullptr;
+    bool active = false;
+    int64_t steady = 0;
+};
+
+// A byte stream a host keeps a state in; a read may break off (-1) after `failAfter` bytes.
+struct ClapStream
+{
+    std::vector<char> bytes;
+    size_t readPos = 0;
+    size_t failAfter = SIZE_MAX;
+
+    const clap_ostream_t* out()
+    {
+        o.ctx = this;
+        o.write = [] (const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t
+        {
+            auto& self = *static_cast<ClapStream*> (s->ctx);
+            // A host may take less than it was given; the plug-in writes the rest again.
+            const auto n = std::min<uint64_t> (size, 1000);
+            self.bytes.insert (self.bytes.end(), static_cast<const char*> (data), static_cast<const char*> (data) + n);
+            return (int64_t) n;
+        };
+        return &o;
+    }
+
+    const clap_istream_t* in()
+    {
+        i.ctx = this;
+        i.read = [] (const clap_istream_t* s, void* data, uint64_t size) -> int64_t
+        {
+            auto& self = *static_cast<ClapStream*> (s->ctx);
+            if (self.readPos >= self.failAfter)
+                return -1;
+            const auto n = std::min<uint64_t> ({ size, self.bytes.size() - self.readPos, self.failAfter - self.readPos });
+            std::memcpy (data, self.bytes.data() + self.readPos, n);
+            self.readPos += n;
+            return (int64_t) n;
+        };
+        return &i;
+    }
+
+    clap_ostream_t o {};
+    clap_istream_t i {};
+};

@@ -41,29 +41,45 @@ void CleanReader::weigh (double frac, double speed) noexcept
     width = (count + 3) & ~3;
     const auto scale = segmentsPerSample / speed; // kernel segments per source sample
 
+    // Distances in double, so table segment and position within it come out exact for any
+    // position and speed; the lanes past the last tap go to the zero guard.
     const auto* cubic = cubics.data();
+    const auto absMask = _mm_castsi128_pd (_mm_set1_epi64x (0x7fffffffffffffffLL));
+    const auto scaled = _mm_set1_pd (scale);
+    const auto four = _mm_set1_pd (4.0);
+    const auto guard = _mm_set1_epi32 (segments);
+    const auto taps = _mm_set1_epi32 (count);
+    const auto fourInts = _mm_set1_epi32 (4);
+    auto pos0 = _mm_add_pd (_mm_set1_pd ((double) firstTap - frac), _mm_setr_pd (0.0, 1.0));
+    auto pos1 = _mm_add_pd (_mm_set1_pd ((double) firstTap - frac), _mm_setr_pd (2.0, 3.0));
+    auto tapIndex = _mm_setr_epi32 (0, 1, 2, 3);
     auto sum = _mm_setzero_ps();
     for (int t = 0; t < width; t += 4)
     {
-        alignas (16) float u[4];
-        int j[4];
-        for (int k = 0; k < 4; ++k)
-        {
-            const auto d = std::abs ((double) (firstTap + t + k) - frac) * scale;
-            const auto whole = t + k < count ? std::min ((int) d, segments) : segments;
-            j[k] = whole;
-            u[k] = (float) (d - whole);
-        }
+        const auto d0 = _mm_mul_pd (_mm_and_pd (pos0, absMask), scaled);
+        const auto d1 = _mm_mul_pd (_mm_and_pd (pos1, absMask), scaled);
+        const auto j0 = _mm_cvttpd_epi32 (d0), j1 = _mm_cvttpd_epi32 (d1);
+        const auto x = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (d0, _mm_cvtepi32_pd (j0))),
+                                      _mm_cvtpd_ps (_mm_sub_pd (d1, _mm_cvtepi32_pd (j1))));
+        auto j = _mm_unpacklo_epi64 (j0, j1);
+        const auto off = _mm_or_si128 (_mm_cmpgt_epi32 (j, guard), _mm_cmpgt_epi32 (tapIndex, _mm_sub_epi32 (taps, _mm_set1_epi32 (1))));
+        j = _mm_or_si128 (_mm_andnot_si128 (off, j), _mm_and_si128 (off, guard));
+        alignas (16) int at[4];
+        _mm_store_si128 ((__m128i*) at, j);
+
         // Four segments' coefficients, turned so that each register holds one power for all four taps.
-        auto c0 = _mm_load_ps (cubic + 4 * j[0]), c1 = _mm_load_ps (cubic + 4 * j[1]);
-        auto c2 = _mm_load_ps (cubic + 4 * j[2]), c3 = _mm_load_ps (cubic + 4 * j[3]);
+        auto c0 = _mm_load_ps (cubic + 4 * at[0]), c1 = _mm_load_ps (cubic + 4 * at[1]);
+        auto c2 = _mm_load_ps (cubic + 4 * at[2]), c3 = _mm_load_ps (cubic + 4 * at[3]);
         _MM_TRANSPOSE4_PS (c0, c1, c2, c3);
-        const auto x = _mm_load_ps (u);
         auto w = _mm_add_ps (_mm_mul_ps (c3, x), c2);
         w = _mm_add_ps (_mm_mul_ps (w, x), c1);
         w = _mm_add_ps (_mm_mul_ps (w, x), c0);
         _mm_store_ps (weights + t, w);
         sum = _mm_add_ps (sum, w);
+
+        pos0 = _mm_add_pd (pos0, four);
+        pos1 = _mm_add_pd (pos1, four);
+        tapIndex = _mm_add_epi32 (tapIndex, fourInts);
     }
     const auto total = horizontalSum (sum);
     norm = total > 1e-6f ? 1.0f / total : 0.0f;

@@ -56,7 +56,7 @@ double at (double distance) noexcept
     const auto x = pi * cutoff * d;
     const auto sinc = d == 0.0 ? 1.0 : std::sin (x) / x;
     const auto r = d / halfWidth;
-    return sinc * besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) / besselI0 (beta);
+    return sinc * (besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) - 1.0) / (besselI0 (beta) - 1.0);
 }
 
 alignas (16) const std::array<float, 4 * (segments + 1)> cubics = build();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <emmintrin.h>
 
 // A read is a dot product of up to 513 samples with weights that depend on the read position's
@@ -31,6 +32,103 @@ inline float horizontalSum (__m128 v) noexcept
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
 } // namespace
+
+CleanReader::CleanReader() : storage (new float[(size_t) layoutFloats + 4])
+{
+    auto* aligned = storage.get();
+    while (reinterpret_cast<std::uintptr_t> (aligned) % 16 != 0)
+        ++aligned;
+    layout = aligned;
+}
+
+CleanReader::CleanReader (const CleanReader&) : CleanReader() {}
+
+CleanReader& CleanReader::operator= (const CleanReader&)
+{
+    reset();
+    return *this;
+}
+
+void CleanReader::reset() noexcept
+{
+    weightsFrac = -1.0;
+    laidOutSpeed = heldSpeed = 0.0;
+}
+
+bool CleanReader::layOut (double speed) noexcept
+{
+    using namespace cleankernel;
+    laidOutSpeed = 0.0;
+    const auto reach = halfWidth * speed;
+    const auto first = -(int) std::floor (reach);
+    const auto last = (int) std::floor (reach) + 1;
+    const auto width = (last - first + 1 + 7) & ~7;
+    const auto p = std::max (8, (int) std::ceil (segmentsPerSample / speed));
+    if (p * 4 * width > layoutFloats)
+        return false;
+
+    // The kernel and its slope against the fraction, for lane k at fraction f, from the table.
+    const auto kernelAt = [speed] (int k, double f, double& slope)
+    {
+        const auto d = std::abs ((double) k - f) / speed * segmentsPerSample;
+        const auto j = (int) d;
+        slope = 0.0;
+        if (j >= segments)
+            return 0.0;
+        const auto* c = cubics.data() + 4 * j;
+        const auto u = d - j;
+        const auto sign = k >= 1 ? -1.0 : 1.0; // the distance shrinks as f grows for taps ahead
+        slope = ((double) c[1] + u * (2.0 * c[2] + 3.0 * u * c[3])) * segmentsPerSample / speed * sign;
+        return (double) c[0] + u * ((double) c[1] + u * ((double) c[2] + u * c[3]));
+    };
+
+    for (int phase = 0; phase < p; ++phase)
+    {
+        auto* row = layout + (size_t) phase * 4 * (size_t) width;
+        const auto f0 = (double) phase / p, f1 = (double) (phase + 1) / p;
+        for (int lane = 0; lane < width; ++lane)
+        {
+            const auto k = first + lane;
+            double s0 = 0, s1 = 0;
+            const auto y0 = k <= last ? kernelAt (k, f0, s0) : 0.0;
+            const auto y1 = k <= last ? kernelAt (k, f1, s1) : 0.0;
+            const auto d0 = s0 / p, d1 = s1 / p; // against t, the place within the phase
+            row[lane] = (float) y0;
+            row[width + lane] = (float) d0;
+            row[2 * width + lane] = (float) (3 * (y1 - y0) - 2 * d0 - d1);
+            row[3 * width + lane] = (float) (2 * (y0 - y1) + d0 + d1);
+        }
+    }
+    phases = p;
+    layoutWidth = width;
+    layoutFirst = first;
+    laidOutSpeed = speed;
+    return true;
+}
+
+void CleanReader::weighLaidOut (double frac) noexcept
+{
+    const auto at = frac * phases;
+    const auto phase = std::min ((int) at, phases - 1);
+    const auto* row = layout + (size_t) phase * 4 * (size_t) layoutWidth;
+    const auto w4 = layoutWidth;
+    const auto t = _mm_set1_ps ((float) (at - phase));
+    auto sum = _mm_setzero_ps();
+    for (int lane = 0; lane < w4; lane += 4)
+    {
+        auto w = _mm_add_ps (_mm_mul_ps (_mm_load_ps (row + 3 * w4 + lane), t), _mm_load_ps (row + 2 * w4 + lane));
+        w = _mm_add_ps (_mm_mul_ps (w, t), _mm_load_ps (row + w4 + lane));
+        w = _mm_add_ps (_mm_mul_ps (w, t), _mm_load_ps (row + lane));
+        _mm_store_ps (weights + lane, w);
+        sum = _mm_add_ps (sum, w);
+    }
+    const auto total = horizontalSum (sum);
+    norm = total > 1e-6f ? 1.0f / total : 0.0f;
+    firstTap = layoutFirst;
+    width = layoutWidth;
+    weightsFrac = frac;
+    weightsSpeed = laidOutSpeed;
+}
 
 void CleanReader::weigh (double frac, double speed) noexcept
 {
@@ -105,7 +203,14 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
 
     const auto speed = kernelSpeed (step);
     if (frac != weightsFrac || speed != weightsSpeed)
-        weigh (frac, speed);
+    {
+        // Only a speed that holds is worth a layout: a pitch drop's is gone at the next sample.
+        if (speed == laidOutSpeed || (speed == heldSpeed && layOut (speed)))
+            weighLaidOut (frac);
+        else
+            weigh (frac, speed);
+        heldSpeed = speed;
+    }
 
     // The samples under the taps, straight from the buffer or, near its edges, a zero-padded copy.
     const auto first = i + firstTap;

@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <memory>
+
 // The clean read: a sample read at a fractional index through a band-limited kernel at every
 // reading speed, slower, equal or faster, cut at the lower of the sample's and the output's
 // Nyquist frequency (see CleanKernel.h). Read at speed exactly 1 on a whole index, a sample comes
@@ -12,14 +14,26 @@
 //
 // The reader keeps the weights of the last fraction and speed it read, so a speed that comes
 // back to the same fraction at every output sample (whole speeds, equal rates untransposed)
-// costs one dot product per sample. It holds everything it needs inside itself (about 6 kB):
-// constructing, copying and reading never allocate. Speeds above maxSpeed read as maxSpeed.
+// costs one dot product per sample. A speed met twice in a row is laid out: for each of P
+// phases of the fraction (P = 64 / speed, at least 8) and each tap, the cubic its weight follows
+// across the phase, in rows of one power for all taps. Weighing a fraction is then four plain
+// vector loads and three multiply-adds per four taps, with no table look-up per tap. A speed
+// that changes at every sample (a pitch drop) is weighed from the kernel's table directly.
+//
+// Constructing (or copying) a reader allocates its layout (about 50 kB), so readers are made
+// when a layer is prepared; reading never allocates. Speeds above maxSpeed read as maxSpeed.
 class CleanReader
 {
 public:
     static constexpr double maxSpeed = 8.0;
-    static constexpr int maxTaps = 2 * 256 + 1;  // 2 * halfWidth * maxSpeed + 1
-    static constexpr int maxWidth = 516;         // maxTaps rounded up to whole groups of four
+    static constexpr int maxTaps = 2 * 160 + 1;  // 2 * halfWidth * maxSpeed + 1
+    static constexpr int maxWidth = 328;         // maxTaps rounded up to whole groups of eight
+    static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 64 x 4 x 48
+
+    // Message thread (it allocates).
+    CleanReader();
+    CleanReader (const CleanReader&);
+    CleanReader& operator= (const CleanReader&);
 
     // One output sample at readIndex, the source advancing by step samples per output sample
     // (its sign, the reading direction, does not matter). Any thread, the audio thread included.
@@ -33,11 +47,18 @@ public:
     void read (const juce::AudioBuffer<float>& sample, double& position, const double* speeds, float* left,
                float* right, int numSamples) noexcept;
 
-    // Forgets the kept weights. Any thread.
-    void reset() noexcept { weightsFrac = -1.0; }
+    // Forgets the kept weights and the laid-out speed (the layout stays allocated). Any thread.
+    void reset() noexcept;
 
 private:
     void weigh (double frac, double speed) noexcept;
+    bool layOut (double speed) noexcept;
+    void weighLaidOut (double frac) noexcept;
+
+    std::unique_ptr<float[]> storage;
+    float* layout = nullptr; // [phase][power][lane], 16-byte aligned inside storage
+    int phases = 0, layoutWidth = 0, layoutFirst = 0;
+    double laidOutSpeed = 0.0, heldSpeed = 0.0;
 
     double weightsFrac = -1.0, weightsSpeed = 0.0;
     int firstTap = 0, count = 0, width = 0; // taps from index floor (readIndex) + firstTap on

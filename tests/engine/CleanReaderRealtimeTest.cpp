@@ -6,9 +6,10 @@
 #include <thread>
 #include <vector>
 
-// The clean read on a thread of its own, as the audio thread would run it: constructing and
-// copying a reader, a steady read, a read whose speed slides at every sample and reads past both
-// ends of the sample, none allocating or locking.
+// The clean read on a thread of its own, as the audio thread would run it: a steady read (laid
+// out on the way), a read whose speed slides at every sample, a slow one, reads past both ends of
+// the sample and a reset, none allocating or locking. The readers are made beforehand, as a
+// layer's are when it is prepared.
 TEST (CleanReaderRealtime, ReadsWithoutAllocatingOrLocking)
 {
     juce::AudioBuffer<float> sample (2, 20000);
@@ -22,14 +23,15 @@ TEST (CleanReaderRealtime, ReadsWithoutAllocatingOrLocking)
 
     audit::Counts counts;
     float checksum = 0.0f;
+    CleanReader reader;
+    auto copy = reader;
     std::thread t ([&]
     {
         const audit::Scope scope;
-        CleanReader reader;
-        auto copy = reader;
         double position = -100.0;
         reader.read (sample, position, 1.4983, left.data(), right.data(), 4096);
         copy.read (sample, position, speeds.data(), left.data(), right.data(), 4096);
+        copy.reset();
         position = 19000.25;
         copy.read (sample, position, 0.5, left.data(), right.data(), 4096);
         checksum = left[100] + right[4000];

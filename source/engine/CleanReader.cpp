@@ -5,16 +5,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <emmintrin.h>
+#include <immintrin.h>
 
-// A read is a dot product of up to 513 samples with weights that depend on the read position's
-// fraction and the speed only. Weighing a fraction costs one 16-byte load of a cubic segment and
-// three multiply-adds per tap, four taps per SSE2 step; the dot product is plain SSE2 loads and
-// multiply-adds. Both run over groups of four, the lanes past the last tap weighed zero by the
-// table's zero guard.
+// A read is a dot product of up to 321 samples with weights that depend on the read position's
+// fraction and the speed only. Weighing a fraction from the kernel's table costs one 16-byte load
+// of a cubic segment and three multiply-adds per tap, four taps per SSE2 step; from a layout, and
+// the dot product, are plain vector loads and multiply-adds, eight lanes at a time where the
+// processor has AVX2 with FMA. Every width is a whole number of groups of eight, the lanes past
+// the last tap weighed zero.
 
 namespace
 {
+// Phases of a layout per sample of the kernel: a cubic across 1/32 of a sample stays within
+// 2e-7 of the kernel, and a layout (up to 48 kB) mostly within the first-level cache.
+constexpr int phasesPerSample = 32;
+
 inline bool readable (double readIndex) noexcept { return readIndex > -1.0e9 && readIndex < 1.0e9; }
 
 // The speed the kernel is stretched for: never below 1 (the sample's own Nyquist frequency is
@@ -31,20 +36,118 @@ inline float horizontalSum (__m128 v) noexcept
     _mm_store_ps (s, v);
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
+
+// The weights of place t within a laid-out phase into w, their sum into total, and the samples
+// under them against them, in one pass.
+template <bool stereo>
+StereoValue weighRowSse2 (const float* row, int width, float place, float* w, float& total, const float* xl,
+                          const float* xr) noexcept
+{
+    const auto t = _mm_set1_ps (place);
+    auto sum = _mm_setzero_ps(), accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
+    for (int lane = 0; lane < width; lane += 4)
+    {
+        auto v = _mm_add_ps (_mm_mul_ps (_mm_load_ps (row + 3 * width + lane), t), _mm_load_ps (row + 2 * width + lane));
+        v = _mm_add_ps (_mm_mul_ps (v, t), _mm_load_ps (row + width + lane));
+        v = _mm_add_ps (_mm_mul_ps (v, t), _mm_load_ps (row + lane));
+        _mm_store_ps (w + lane, v);
+        sum = _mm_add_ps (sum, v);
+        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + lane), v));
+        if (stereo)
+            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + lane), v));
+    }
+    total = horizontalSum (sum);
+    const auto left = horizontalSum (accL);
+    return { left, stereo ? horizontalSum (accR) : left };
+}
+
+__attribute__ ((target ("avx2,fma"))) inline float horizontalSum (__m256 v) noexcept
+{
+    return horizontalSum (_mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)));
+}
+
+template <bool stereo>
+__attribute__ ((target ("avx2,fma")))
+StereoValue weighRowAvx2 (const float* row, int width, float place, float* w, float& total, const float* xl,
+                          const float* xr) noexcept
+{
+    const auto t = _mm256_set1_ps (place);
+    auto sum = _mm256_setzero_ps(), accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
+    for (int lane = 0; lane < width; lane += 8)
+    {
+        auto v = _mm256_fmadd_ps (_mm256_load_ps (row + 3 * width + lane), t, _mm256_load_ps (row + 2 * width + lane));
+        v = _mm256_fmadd_ps (v, t, _mm256_load_ps (row + width + lane));
+        v = _mm256_fmadd_ps (v, t, _mm256_load_ps (row + lane));
+        _mm256_store_ps (w + lane, v);
+        sum = _mm256_add_ps (sum, v);
+        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, accL);
+        if (stereo)
+            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, accR);
+    }
+    total = horizontalSum (sum);
+    const auto left = horizontalSum (accL);
+    return { left, stereo ? horizontalSum (accR) : left };
+}
+
+// The samples under the taps against their weights, both channels (or the left alone).
+template <bool stereo>
+StereoValue dotSse2 (const float* w, const float* xl, const float* xr, int width) noexcept
+{
+    auto accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
+    for (int t = 0; t < width; t += 4)
+    {
+        const auto v = _mm_load_ps (w + t);
+        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), v));
+        if (stereo)
+            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + t), v));
+    }
+    const auto left = horizontalSum (accL);
+    return { left, stereo ? horizontalSum (accR) : left };
+}
+
+template <bool stereo>
+__attribute__ ((target ("avx2,fma"))) StereoValue dotAvx2 (const float* w, const float* xl, const float* xr, int width) noexcept
+{
+    // Two chains per channel, so that the multiply-adds do not wait on each other's latency.
+    auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps(), accL2 = accL, accR2 = accR;
+    int t = 0;
+    for (; t + 16 <= width; t += 16)
+    {
+        const auto v = _mm256_load_ps (w + t), v2 = _mm256_load_ps (w + t + 8);
+        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), v, accL);
+        accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t + 8), v2, accL2);
+        if (stereo)
+        {
+            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), v, accR);
+            accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t + 8), v2, accR2);
+        }
+    }
+    if (t < width)
+    {
+        const auto v = _mm256_load_ps (w + t);
+        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), v, accL);
+        if (stereo)
+            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), v, accR);
+    }
+    const auto left = horizontalSum (_mm256_add_ps (accL, accL2));
+    return { left, stereo ? horizontalSum (_mm256_add_ps (accR, accR2)) : left };
+}
 } // namespace
 
-CleanReader::CleanReader() : storage (new float[(size_t) layoutFloats + 4])
+CleanReader::CleanReader (sincread::Kernel k)
+    : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2), storage (new float[(size_t) layoutFloats + 8])
 {
     auto* aligned = storage.get();
-    while (reinterpret_cast<std::uintptr_t> (aligned) % 16 != 0)
+    while (reinterpret_cast<std::uintptr_t> (aligned) % 32 != 0)
         ++aligned;
     layout = aligned;
 }
 
-CleanReader::CleanReader (const CleanReader&) : CleanReader() {}
+CleanReader::CleanReader (const CleanReader& other) : CleanReader (other.kernel) {}
 
-CleanReader& CleanReader::operator= (const CleanReader&)
+CleanReader& CleanReader::operator= (const CleanReader& other)
 {
+    kernel = other.kernel;
     reset();
     return *this;
 }
@@ -62,9 +165,9 @@ bool CleanReader::layOut (double speed) noexcept
     const auto reach = halfWidth * speed;
     const auto first = -(int) std::floor (reach);
     const auto last = (int) std::floor (reach) + 1;
-    const auto width = (last - first + 1 + 7) & ~7;
-    const auto p = std::max (8, (int) std::ceil (segmentsPerSample / speed));
-    if (p * 4 * width > layoutFloats)
+    const auto lanes = (last - first + 1 + 7) & ~7;
+    const auto p = std::max (8, (int) std::ceil (phasesPerSample / speed));
+    if (p * 4 * lanes > layoutFloats)
         return false;
 
     // The kernel and its slope against the fraction, for lane k at fraction f, from the table.
@@ -84,9 +187,9 @@ bool CleanReader::layOut (double speed) noexcept
 
     for (int phase = 0; phase < p; ++phase)
     {
-        auto* row = layout + (size_t) phase * 4 * (size_t) width;
+        auto* row = layout + (size_t) phase * 4 * (size_t) lanes;
         const auto f0 = (double) phase / p, f1 = (double) (phase + 1) / p;
-        for (int lane = 0; lane < width; ++lane)
+        for (int lane = 0; lane < lanes; ++lane)
         {
             const auto k = first + lane;
             double s0 = 0, s1 = 0;
@@ -94,40 +197,34 @@ bool CleanReader::layOut (double speed) noexcept
             const auto y1 = k <= last ? kernelAt (k, f1, s1) : 0.0;
             const auto d0 = s0 / p, d1 = s1 / p; // against t, the place within the phase
             row[lane] = (float) y0;
-            row[width + lane] = (float) d0;
-            row[2 * width + lane] = (float) (3 * (y1 - y0) - 2 * d0 - d1);
-            row[3 * width + lane] = (float) (2 * (y0 - y1) + d0 + d1);
+            row[lanes + lane] = (float) d0;
+            row[2 * lanes + lane] = (float) (3 * (y1 - y0) - 2 * d0 - d1);
+            row[3 * lanes + lane] = (float) (2 * (y0 - y1) + d0 + d1);
         }
     }
     phases = p;
-    layoutWidth = width;
+    layoutWidth = lanes;
     layoutFirst = first;
     laidOutSpeed = speed;
     return true;
 }
 
-void CleanReader::weighLaidOut (double frac) noexcept
+StereoValue CleanReader::weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept
 {
     const auto at = frac * phases;
     const auto phase = std::min ((int) at, phases - 1);
     const auto* row = layout + (size_t) phase * 4 * (size_t) layoutWidth;
-    const auto w4 = layoutWidth;
-    const auto t = _mm_set1_ps ((float) (at - phase));
-    auto sum = _mm_setzero_ps();
-    for (int lane = 0; lane < w4; lane += 4)
-    {
-        auto w = _mm_add_ps (_mm_mul_ps (_mm_load_ps (row + 3 * w4 + lane), t), _mm_load_ps (row + 2 * w4 + lane));
-        w = _mm_add_ps (_mm_mul_ps (w, t), _mm_load_ps (row + w4 + lane));
-        w = _mm_add_ps (_mm_mul_ps (w, t), _mm_load_ps (row + lane));
-        _mm_store_ps (weights + lane, w);
-        sum = _mm_add_ps (sum, w);
-    }
-    const auto total = horizontalSum (sum);
+    const auto place = (float) (at - phase);
+    float total = 0.0f;
+    const auto v = kernel == sincread::Kernel::avx2
+                       ? (stereo ? weighRowAvx2<true> (row, width, place, weights, total, xl, xr)
+                                 : weighRowAvx2<false> (row, width, place, weights, total, xl, xr))
+                       : (stereo ? weighRowSse2<true> (row, width, place, weights, total, xl, xr)
+                                 : weighRowSse2<false> (row, width, place, weights, total, xl, xr));
     norm = total > 1e-6f ? 1.0f / total : 0.0f;
-    firstTap = layoutFirst;
-    width = layoutWidth;
     weightsFrac = frac;
     weightsSpeed = laidOutSpeed;
+    return v;
 }
 
 void CleanReader::weigh (double frac, double speed) noexcept
@@ -136,7 +233,7 @@ void CleanReader::weigh (double frac, double speed) noexcept
     const auto reach = halfWidth * speed;
     firstTap = (int) std::ceil (frac - reach);
     count = std::min ((int) std::floor (frac + reach) - firstTap + 1, maxTaps);
-    width = (count + 3) & ~3;
+    width = (count + 7) & ~7;
     const auto scale = segmentsPerSample / speed; // kernel segments per source sample
 
     // Distances in double, so table segment and position within it come out exact for any
@@ -202,13 +299,20 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         return i >= 0 && i < n ? StereoValue { l[i], r[i] } : StereoValue { 0.0f, 0.0f };
 
     const auto speed = kernelSpeed (step);
+    bool laidOut = false;
     if (frac != weightsFrac || speed != weightsSpeed)
     {
         // Only a speed that holds is worth a layout: a pitch drop's is gone at the next sample.
-        if (speed == laidOutSpeed || (speed == heldSpeed && layOut (speed)))
-            weighLaidOut (frac);
+        laidOut = speed == laidOutSpeed || (speed == heldSpeed && layOut (speed));
+        if (laidOut)
+        {
+            firstTap = layoutFirst;
+            width = layoutWidth;
+        }
         else
+        {
             weigh (frac, speed);
+        }
         heldSpeed = speed;
     }
 
@@ -229,21 +333,11 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         xr = padR;
     }
 
-    auto accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-    if (stereo)
-    {
-        for (int t = 0; t < width; t += 4)
-        {
-            const auto w = _mm_load_ps (weights + t);
-            accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), w));
-            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + t), w));
-        }
-        return { horizontalSum (accL) * norm, horizontalSum (accR) * norm };
-    }
-    for (int t = 0; t < width; t += 4)
-        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), _mm_load_ps (weights + t)));
-    const auto v = horizontalSum (accL) * norm;
-    return { v, v };
+    const auto v = laidOut ? weighLaidOut (frac, xl, xr, stereo)
+                 : kernel == sincread::Kernel::avx2
+                       ? (stereo ? dotAvx2<true> (weights, xl, xr, width) : dotAvx2<false> (weights, xl, xr, width))
+                       : (stereo ? dotSse2<true> (weights, xl, xr, width) : dotSse2<false> (weights, xl, xr, width));
+    return { v.left * norm, v.right * norm };
 }
 
 void CleanReader::read (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,

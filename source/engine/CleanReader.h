@@ -15,7 +15,7 @@
 // The reader keeps the weights of the last fraction and speed it read, so a speed that comes
 // back to the same fraction at every output sample (whole speeds, equal rates untransposed)
 // costs one dot product per sample. A speed met twice in a row is laid out: for each of P
-// phases of the fraction (P = 64 / speed, at least 8) and each tap, the cubic its weight follows
+// phases of the fraction (P = 32 / speed, at least 8) and each tap, the cubic its weight follows
 // across the phase, in rows of one power for all taps. Weighing a fraction is then four plain
 // vector loads and three multiply-adds per four taps, with no table look-up per tap. A speed
 // that changes at every sample (a pitch drop) is weighed from the kernel's table directly.
@@ -28,10 +28,11 @@ public:
     static constexpr double maxSpeed = 8.0;
     static constexpr int maxTaps = 2 * 160 + 1;  // 2 * halfWidth * maxSpeed + 1
     static constexpr int maxWidth = 328;         // maxTaps rounded up to whole groups of eight
-    static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 64 x 4 x 48
+    static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 8 x 4 x 328
 
-    // Message thread (it allocates).
-    CleanReader();
+    // Message thread (it allocates). The kernel is the processor's fastest unless one is asked
+    // for (and available), so that each can be checked on any machine that runs it.
+    explicit CleanReader (sincread::Kernel = sincread::fastest());
     CleanReader (const CleanReader&);
     CleanReader& operator= (const CleanReader&);
 
@@ -53,17 +54,19 @@ public:
 private:
     void weigh (double frac, double speed) noexcept;
     bool layOut (double speed) noexcept;
-    void weighLaidOut (double frac) noexcept;
+    // Weighs a fraction from the layout and reads the samples under it in the same pass.
+    StereoValue weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept;
 
+    sincread::Kernel kernel;
     std::unique_ptr<float[]> storage;
-    float* layout = nullptr; // [phase][power][lane], 16-byte aligned inside storage
+    float* layout = nullptr; // [phase][power][lane], 32-byte aligned inside storage
     int phases = 0, layoutWidth = 0, layoutFirst = 0;
     double laidOutSpeed = 0.0, heldSpeed = 0.0;
 
     double weightsFrac = -1.0, weightsSpeed = 0.0;
     int firstTap = 0, count = 0, width = 0; // taps from index floor (readIndex) + firstTap on
     float norm = 0.0f;
-    alignas (16) float weights[maxWidth] {};
-    alignas (16) float padL[maxWidth] {};
-    alignas (16) float padR[maxWidth] {};
+    alignas (32) float weights[maxWidth] {};
+    alignas (32) float padL[maxWidth] {};
+    alignas (32) float padR[maxWidth] {};
 };

@@ -65,14 +65,15 @@ struct Measure
 // speed steps[k] after output k, and measures what came out. The sine's own phase at every read
 // position is known, so a least-squares fit of it leaves exactly what the read added; the worst
 // bin of that residue's windowed spectrum below 20 kHz is the image level.
-Measure measure (double sourceHz, double sourceRate, double outputRate, const std::vector<double>& steps, double start)
+Measure measure (double sourceHz, double sourceRate, double outputRate, const std::vector<double>& steps, double start,
+                 sincread::Kernel kernel = sincread::fastest())
 {
     double end = start;
     for (auto s : steps)
         end += s;
     const auto in = sine (sourceHz, sourceRate, (int) end + 600);
 
-    CleanReader reader;
+    CleanReader reader (kernel);
     std::vector<float> left (frame), right (frame);
     auto position = start;
     reader.read (in, position, steps.data(), left.data(), right.data(), frame);
@@ -149,20 +150,24 @@ std::vector<Case> speedCases (double outputRate)
 }
 } // namespace
 
-// Every layer speed, every test tone, both output rates: images at least 100 dB down under
-// 20 kHz, and the tone itself through at its level.
+// Every layer speed, every test tone, both output rates, with each kernel this processor runs:
+// images at least 100 dB down under 20 kHz, and the tone itself through at its level.
 TEST (CleanReader, ImagesStayAHundredDecibelsDownAtEverySpeed)
 {
+    for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
     for (double outputRate : { 44100.0, 48000.0 })
         for (const auto& c : speedCases (outputRate))
             for (double hz : { 1000.0, 3000.0, 5000.0, 9000.0 })
             {
                 // A fractional start, so the untransposed read goes through the kernel too.
-                const auto m = measure (hz, c.sourceRate, outputRate, c.steps, 700.37);
-                SCOPED_TRACE (c.what + ", " + std::to_string ((int) hz) + " Hz into " + std::to_string ((int) outputRate));
+                if (! sincread::isAvailable (kernel))
+                    continue;
+                const auto m = measure (hz, c.sourceRate, outputRate, c.steps, 700.37, kernel);
+                const auto* name = kernel == sincread::Kernel::avx2 ? "avx2" : "sse2";
+                SCOPED_TRACE (c.what + ", " + std::to_string ((int) hz) + " Hz into " + std::to_string ((int) outputRate) + ", " + name);
                 EXPECT_LE (m.imageDbc, -100.0);
                 EXPECT_NEAR (m.gainDb, 0.0, 0.5);
-                std::printf ("[ images   ] %-28s %5d Hz -> %5d: image %7.1f dBc, gain %+.5f dB\n", c.what.c_str(),
+                std::printf ("[ images   ] %s %-28s %5d Hz -> %5d: image %7.1f dBc, gain %+.5f dB\n", name, c.what.c_str(),
                              (int) hz, (int) outputRate, m.imageDbc, m.gainDb);
             }
 }

@@ -108,49 +108,38 @@ StereoValue dotSse2 (const float* w, const float* xl, const float* xr, int width
 template <bool stereo>
 __attribute__ ((target ("avx2,fma"))) StereoValue dotAvx2 (const float* w, const float* xl, const float* xr, int width) noexcept
 {
-    // Two chains per channel, so that the multiply-adds do not wait on each other's latency.
-    auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps(), accL2 = accL, accR2 = accR;
-    int t = 0;
-    for (; t + 16 <= width; t += 16)
-    {
-        const auto v = _mm256_load_ps (w + t), v2 = _mm256_load_ps (w + t + 8);
-        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), v, accL);
-        accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t + 8), v2, accL2);
-        if (stereo)
-        {
-            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), v, accR);
-            accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t + 8), v2, accR2);
-        }
-    }
-    if (t < width)
+    auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
+    for (int t = 0; t < width; t += 8)
     {
         const auto v = _mm256_load_ps (w + t);
         accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), v, accL);
         if (stereo)
             accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), v, accR);
     }
-    const auto left = horizontalSum (_mm256_add_ps (accL, accL2));
-    return { left, stereo ? horizontalSum (_mm256_add_ps (accR, accR2)) : left };
+    const auto left = horizontalSum (accL);
+    return { left, stereo ? horizontalSum (accR) : left };
 }
 } // namespace
 
-CleanReader::CleanReader (sincread::Kernel k)
-    : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2), storage (new float[(size_t) layoutFloats + 8])
+CleanReader::LayoutStore::LayoutStore() : storage (new float[(size_t) layoutFloats + 8])
 {
-    auto* aligned = storage.get();
+    aligned = storage.get();
     while (reinterpret_cast<std::uintptr_t> (aligned) % 32 != 0)
         ++aligned;
-    layout = aligned;
 }
 
-CleanReader::CleanReader (const CleanReader& other) : CleanReader (other.kernel) {}
-
-CleanReader& CleanReader::operator= (const CleanReader& other)
+CleanReader::LayoutStore::LayoutStore (const LayoutStore& other) : LayoutStore()
 {
-    kernel = other.kernel;
-    reset();
+    *this = other;
+}
+
+CleanReader::LayoutStore& CleanReader::LayoutStore::operator= (const LayoutStore& other) noexcept
+{
+    std::copy (other.aligned, other.aligned + layoutFloats, aligned);
     return *this;
 }
+
+CleanReader::CleanReader (sincread::Kernel k) : kernel (sincread::isAvailable (k) ? k : sincread::Kernel::sse2) {}
 
 void CleanReader::reset() noexcept
 {
@@ -187,7 +176,7 @@ bool CleanReader::layOut (double speed) noexcept
 
     for (int phase = 0; phase < p; ++phase)
     {
-        auto* row = layout + (size_t) phase * 4 * (size_t) lanes;
+        auto* row = layout.data() + (size_t) phase * 4 * (size_t) lanes;
         const auto f0 = (double) phase / p, f1 = (double) (phase + 1) / p;
         for (int lane = 0; lane < lanes; ++lane)
         {
@@ -213,7 +202,7 @@ StereoValue CleanReader::weighLaidOut (double frac, const float* xl, const float
 {
     const auto at = frac * phases;
     const auto phase = std::min ((int) at, phases - 1);
-    const auto* row = layout + (size_t) phase * 4 * (size_t) layoutWidth;
+    const auto* row = layout.data() + (size_t) phase * 4 * (size_t) layoutWidth;
     const auto place = (float) (at - phase);
     float total = 0.0f;
     const auto v = kernel == sincread::Kernel::avx2

@@ -30,11 +30,9 @@ public:
     static constexpr int maxWidth = 328;         // maxTaps rounded up to whole groups of eight
     static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 8 x 4 x 328
 
-    // Message thread (it allocates). The kernel is the processor's fastest unless one is asked
-    // for (and available), so that each can be checked on any machine that runs it.
+    // Message thread (it allocates, as a copy does). The kernel is the processor's fastest unless
+    // one is asked for (and available), so that each can be checked on any machine that runs it.
     explicit CleanReader (sincread::Kernel = sincread::fastest());
-    CleanReader (const CleanReader&);
-    CleanReader& operator= (const CleanReader&);
 
     // One output sample at readIndex, the source advancing by step samples per output sample
     // (its sign, the reading direction, does not matter). Any thread, the audio thread included.
@@ -57,9 +55,22 @@ private:
     // Weighs a fraction from the layout and reads the samples under it in the same pass.
     StereoValue weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept;
 
+    // The layout's memory, 32-byte aligned; a copy holds a copy of its own.
+    class LayoutStore
+    {
+    public:
+        LayoutStore();
+        LayoutStore (const LayoutStore&);
+        LayoutStore& operator= (const LayoutStore&) noexcept;
+        float* data() const noexcept { return aligned; }
+
+    private:
+        std::unique_ptr<float[]> storage;
+        float* aligned = nullptr;
+    };
+
     sincread::Kernel kernel;
-    std::unique_ptr<float[]> storage;
-    float* layout = nullptr; // [phase][power][lane], 32-byte aligned inside storage
+    LayoutStore layout; // [phase][power][lane]
     int phases = 0, layoutWidth = 0, layoutFirst = 0;
     double laidOutSpeed = 0.0, heldSpeed = 0.0;
 

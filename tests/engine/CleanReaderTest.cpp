@@ -240,3 +240,19 @@ TEST (CleanReader, BadPositionsAndSpeedsReadNeutrally)
     juce::AudioBuffer<float> empty (2, 0);
     EXPECT_EQ (reader.read (empty, 0.5, 1.5).left, 0.0f);
 }
+
+// A copy of a reader that has laid out a speed reads exactly as the original does.
+TEST (CleanReader, ACopyReadsAsTheOriginal)
+{
+    const auto in = sine (3000.0, 44100.0, 4000);
+    CleanReader reader;
+    std::vector<float> left (500), right (500), copyLeft (500), copyRight (500);
+    double position = 100.25;
+    reader.read (in, position, 1.4983, left.data(), right.data(), 500);
+    auto copy = reader;
+    auto copyPosition = position;
+    reader.read (in, position, 1.4983, left.data(), right.data(), 500);
+    copy.read (in, copyPosition, 1.4983, copyLeft.data(), copyRight.data(), 500);
+    EXPECT_EQ (left, copyLeft);
+    EXPECT_EQ (right, copyRight);
+}

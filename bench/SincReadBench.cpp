@@ -1,4 +1,5 @@
 #include "BenchAudio.h"
+#include "engine/CleanReader.h"
 #include "engine/SampleReader.h"
 
 #include <benchmark/benchmark.h>
@@ -6,6 +7,7 @@
 #include <soxr.h>
 
 #include <ctime>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -80,11 +82,11 @@ void measure (benchmark::State& state, const char* engine, Pass&& pass)
 class SoxrPass
 {
 public:
-    explicit SoxrPass (double ratio)
+    explicit SoxrPass (double ratio, unsigned long recipe = SOXR_HQ)
         : in (interleavedMaterial()), out ((size_t) ((double) in.size() / 2 / ratio + 1024) * 2)
     {
         const auto io = soxr_io_spec (SOXR_FLOAT32_I, SOXR_FLOAT32_I);
-        const auto quality = soxr_quality_spec (SOXR_HQ, 0);
+        const auto quality = soxr_quality_spec (recipe, 0);
         const auto runtime = soxr_runtime_spec (1);
         soxr = soxr_create (ratio * benchaudio::hostRate, benchaudio::hostRate, 2, &error, &io, &quality, &runtime);
     }
@@ -212,6 +214,11 @@ void readAll (benchmark::State& state, const char* engine, Read&& read)
     }
 }
 
+auto cleanReader()
+{
+    return [reader = CleanReader()] (const juce::AudioBuffer<float>& s, double i, double r) mutable { return reader.read (s, i, r); };
+}
+
 // As the renderers read: a SincReader per layer, the fastest kernel.
 void BM_SincRead (benchmark::State& state) { readAll (state, "read", layerReader (sincread::fastest())); }
 
@@ -223,44 +230,52 @@ void BM_SincRead_Stateless (benchmark::State& state) { readAll (state, "read-sta
 
 void BM_SincRead_Reference (benchmark::State& state) { readAll (state, "read-reference", readSincReference); }
 
-// The three side by side: passes of soxr, libsamplerate and the read (as the renderers do it)
-// taken in turn, ten rounds, and the fastest pass of each compared. Passes a few milliseconds
-// apart see the same machine, so this ratio holds on a busy one where rows measured seconds apart
-// do not. Counters: each engine's best x_realtime (CPU time) and the read's speed over the others.
+// The clean read (images 100 dB down at every speed), one reader per layer.
+void BM_CleanRead (benchmark::State& state) { readAll (state, "clean", cleanReader()); }
+
+// The engines side by side: passes of soxr (HQ and LQ), libsamplerate, the designed read (as the
+// renderers do it) and the clean read taken in turn, ten rounds, and the fastest pass of each
+// compared. Passes a few milliseconds apart see the same machine, so this ratio holds on a busy
+// one where rows measured seconds apart do not. Counters: each engine's best x_realtime (CPU
+// time) and the reads' speeds over the others.
 void BM_SincReadSideBySide (benchmark::State& state)
 {
     const auto ratio = ratioOf (state);
     SoxrPass soxr (ratio);
+    SoxrPass soxrLow (ratio, SOXR_LQ);
     SrcPass src (ratio);
     ReadPass read (ratio, layerReader (sincread::fastest()));
-    if (soxr.error != nullptr || src.error != 0)
+    ReadPass clean (ratio, cleanReader());
+    if (soxr.error != nullptr || soxrLow.error != nullptr || src.error != 0)
         return state.SkipWithError ("resampler set-up failed");
 
-    double best[3] { 1e30, 1e30, 1e30 }; // CPU seconds per output frame
+    constexpr int engines = 5;
+    const std::function<double()> passes[engines] { [&] { return soxr.run(); }, [&] { return soxrLow.run(); },
+                                                     [&] { return src.run(); }, [&] { return read.run(); },
+                                                     [&] { return clean.run(); } };
+    double best[engines] { 1e30, 1e30, 1e30, 1e30, 1e30 }; // CPU seconds per output frame
     for (auto _ : state)
     {
         for (int round = 0; round < 10; ++round)
         {
-            double frames[3], seconds[3];
-            auto t = threadSeconds();
-            frames[0] = soxr.run();
-            seconds[0] = threadSeconds() - t;
-            t = threadSeconds();
-            frames[1] = src.run();
-            seconds[1] = threadSeconds() - t;
-            t = threadSeconds();
-            frames[2] = read.run();
-            seconds[2] = threadSeconds() - t;
-            for (int e = 0; e < 3; ++e)
-                best[e] = std::min (best[e], seconds[e] / frames[e]);
+            for (int e = 0; e < engines; ++e)
+            {
+                const auto t = threadSeconds();
+                const auto frames = passes[e]();
+                best[e] = std::min (best[e], (threadSeconds() - t) / frames);
+            }
         }
     }
     const auto xRealtime = [] (double secondsPerFrame) { return 1.0 / (secondsPerFrame * benchaudio::hostRate); };
     state.counters["soxr_hq_x_rt"] = xRealtime (best[0]);
-    state.counters["src_fastest_x_rt"] = xRealtime (best[1]);
-    state.counters["read_x_rt"] = xRealtime (best[2]);
-    state.counters["read_vs_soxr_hq"] = best[0] / best[2];
-    state.counters["read_vs_src_fastest"] = best[1] / best[2];
+    state.counters["soxr_lq_x_rt"] = xRealtime (best[1]);
+    state.counters["src_fastest_x_rt"] = xRealtime (best[2]);
+    state.counters["read_x_rt"] = xRealtime (best[3]);
+    state.counters["clean_x_rt"] = xRealtime (best[4]);
+    state.counters["read_vs_soxr_hq"] = best[0] / best[3];
+    state.counters["read_vs_src_fastest"] = best[2] / best[3];
+    state.counters["clean_vs_soxr_hq"] = best[0] / best[4];
+    state.counters["clean_vs_soxr_lq"] = best[1] / best[4];
 }
 } // namespace
 
@@ -275,4 +290,5 @@ BENCHMARK (BM_SincRead) SINC_RATIOS;
 BENCHMARK (BM_SincRead_SSE2) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Stateless) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Reference) SINC_RATIOS;
+BENCHMARK (BM_CleanRead) SINC_RATIOS;
 BENCHMARK (BM_SincReadSideBySide)->Arg (14983)->Arg (18375)->Arg (20000)->Arg (40000)->Arg (80000)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "engine/SampleReader.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+
+// The clean read: a sample read at a fractional index through a band-limited kernel at every
+// reading speed, slower, equal or faster, cut at the lower of the sample's and the output's
+// Nyquist frequency (see CleanKernel.h). Read at speed exactly 1 on a whole index, a sample comes
+// out exactly as it went in. A mono sample reads as both channels; taps outside the sample read
+// silence.
+//
+// The reader keeps the weights of the last fraction and speed it read, so a speed that comes
+// back to the same fraction at every output sample (whole speeds, equal rates untransposed)
+// costs one dot product per sample. A speed met twice in a row is laid out: for each of P
+// phases of the fraction (P = 32 / speed, at least 8) and each tap, the cubic its weight follows
+// across the phase, in rows of one power for all taps. Weighing a fraction is then four plain
+// vector loads and three multiply-adds per four taps, with no table look-up per tap. A speed
+// that changes at every sample (a pitch drop) is weighed from the kernel's table directly.
+//
+// Constructing (or copying) a reader allocates its layout (about 50 kB), so readers are made
+// when a layer is prepared; reading never allocates. Speeds above maxSpeed read as maxSpeed.
+class CleanReader
+{
+public:
+    static constexpr double maxSpeed = 8.0;
+    static constexpr int maxTaps = 2 * 160 + 1;  // 2 * halfWidth * maxSpeed + 1
+    static constexpr int maxWidth = 328;         // maxTaps rounded up to whole groups of eight
+    static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 8 x 4 x 328
+
+    // Message thread (it allocates, as a copy does). The kernel is the processor's fastest unless
+    // one is asked for (and available), so that each can be checked on any machine that runs it.
+    explicit CleanReader (sincread::Kernel = sincread::fastest());
+
+    // One output sample at readIndex, the source advancing by step samples per output sample
+    // (its sign, the reading direction, does not matter). Any thread, the audio thread included.
+    StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept;
+
+    // numSamples output samples into left and right from position on, position advancing by
+    // speed (or by speeds[k] after sample k) and left where the next read would start. Any
+    // thread, the audio thread included.
+    void read (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left, float* right,
+               int numSamples) noexcept;
+    void read (const juce::AudioBuffer<float>& sample, double& position, const double* speeds, float* left,
+               float* right, int numSamples) noexcept;
+
+    // Forgets the kept weights and the laid-out speed (the layout stays allocated). Any thread.
+    void reset() noexcept;
+
+private:
+    void weigh (double frac, double speed) noexcept;
+    bool layOut (double speed) noexcept;
+    // Weighs a fraction from the layout and reads the samples under it in the same pass.
+    StereoValue weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept;
+
+    // The layout's memory, 32-byte aligned; a copy holds a copy of its own.
+    class LayoutStore
+    {
+    public:
+        LayoutStore();
+        LayoutStore (const LayoutStore&);
+        LayoutStore& operator= (const LayoutStore&) noexcept;
+        float* data() const noexcept { return aligned; }
+
+    private:
+        std::unique_ptr<float[]> storage;
+        float* aligned = nullptr;
+    };
+
+    sincread::Kernel kernel;
+    LayoutStore layout; // [phase][power][lane]
+    int phases = 0, layoutWidth = 0, layoutFirst = 0;
+    double laidOutSpeed = 0.0, heldSpeed = 0.0;
+
+    double weightsFrac = -1.0, weightsSpeed = 0.0;
+    int firstTap = 0, count = 0, width = 0; // taps from index floor (readIndex) + firstTap on
+    float norm = 0.0f;
+    alignas (32) float weights[maxWidth] {};
+    alignas (32) float padL[maxWidth] {};
+    alignas (32) float padR[maxWidth] {};
+};

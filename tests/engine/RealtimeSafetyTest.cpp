@@ -1,8 +1,11 @@
 #include "AudioThreadAudit.h"
 #include "EngineFixtures.h"
+#include "engine/TruePeakLimiter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -112,6 +115,37 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;
         EXPECT_FALSE (proc.kickPlayer().isPlaying()) << s.what << ": the preview played to its end";
     }
+}
+
+TEST (RealtimeSafety, TheTruePeakLimiterNeverAllocatesOrLocks)
+{
+    // Prepared on this thread; limiting, released and switched on its own audio thread.
+    TruePeakLimiter limiter;
+    limiter.prepare (48000.0, 2);
+    juce::AudioBuffer<float> block (2, 512);
+    audit::Counts counts;
+    float reduction = 0.0f;
+    std::atomic<bool> done { false };
+    std::thread t ([&]
+    {
+        const audit::Scope scope;
+        for (int b = 0; b < 200; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, 2.0f * std::sin (0.05f * (float) (b * 512 + i)));
+            limiter.setEnabled (b % 50 < 40);
+            limiter.process (block);
+        }
+        counts = scope.counts();
+        done = true;
+    });
+    while (reduction == 0.0f && ! done)
+        reduction = limiter.reductionDb();
+    t.join();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.lockCalls, 0);
+    EXPECT_GT (reduction, 6.0f) << "read while the audio thread limited";
 }
 
 TEST (RealtimeSafety, TheAuditCatchesAllocationsAndLocks)

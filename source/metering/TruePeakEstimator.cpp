@@ -1,0 +1,97 @@
+#include "metering/TruePeakEstimator.h"
+
+#include <cmath>
+
+namespace
+{
+using Phase = std::array<float, (size_t) TruePeakEstimator::tapsPerPhase>;
+
+// The three in-between phases of a 48-tap interpolator: sinc under a Kaiser window (beta 6),
+// each phase scaled to a gain of exactly 1 at DC so a constant reads as itself. The first phase
+// would be the sample itself (the sinc is zero at every other whole sample), so it is not stored.
+// Tap j of phase k weighs the sample (j - latency + 1) places from the interval's start.
+struct Phases
+{
+    std::array<Phase, TruePeakEstimator::oversampling - 1> taps {};
+
+    Phases()
+    {
+        constexpr double pi = 3.14159265358979323846;
+        constexpr double beta = 6.0;
+        constexpr double halfSpan = TruePeakEstimator::latency;
+        const auto bessel0 = [] (double x)
+        {
+            double sum = 1.0, term = 1.0;
+            for (int k = 1; k < 30; ++k)
+            {
+                term *= (x / (2.0 * k)) * (x / (2.0 * k));
+                sum += term;
+            }
+            return sum;
+        };
+        for (int k = 1; k < TruePeakEstimator::oversampling; ++k)
+        {
+            double sum = 0.0;
+            std::array<double, (size_t) TruePeakEstimator::tapsPerPhase> h {};
+            for (int j = 0; j < TruePeakEstimator::tapsPerPhase; ++j)
+            {
+                const auto t = (double) k / TruePeakEstimator::oversampling - (double) (j - TruePeakEstimator::latency + 1);
+                const auto ratio = t / halfSpan;
+                const auto window = std::abs (ratio) < 1.0 ? bessel0 (beta * std::sqrt (1.0 - ratio * ratio)) / bessel0 (beta) : 0.0;
+                h[(size_t) j] = std::sin (pi * t) / (pi * t) * window;
+                sum += h[(size_t) j];
+            }
+            for (int j = 0; j < TruePeakEstimator::tapsPerPhase; ++j)
+                taps[(size_t) k - 1][(size_t) j] = (float) (h[(size_t) j] / sum);
+        }
+    }
+};
+
+const Phases& phases()
+{
+    static const Phases p;
+    return p;
+}
+} // namespace
+
+TruePeakEstimator::TruePeakEstimator() noexcept { phases(); }
+
+void TruePeakEstimator::reset() noexcept
+{
+    history.fill (0.0f);
+    write = 0;
+}
+
+float TruePeakEstimator::push (float sample) noexcept
+{
+    history[(size_t) write] = sample;
+    history[(size_t) (write + tapsPerPhase)] = sample;
+    write = (write + 1) % tapsPerPhase;
+
+    // The oldest of the twelve samples now held sits at `write`, the interval's start at
+    // write + latency - 1, the newest at write + 11.
+    const float* run = history.data() + write;
+    auto peak = std::abs (run[latency - 1]);
+    for (const auto& phase : phases().taps)
+    {
+        float acc = 0.0f;
+        for (int j = 0; j < tapsPerPhase; ++j)
+            acc += phase[(size_t) j] * run[j];
+        peak = std::max (peak, std::abs (acc));
+    }
+    return peak;
+}
+
+float TruePeakEstimator::peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
+{
+    float peak = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        TruePeakEstimator estimator;
+        for (int i = 0; i < numSamples; ++i)
+            peak = std::max (peak, estimator.push (channels[c][i]));
+        for (int i = 0; i < latency; ++i)
+            peak = std::max (peak, estimator.push (0.0f));
+    }
+    return peak;
+}

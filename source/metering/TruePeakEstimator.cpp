@@ -1,10 +1,13 @@
 #include "metering/TruePeakEstimator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
-using Phase = std::array<float, (size_t) TruePeakEstimator::tapsPerPhase>;
+// Per tap, the weights of the three phases and a fourth of zero: the four sums then run side by
+// side in one vector register, each still adding its taps in order.
+typedef float Lanes __attribute__ ((vector_size (16)));
 
 // The three in-between phases of a 48-tap interpolator: sinc under a Kaiser window (beta 6),
 // each phase scaled to a gain of exactly 1 at DC so a constant reads as itself. The first phase
@@ -12,7 +15,7 @@ using Phase = std::array<float, (size_t) TruePeakEstimator::tapsPerPhase>;
 // Tap j of phase k weighs the sample (j - latency + 1) places from the interval's start.
 struct Phases
 {
-    std::array<Phase, TruePeakEstimator::oversampling - 1> taps {};
+    std::array<Lanes, (size_t) TruePeakEstimator::tapsPerPhase> taps {};
 
     Phases()
     {
@@ -42,7 +45,7 @@ struct Phases
                 sum += h[(size_t) j];
             }
             for (int j = 0; j < TruePeakEstimator::tapsPerPhase; ++j)
-                taps[(size_t) k - 1][(size_t) j] = (float) (h[(size_t) j] / sum);
+                taps[(size_t) j][k - 1] = (float) (h[(size_t) j] / sum);
         }
     }
 };
@@ -71,15 +74,11 @@ float TruePeakEstimator::push (float sample) noexcept
     // The oldest of the twelve samples now held sits at `write`, the interval's start at
     // write + latency - 1, the newest at write + 11.
     const float* run = history.data() + write;
-    auto peak = std::abs (run[latency - 1]);
-    for (const auto& phase : phases().taps)
-    {
-        float acc = 0.0f;
-        for (int j = 0; j < tapsPerPhase; ++j)
-            acc += phase[(size_t) j] * run[j];
-        peak = std::max (peak, std::abs (acc));
-    }
-    return peak;
+    const auto& taps = phases().taps;
+    Lanes acc {};
+    for (int j = 0; j < tapsPerPhase; ++j)
+        acc += taps[(size_t) j] * run[j];
+    return std::max ({ std::abs (run[latency - 1]), std::abs (acc[0]), std::abs (acc[1]), std::abs (acc[2]) });
 }
 
 float TruePeakEstimator::peakOf (const float* const* channels, int numChannels, int numSamples) noexcept

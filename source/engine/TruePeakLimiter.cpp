@@ -35,8 +35,10 @@ void TruePeakLimiter::setCeilingDb (float dB) noexcept
 
 TruePeakLimiter::Fixed TruePeakLimiter::releaseStep (Fixed gain) const noexcept
 {
-    // Rounded up, so the gain reaches exactly one instead of creeping towards it for ever.
-    return juce::jmin (unity, gain + ((unity - gain) * releaseRate + unity - 1) / unity);
+    // The last 0.0005 dB is closed at once (a step 84 dB down), so the gain comes back to
+    // exactly one, the stage rests and measuring can stop, instead of creeping there for ever.
+    const auto next = gain + ((unity - gain) * releaseRate + unity - 1) / unity;
+    return next > unity - (unity >> 14) ? unity : next;
 }
 
 void TruePeakLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
@@ -55,6 +57,11 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
     // would be over it.
     const auto ceilingGain = (double) juce::Decibels::decibelsToGain (ceiling.load (std::memory_order_relaxed)) * headroom;
     const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
+    if (atRest() && ! mayReachCeiling (channels, linked, numSamples, limiting, ceilingGain))
+    {
+        passDelayed (channels, linked, numSamples);
+        return;
+    }
     auto lowest = 1.0f;
 
     for (int i = 0; i < numSamples; ++i)
@@ -104,6 +111,51 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
     while (lowest < seen && ! deepest.compare_exchange_weak (seen, lowest, std::memory_order_relaxed))
     {
     }
+}
+
+bool TruePeakLimiter::atRest() const noexcept
+{
+    // The front is the window's smallest request, and the second mean is full only when every
+    // gain it averages is.
+    return held == unity && sumTwo == unity * smoothing * smoothing && candidates[(size_t) first].gain == unity;
+}
+
+bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChannels, int numSamples, bool limiting,
+                                       double ceilingGain) const noexcept
+{
+    if (! limiting)
+        return false;
+    auto magnitude = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        magnitude = std::max (magnitude, estimators[(size_t) c].heldMagnitude());
+        for (int i = 0; i < numSamples; ++i)
+            magnitude = std::max (magnitude, std::abs (channels[c][i]));
+    }
+    // A NaN anywhere fails this and takes the measured road; it asks for no reduction there.
+    return ! ((double) magnitude * (double) TruePeakEstimator::boundPerMagnitude() <= ceilingGain);
+}
+
+void TruePeakLimiter::passDelayed (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // What the measured road does when every request is one: the estimators take the samples
+    // in, the window keeps one request of one, the means stay full, the gain is exactly one.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        estimators[(size_t) c].skip (channels[c], numSamples);
+        auto& line = delay[(size_t) c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = position + i;
+            line[(size_t) (at & (ring - 1))] = channels[c][i];
+            channels[c][i] = line[(size_t) ((at - lookAhead) & (ring - 1))];
+        }
+    }
+    position += numSamples;
+    first = 0;
+    count = 1;
+    candidates[0] = { position - 1 - TruePeakEstimator::latency, unity };
+    meanIndex = (int) ((meanIndex + numSamples) % smoothing);
 }
 
 float TruePeakLimiter::toDb (float gain) noexcept

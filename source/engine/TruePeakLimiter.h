@@ -76,6 +76,15 @@ private:
     static_assert (ring > window && lookAhead <= ring);
 
     Fixed releaseStep (Fixed held) const noexcept;
+    // Whether no reduction is under way or still to come from the samples already taken in.
+    bool atRest() const noexcept;
+    // Whether any interval of these samples (and those held before them) could read above the
+    // ceiling: false lets a block at rest skip measuring.
+    bool mayReachCeiling (const float* const* channels, int numChannels, int numSamples, bool limiting,
+                          double ceilingGain) const noexcept;
+    // A block at rest whose samples cannot reach the ceiling: delayed only, the state moved on
+    // exactly as measuring every sample would have moved it.
+    void passDelayed (float* const* channels, int numChannels, int numSamples) noexcept;
     static float toDb (float gain) noexcept;
 
     struct Request

@@ -16,6 +16,7 @@ typedef float Lanes __attribute__ ((vector_size (16)));
 struct Phases
 {
     std::array<Lanes, (size_t) TruePeakEstimator::tapsPerPhase> taps {};
+    float bound = 1.0f;
 
     Phases()
     {
@@ -46,6 +47,13 @@ struct Phases
             }
             for (int j = 0; j < TruePeakEstimator::tapsPerPhase; ++j)
                 taps[(size_t) j][k - 1] = (float) (h[(size_t) j] / sum);
+        }
+        for (int k = 0; k < TruePeakEstimator::oversampling - 1; ++k)
+        {
+            double magnitudes = 0.0;
+            for (const auto& tap : taps)
+                magnitudes += std::abs ((double) tap[k]);
+            bound = std::max (bound, (float) (magnitudes * 1.001));
         }
     }
 };
@@ -80,6 +88,29 @@ float TruePeakEstimator::push (float sample) noexcept
         acc += taps[(size_t) j] * run[j];
     return std::max ({ std::abs (run[latency - 1]), std::abs (acc[0]), std::abs (acc[1]), std::abs (acc[2]) });
 }
+
+void TruePeakEstimator::skip (const float* samples, int numSamples) noexcept
+{
+    // Only the last samples stay in the history; where they land depends on the count alone.
+    const auto kept = std::min (numSamples, tapsPerPhase);
+    write = (int) ((write + numSamples - kept) % tapsPerPhase);
+    for (int i = numSamples - kept; i < numSamples; ++i)
+    {
+        history[(size_t) write] = samples[i];
+        history[(size_t) (write + tapsPerPhase)] = samples[i];
+        write = (write + 1) % tapsPerPhase;
+    }
+}
+
+float TruePeakEstimator::heldMagnitude() const noexcept
+{
+    auto m = 0.0f;
+    for (int j = 0; j < tapsPerPhase; ++j)
+        m = std::max (m, std::abs (history[(size_t) j]));
+    return m;
+}
+
+float TruePeakEstimator::boundPerMagnitude() noexcept { return phases().bound; }
 
 float TruePeakEstimator::peakOf (const float* const* channels, int numChannels, int numSamples) noexcept
 {

@@ -29,6 +29,15 @@ public:
     // starts `latency` samples earlier (the sample itself and the three points after it).
     float push (float sample) noexcept;
 
+    // Audio thread: takes in samples without measuring them, leaving the estimator as pushing
+    // them would have (so measuring may resume at any sample).
+    void skip (const float* samples, int numSamples) noexcept;
+    // Audio thread: the largest magnitude among the samples the next intervals still read.
+    float heldMagnitude() const noexcept;
+    // Any thread: no interval's true peak exceeds this times the largest magnitude of the
+    // samples round it (the largest sum of a phase's weights' magnitudes, with room for rounding).
+    static float boundPerMagnitude() noexcept;
+
     // Any thread: the true peak of whole channels, the intervals after the end read as silence
     // (so the overshoot after a last loud sample counts). Allocation-free.
     static float peakOf (const float* const* channels, int numChannels, int numSamples) noexcept;

@@ -158,7 +158,13 @@ TEST (TruePeakLimiter, UnderTheCeilingItIsAPureDelayBitForBit)
 
 TEST (TruePeakLimiter, TheResultDoesNotDependOnTheBlockSize)
 {
-    const auto in = kickStack (3.3f);
+    // A loud kick, the same 12 dB down once the gain is back at one, and the loud one again:
+    // blocks that may skip measuring and blocks that must not, cut differently at every size.
+    const auto loud = kickStack (3.3f), quiet = kickStack (-9.0f);
+    juce::AudioBuffer<float> in (2, loud.getNumSamples() * 3);
+    for (int c = 0; c < 2; ++c)
+        for (int part = 0; part < 3; ++part)
+            in.copyFrom (c, part * loud.getNumSamples(), part == 1 ? quiet : loud, c, 0, loud.getNumSamples());
     const auto reference = limited (in, 4096);
     for (const auto blockSize : { 1, 64, 512, 4096, 333 })
         EXPECT_TRUE (sameBits (reference, limited (in, blockSize))) << "blocks of " << blockSize;
@@ -204,4 +210,21 @@ TEST (TruePeakLimiter, TheMeterReadsTheDeepestReductionOnceAndTheGainMovesSmooth
     }
     std::printf ("  largest gain step in a sample: %.5f\n", (double) largestStep);
     EXPECT_LT (largestStep, 0.02f);
+}
+
+TEST (TruePeakEstimator, SkippingSamplesLeavesItAsMeasuringThemWould)
+{
+    // What the limiter relies on when it skips measuring a quiet block: the next readings are
+    // the ones measuring every sample would have given.
+    const auto in = kickStack (3.3f);
+    const auto* x = in.getReadPointer (0, 500);
+    for (const auto skipped : { 1, 5, 12, 13, 100 })
+    {
+        TruePeakEstimator measured, skipping;
+        for (int i = 0; i < skipped; ++i)
+            measured.push (x[i]);
+        skipping.skip (x, skipped);
+        for (int i = skipped; i < skipped + 40; ++i)
+            ASSERT_EQ (measured.push (x[i]), skipping.push (x[i])) << skipped << " skipped, sample " << i;
+    }
 }

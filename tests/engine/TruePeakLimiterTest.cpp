@@ -190,26 +190,45 @@ TEST (TruePeakLimiter, TheMeterReadsTheDeepestReductionOnceAndTheGainMovesSmooth
     const auto in = kickStack (3.3f);
     TruePeakLimiter limiter;
     limiter.prepare (rate, 2);
-    const auto out = limited (in, 512, limiter);
+    limited (in, 512, limiter);
     const auto needed = truePeakDb (in) - TruePeakLimiter::defaultCeilingDb;
     EXPECT_NEAR (limiter.reductionDb(), needed, 0.1f);
     EXPECT_NEAR (limiter.takeReductionDb(), needed, 0.1f);
     EXPECT_EQ (limiter.takeReductionDb(), 0.0f) << "taken, the figure starts again";
 
     // The gain applied, sample by sample, where the input is loud enough to read it: never a
-    // jump (a click), at most a small step each sample.
-    float largestStep = 0.0f;
-    for (int i = 1; i < in.getNumSamples(); ++i)
+    // jump (a click), at most a small step each sample; also when the stage is switched off in
+    // the middle of a reduction and on again over a loud stretch.
+    const auto loud = kickStack (9.0f);
+    for (const auto switching : { false, true })
     {
-        const auto x0 = in.getSample (0, i - 1), x1 = in.getSample (0, i);
-        if (std::abs (x0) < 0.05f || std::abs (x1) < 0.05f)
-            continue;
-        const auto g0 = out.getSample (0, i - 1 + TruePeakLimiter::lookAhead) / x0;
-        const auto g1 = out.getSample (0, i + TruePeakLimiter::lookAhead) / x1;
-        largestStep = std::max (largestStep, std::abs (g1 - g0));
+        const auto& source = switching ? loud : in;
+        TruePeakLimiter stage;
+        stage.prepare (rate, 2);
+        juce::AudioBuffer<float> played (2, source.getNumSamples() + TruePeakLimiter::lookAhead);
+        played.clear();
+        for (int c = 0; c < 2; ++c)
+            played.copyFrom (c, 0, source, c, 0, source.getNumSamples());
+        for (int b = 0; b * 512 < played.getNumSamples(); ++b)
+        {
+            if (switching)
+                stage.setEnabled (b < 2 || b >= 8);
+            float* channels[] = { played.getWritePointer (0, b * 512), played.getWritePointer (1, b * 512) };
+            stage.process (channels, 2, juce::jmin (512, played.getNumSamples() - b * 512));
+        }
+        float largestStep = 0.0f;
+        for (int i = 1; i < source.getNumSamples(); ++i)
+        {
+            const auto x0 = source.getSample (0, i - 1), x1 = source.getSample (0, i);
+            if (std::abs (x0) < 0.05f || std::abs (x1) < 0.05f)
+                continue;
+            const auto g0 = played.getSample (0, i - 1 + TruePeakLimiter::lookAhead) / x0;
+            const auto g1 = played.getSample (0, i + TruePeakLimiter::lookAhead) / x1;
+            largestStep = std::max (largestStep, std::abs (g1 - g0));
+        }
+        std::printf ("  largest gain step in a sample%s: %.5f\n", switching ? " (switched off and on)" : "", (double) largestStep);
+        EXPECT_LT (largestStep, 0.02f) << (switching ? "switched off and on" : "on");
     }
-    std::printf ("  largest gain step in a sample: %.5f\n", (double) largestStep);
-    EXPECT_LT (largestStep, 0.02f);
 }
 
 TEST (TruePeakEstimator, SkippingSamplesLeavesItAsMeasuringThemWould)

@@ -1,8 +1,11 @@
 #include "AudioThreadAudit.h"
 #include "EngineFixtures.h"
+#include "engine/TruePeakLimiter.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -112,6 +115,41 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;
         EXPECT_FALSE (proc.kickPlayer().isPlaying()) << s.what << ": the preview played to its end";
     }
+}
+
+TEST (RealtimeSafety, TheTruePeakLimiterNeverAllocatesOrLocks)
+{
+    // Prepared on this thread; limiting, released and switched on its own audio thread, its
+    // reduction read from here meanwhile.
+    TruePeakLimiter limiter;
+    limiter.prepare (48000.0, 2);
+    juce::AudioBuffer<float> block (2, 512);
+    audit::Counts counts;
+    float reduction = 0.0f;
+    std::atomic<bool> done { false };
+    std::thread t ([&]
+    {
+        const audit::Scope scope;
+        for (int b = 0; b < 200; ++b)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < block.getNumSamples(); ++i)
+                    block.setSample (c, i, 2.0f * std::sin (0.05f * (float) (b * 512 + i)));
+            limiter.setEnabled (b % 50 < 40);
+            limiter.process (block);
+        }
+        counts = scope.counts();
+        done = true;
+    });
+    while (reduction == 0.0f && ! done)
+        reduction = limiter.reductionDb();
+    t.join();
+    // The audio thread may well finish before the first read; the figure waits for the meter.
+    if (reduction == 0.0f)
+        reduction = limiter.reductionDb();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.lockCalls, 0);
+    EXPECT_GT (reduction, 6.0f);
 }
 
 TEST (RealtimeSafety, TheAuditCatchesAllocationsAndLocks)

@@ -1,0 +1,174 @@
+#include "engine/TruePeakLimiter.h"
+
+#include <cmath>
+
+void TruePeakLimiter::prepare (double sampleRate, int numChannels)
+{
+    estimators.assign ((size_t) juce::jmax (0, numChannels), TruePeakEstimator {});
+    delay.assign ((size_t) juce::jmax (0, numChannels), {});
+    const auto rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    releaseRate = juce::jmax (Fixed { 1 }, (Fixed) std::llround ((1.0 - std::exp (-1.0 / (releaseSeconds * rate))) * (double) unity));
+    reset();
+}
+
+void TruePeakLimiter::reset() noexcept
+{
+    for (auto& e : estimators)
+        e.reset();
+    for (auto& d : delay)
+        d.fill (0.0f);
+    first = count = 0;
+    position = 0;
+    held = unity;
+    meanOne.fill (unity);
+    meanTwo.fill (unity * smoothing);
+    sumOne = unity * smoothing;
+    sumTwo = unity * smoothing * smoothing;
+    meanIndex = 0;
+    deepest.store (1.0f, std::memory_order_relaxed);
+}
+
+void TruePeakLimiter::setCeilingDb (float dB) noexcept
+{
+    ceiling.store (std::isfinite (dB) ? juce::jlimit (-20.0f, 0.0f, dB) : defaultCeilingDb, std::memory_order_relaxed);
+}
+
+TruePeakLimiter::Fixed TruePeakLimiter::releaseStep (Fixed gain) const noexcept
+{
+    // The last 0.0005 dB is closed at once (a step 84 dB down), so the gain comes back to
+    // exactly one, the stage rests and measuring can stop, instead of creeping there for ever.
+    const auto next = gain + ((unity - gain) * releaseRate + unity - 1) / unity;
+    return next > unity - (unity >> 14) ? unity : next;
+}
+
+void TruePeakLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
+{
+    process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
+}
+
+void TruePeakLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    const auto linked = juce::jmin (numChannels, (int) estimators.size());
+    if (linked <= 0 || numSamples <= 0)
+        return;
+    const auto limiting = enabled.load (std::memory_order_relaxed);
+    // Aimed a hair (0.01 dB) under the ceiling: the float products of the gain and of the
+    // meter's interpolation round either way, and a reading of the ceiling plus a rounding
+    // would be over it.
+    const auto ceilingGain = (double) juce::Decibels::decibelsToGain (ceiling.load (std::memory_order_relaxed)) * headroom;
+    const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
+    if (atRest() && ! mayReachCeiling (channels, linked, numSamples, limiting, ceilingGain))
+    {
+        passDelayed (channels, linked, numSamples);
+        return;
+    }
+    auto lowest = 1.0f;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // What this sample's interval (latency samples back) asks for, the channels linked.
+        auto peak = 0.0f;
+        for (int c = 0; c < linked; ++c)
+            peak = std::max (peak, estimators[(size_t) c].push (channels[c][i]));
+        auto request = unity;
+        if (limiting && (double) peak > ceilingGain) // false for NaN too: no gain from a broken sample
+            request = (Fixed) std::floor (ceilingGain / (double) peak * (double) unity);
+
+        // The window's smallest request: later requests no larger push out the earlier ones.
+        const auto newest = position - TruePeakEstimator::latency;
+        while (count > 0 && candidates[(size_t) ((first + count - 1) & (ring - 1))].gain >= request)
+            --count;
+        candidates[(size_t) ((first + count) & (ring - 1))] = { newest, request };
+        ++count;
+        while (candidates[(size_t) first].position <= newest - window)
+        {
+            first = (first + 1) & (ring - 1);
+            --count;
+        }
+        held = juce::jmin (candidates[(size_t) first].gain, releaseStep (held));
+
+        // Two running means in whole numbers: exact, so full gain sums back to exactly one.
+        sumOne += held - meanOne[(size_t) meanIndex];
+        meanOne[(size_t) meanIndex] = held;
+        sumTwo += sumOne - meanTwo[(size_t) meanIndex];
+        meanTwo[(size_t) meanIndex] = sumOne;
+        meanIndex = meanIndex + 1 == smoothing ? 0 : meanIndex + 1;
+        const auto gain = (float) ((double) sumTwo * toGain);
+        lowest = std::min (lowest, gain);
+
+        const auto slot = (size_t) (position & (ring - 1));
+        const auto late = (size_t) ((position - lookAhead) & (ring - 1));
+        for (int c = 0; c < linked; ++c)
+        {
+            auto& line = delay[(size_t) c];
+            line[slot] = channels[c][i];
+            channels[c][i] = line[late] * gain;
+        }
+        ++position;
+    }
+
+    auto seen = deepest.load (std::memory_order_relaxed);
+    while (lowest < seen && ! deepest.compare_exchange_weak (seen, lowest, std::memory_order_relaxed))
+    {
+    }
+}
+
+bool TruePeakLimiter::atRest() const noexcept
+{
+    // The front is the window's smallest request, and the second mean is full only when every
+    // gain it averages is.
+    return held == unity && sumTwo == unity * smoothing * smoothing && candidates[(size_t) first].gain == unity;
+}
+
+bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChannels, int numSamples, bool limiting,
+                                       double ceilingGain) const noexcept
+{
+    if (! limiting)
+        return false;
+    auto magnitude = 0.0f;
+    for (int c = 0; c < numChannels; ++c)
+    {
+        magnitude = std::max (magnitude, estimators[(size_t) c].heldMagnitude());
+        for (int i = 0; i < numSamples; ++i)
+            magnitude = std::max (magnitude, std::abs (channels[c][i]));
+    }
+    // A NaN anywhere fails this and takes the measured road; it asks for no reduction there.
+    return ! ((double) magnitude * (double) TruePeakEstimator::boundPerMagnitude() <= ceilingGain);
+}
+
+void TruePeakLimiter::passDelayed (float* const* channels, int numChannels, int numSamples) noexcept
+{
+    // What the measured road does when every request is one: the estimators take the samples
+    // in, the window keeps one request of one, the means stay full, the gain is exactly one.
+    for (int c = 0; c < numChannels; ++c)
+    {
+        estimators[(size_t) c].skip (channels[c], numSamples);
+        auto& line = delay[(size_t) c];
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto at = position + i;
+            line[(size_t) (at & (ring - 1))] = channels[c][i];
+            channels[c][i] = line[(size_t) ((at - lookAhead) & (ring - 1))];
+        }
+    }
+    position += numSamples;
+    first = 0;
+    count = 1;
+    candidates[0] = { position - 1 - TruePeakEstimator::latency, unity };
+    meanIndex = (int) ((meanIndex + numSamples) % smoothing);
+}
+
+float TruePeakLimiter::toDb (float gain) noexcept
+{
+    return gain >= 1.0f ? 0.0f : -juce::Decibels::gainToDecibels (gain, -200.0f);
+}
+
+float TruePeakLimiter::takeReductionDb() noexcept
+{
+    return toDb (deepest.exchange (1.0f, std::memory_order_relaxed));
+}
+
+float TruePeakLimiter::reductionDb() const noexcept
+{
+    return toDb (deepest.load (std::memory_order_relaxed));
+}

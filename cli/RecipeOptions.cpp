@@ -7,6 +7,7 @@
 #include "params/NoteNames.h"
 #include "params/ParameterIds.h"
 #include "params/ParameterSpecs.h"
+#include "params/ParameterText.h"
 #include "generate/GeneratedLayer.h"
 #include "plugin/PluginProcessor.h"
 
@@ -44,15 +45,8 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
     {
         // What the listing shows of a toggle is taken back: its value as a number ("1.0"), its
         // own text for either state ("REV", "FWD"), and on/off or true/false.
-        const auto t = text.trim();
-        for (const auto on : { false, true })
-            if (t.equalsIgnoreCase (p.getText (on ? 1.0f : 0.0f, 64))
-                || t.equalsIgnoreCase (on ? "on" : "off") || t.equalsIgnoreCase (on ? "true" : "false"))
-                return on ? 1.0f : 0.0f;
-        char* end = nullptr;
-        const auto number = std::strtod (t.toRawUTF8(), &end);
-        if (t.isNotEmpty() && *end == 0 && (number == 0.0 || number == 1.0))
-            return (float) number;
+        if (const auto on = paramtext::readToggle (text, p.getText (0.0f, 64), p.getText (1.0f, 64)))
+            return *on ? 1.0f : 0.0f;
         fail (arg, "expected 0 or 1 (off or on, or " + p.getText (0.0f, 64) + " or " + p.getText (1.0f, 64) + ")");
     }
 

@@ -78,4 +78,65 @@ std::optional<float> noteFromText (const juce::String& text)
 juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }
 
 juce::String onOff (float v) { return v > 0.5f ? "ON" : "OFF"; }
+namespace
+{
+// A shown text's number (a leading '+' allowed) and its unit: what follows the number, in lower
+// case without spaces ("20.0 k" -> 20, "k").
+struct Reading
+{
+    double number;
+    juce::String unit;
+};
+
+std::optional<Reading> readingOf (const juce::String& text)
+{
+    auto t = text.trim();
+    if (t.startsWithChar ('+'))
+        t = t.substring (1);
+    const auto* start = t.toRawUTF8();
+    char* end = nullptr;
+    const auto number = std::strtod (start, &end);
+    if (end == start || ! std::isfinite (number))
+        return std::nullopt;
+    return Reading { number, juce::String (juce::CharPointer_UTF8 (end)).removeCharacters (" \t").toLowerCase() };
+}
+
+juce::String squeezed (const juce::String& text) { return text.removeCharacters (" \t").toLowerCase(); }
+} // namespace
+
+std::optional<float> readShown (juce::String (*show) (float), const juce::String& text, float low, float high)
+{
+    for (const auto end : { low, high })
+        if (squeezed (show (end)) == squeezed (text))
+            return end;
+    const auto typed = readingOf (text);
+    if (! typed)
+        return std::nullopt;
+    // The scales a text can show a value at: as it is, as a percentage of a unit, in thousands.
+    for (const auto scale : { 1.0, 0.01, 1000.0 })
+    {
+        const auto v = (float) (typed->number * scale);
+        if (! (v >= low && v <= high))
+            continue;
+        const auto shown = readingOf (show (v));
+        if (shown && (typed->unit.isEmpty() || typed->unit == shown->unit)
+            && std::abs (shown->number - typed->number) <= 0.051 + 1e-4 * std::abs (typed->number))
+            return v;
+    }
+    return (float) typed->number;
+}
+
+std::optional<bool> readToggle (const juce::String& text, const juce::String& offText, const juce::String& onText)
+{
+    const auto t = text.trim();
+    for (const auto on : { false, true })
+        if (t.equalsIgnoreCase (on ? onText : offText) || t.equalsIgnoreCase (on ? "on" : "off")
+            || t.equalsIgnoreCase (on ? "true" : "false"))
+            return on;
+    char* end = nullptr;
+    const auto number = std::strtod (t.toRawUTF8(), &end);
+    if (t.isNotEmpty() && *end == 0 && (number == 0.0 || number == 1.0))
+        return number == 1.0;
+    return std::nullopt;
+}
 } // namespace paramtext

@@ -30,4 +30,14 @@ juce::String onOff (float v);           // "OFF" / "ON"
 // Any thread: the value typed text means, for parameters that take more than a number, or
 // nothing when it means none.
 std::optional<float> noteFromText (const juce::String&); // "A1" or "45" -> 45
+
+// Any thread: what a text means for a parameter of low..high shown by `show`, so that every
+// text the parameter shows reads back to its value: a word one end shows ("OFF"), a number in
+// the unit the text gives or, bare, as the parameter would show it ("55 %" and "55" of a 0..1
+// level are 0.55, "12.5 k" is 12500 Hz), else the number in the parameter's own units. Nothing
+// when the text holds neither word nor number.
+std::optional<float> readShown (juce::String (*show) (float), const juce::String& text, float low, float high);
+// Any thread: a toggle's text: the word either state shows ("REV", "FWD"), on/off, true/false,
+// or exactly 0 or 1 ("1.0"); nothing for anything else.
+std::optional<bool> readToggle (const juce::String& text, const juce::String& offText, const juce::String& onText);
 } // namespace paramtext

@@ -9,10 +9,23 @@ namespace
 using FloatAttrs = juce::AudioParameterFloatAttributes;
 using TextFn = juce::String (*) (float);
 
-FloatAttrs textAttrs (TextFn fn, bool automatable = true)
+// The text a parameter shows, and that text read back (a host's typed value): text that
+// means nothing leaves the parameter at its default rather than at its lowest value.
+FloatAttrs textAttrs (TextFn fn, const juce::NormalisableRange<float>& range, float defaultValue, bool automatable = true)
 {
     return FloatAttrs().withStringFromValueFunction ([fn] (float v, int) { return fn (v); })
+                       .withValueFromStringFunction ([fn, low = range.start, high = range.end, defaultValue] (const juce::String& text)
+                                                     { return paramtext::readShown (fn, text, low, high).value_or (defaultValue); })
                        .withAutomatable (automatable);
+}
+
+// A toggle reads back the word either state shows, as well as on/off and 0/1.
+juce::AudioParameterBoolAttributes toggleAttrs (std::function<juce::String (bool)> show)
+{
+    return juce::AudioParameterBoolAttributes()
+        .withStringFromValueFunction ([show] (bool on, int) { return show (on); })
+        .withValueFromStringFunction ([show] (const juce::String& text)
+                                      { return paramtext::readToggle (text, show (false), show (true)).value_or (false); });
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int slot)
@@ -27,18 +40,21 @@ std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int 
         {
             juce::AudioParameterBoolAttributes attrs;
             if (key == SlotKey::rev)
-                attrs = attrs.withStringFromValueFunction ([] (bool on, int) { return paramtext::direction (on); })
-                             .withAutomatable (false);
+                attrs = toggleAttrs (paramtext::direction).withAutomatable (false);
             return std::make_unique<ToggleParameter> (id, name, false, attrs);
         }
         case ParamKind::timeOffset:
-            return std::make_unique<juce::AudioParameterFloat> (id, name, makeTimeOffsetRange(), s.defaultValue,
-                                                                textAttrs (s.text, s.automatable));
+        {
+            const auto range = makeTimeOffsetRange();
+            return std::make_unique<juce::AudioParameterFloat> (id, name, range, s.defaultValue,
+                                                                textAttrs (s.text, range, s.defaultValue, s.automatable));
+        }
         case ParamKind::continuous:
             break;
     }
-    return std::make_unique<juce::AudioParameterFloat> (id, name, juce::NormalisableRange<float> (s.start, s.end, s.step, s.skew),
-                                                        slotKeyDefault (key, slot), textAttrs (s.text, s.automatable));
+    const juce::NormalisableRange<float> range (s.start, s.end, s.step, s.skew);
+    const auto defaultValue = slotKeyDefault (key, slot);
+    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue, textAttrs (s.text, range, defaultValue, s.automatable));
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
@@ -49,16 +65,14 @@ std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
     {
         const auto text = s.text;
         return std::make_unique<ToggleParameter> (id, s.name, s.defaultValue > 0.5f,
-                                                  juce::AudioParameterBoolAttributes().withStringFromValueFunction (
-                                                      [text] (bool on, int) { return text (on ? 1.0f : 0.0f); }));
+                                                  toggleAttrs ([text] (bool on) { return text (on ? 1.0f : 0.0f); }));
     }
-    auto attrs = textAttrs (s.text);
-    // Text that means nothing leaves the parameter at its default rather than at its lowest value.
+    const juce::NormalisableRange<float> range (s.start, s.end, s.step, s.skew);
+    auto attrs = textAttrs (s.text, range, s.defaultValue);
     if (const auto fromText = s.fromText)
         attrs = attrs.withValueFromStringFunction ([fromText, fallback = s.defaultValue] (const juce::String& text)
                                                    { return fromText (text).value_or (fallback); });
-    return std::make_unique<juce::AudioParameterFloat> (id, s.name, juce::NormalisableRange<float> (s.start, s.end, s.step, s.skew),
-                                                        s.defaultValue, attrs);
+    return std::make_unique<juce::AudioParameterFloat> (id, s.name, range, s.defaultValue, attrs);
 }
 } // namespace
 

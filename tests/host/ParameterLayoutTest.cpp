@@ -214,3 +214,37 @@ TEST (ParameterLayout, ValueTextsFollowEachParametersRules)
     EXPECT_EQ (paramtext::pitchDrop (0.049f), "OFF");
     EXPECT_EQ (paramtext::milliseconds (-99.95f), "-100 ms");
 }
+
+// A host that shows a parameter's text lets the producer type it back: every parameter's own
+// texts read back to the value they show (at both ends, the default and between), and a few
+// texts a producer types read as they mean.
+TEST (ParameterLayout, EveryParametersTextReadsBackToItsValue)
+{
+    OrrinthProcessor p;
+    for (auto* param : p.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (param);
+        ASSERT_NE (ranged, nullptr);
+        for (const auto normal : { 0.0f, 0.25f, 0.5f, 0.8f, 1.0f, ranged->getDefaultValue() })
+        {
+            const auto shown = ranged->getText (normal, 64);
+            const auto read = ranged->getValueForText (shown);
+            EXPECT_EQ (ranged->getText (read, 64), shown) << ranged->getParameterID() << " reads \"" << shown << "\" as "
+                                                            << ranged->convertFrom0to1 (read);
+        }
+    }
+
+    const auto typed = [&p] (const char* id, const char* text)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p.parameterTree().getParameter (id));
+        return ranged->convertFrom0to1 (ranged->getValueForText (text));
+    };
+    EXPECT_NEAR (typed ("master", "55 %"), 0.55f, 1e-4f);
+    EXPECT_NEAR (typed ("master", "55"), 0.55f, 1e-4f);
+    EXPECT_NEAR (typed ("lp0", "12.5 k"), 12500.0f, 1.0f);
+    EXPECT_NEAR (typed ("lp0", "800 Hz"), 800.0f, 1.0f);
+    EXPECT_NEAR (typed ("lp0", "800"), 800.0f, 1.0f);
+    EXPECT_NEAR (typed ("tune0", "-3.5 st"), -3.5f, 1e-4f);
+    EXPECT_NEAR (typed ("dec0", "OFF"), 2000.0f, 1.0f);
+    EXPECT_EQ (p.parameterTree().getParameter ("rev0")->getValueForText ("REV"), 1.0f);
+}

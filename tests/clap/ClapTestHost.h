@@ -207,7 +207,8 @@ struct ClapStream
             if (self.readPos >= self.failAfter)
                 return -1;
             const auto n = std::min<uint64_t> ({ size, self.bytes.size() - self.readPos, self.failAfter - self.readPos });
-            std::memcpy (data, self.bytes.data() + self.readPos, n);
+            if (n > 0) // an empty stream has no bytes to copy from
+                std::memcpy (data, self.bytes.data() + self.readPos, n);
             self.readPos += n;
             return (int64_t) n;
         };

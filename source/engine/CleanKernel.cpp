@@ -1,5 +1,7 @@
 #include "engine/CleanKernel.h"
 
+#include "dsp/KaiserWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,19 +9,6 @@ namespace cleankernel
 {
 namespace
 {
-// Zeroth-order modified Bessel function of the first kind, by its power series.
-double besselI0 (double x) noexcept
-{
-    double sum = 1.0, term = 1.0;
-    const auto q = (x / 2) * (x / 2);
-    for (int k = 1; k < 60; ++k)
-    {
-        term *= q / ((double) k * k);
-        sum += term;
-    }
-    return sum;
-}
-
 std::array<float, 4 * (segments + 1)> build()
 {
     std::array<float, 4 * (segments + 1)> c {};
@@ -56,7 +45,7 @@ double at (double distance) noexcept
     const auto x = pi * cutoff * d;
     const auto sinc = d == 0.0 ? 1.0 : std::sin (x) / x;
     const auto r = d / halfWidth;
-    return sinc * (besselI0 (beta * std::sqrt (std::max (0.0, 1.0 - r * r))) - 1.0) / (besselI0 (beta) - 1.0);
+    return sinc * (kaiser::unscaled (beta, r) - 1.0) / (kaiser::besselI0 (beta) - 1.0);
 }
 
 alignas (16) const std::array<float, 4 * (segments + 1)> cubics = build();

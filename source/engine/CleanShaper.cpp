@@ -1,5 +1,7 @@
 #include "engine/CleanShaper.h"
 
+#include "dsp/KaiserWindow.h"
+
 #include <array>
 #include <cmath>
 #include <limits>
@@ -12,16 +14,6 @@ namespace
 template <int J>
 std::array<float, (size_t) (2 * J)> halfBandOddTaps (double beta)
 {
-    auto besselI0 = [] (double x)
-    {
-        double sum = 1, term = 1;
-        for (int k = 1; k < 50; ++k)
-        {
-            term *= (x / (2 * k)) * (x / (2 * k));
-            sum += term;
-        }
-        return sum;
-    };
     constexpr double pi = 3.141592653589793;
     const double m = 2 * J - 1;
     std::array<double, (size_t) (2 * J)> taps {};
@@ -30,7 +22,7 @@ std::array<float, (size_t) (2 * J)> halfBandOddTaps (double beta)
     {
         const double k = 2 * J - 1 - 2 * i; // the tap's distance from the centre, odd
         const double r = k / (m + 1);
-        const double window = besselI0 (beta * std::sqrt (std::max (0.0, 1 - r * r))) / besselI0 (beta);
+        const double window = kaiser::unscaled (beta, r) / kaiser::besselI0 (beta);
         taps[(size_t) i] = std::sin (pi * k / 2) / (pi * k) * window;
         sum += taps[(size_t) i];
     }

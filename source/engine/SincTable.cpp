@@ -1,30 +1,18 @@
 #include "engine/SincTable.h"
 
+#include "dsp/KaiserWindow.h"
+
 #include <cmath>
 
 namespace sinc
 {
 namespace
 {
-// Zeroth-order modified Bessel function of the first kind, power series to k = 29.
-double besselI0 (double x)
-{
-    double sum = 0.0, term = 1.0;
-    const auto q = (x / 2) * (x / 2);
-    for (int k = 0; k < 30; ++k)
-    {
-        if (k > 0)
-            term *= q / ((double) k * k);
-        sum += term;
-    }
-    return sum;
-}
-
 std::array<float, tableSize> build()
 {
     constexpr double pi = 3.141592653589793;
     constexpr double beta = 8.0;
-    const auto i0Beta = besselI0 (beta);
+    const auto i0Beta = kaiser::besselI0 (beta);
 
     std::array<float, tableSize> t {};
     t[0] = 1.0f;
@@ -32,7 +20,7 @@ std::array<float, tableSize> build()
     {
         const auto x = i / (double) entriesPerZeroCrossing;
         const auto r = 1.0 - (x / 8) * (x / 8);
-        const auto window = besselI0 (beta * (r > 0 ? std::sqrt (r) : 0.0)) / i0Beta;
+        const auto window = kaiser::besselI0 (beta * (r > 0 ? std::sqrt (r) : 0.0)) / i0Beta;
         t[(size_t) i] = (float) (std::sin (pi * x) / (pi * x) * window);
     }
     t[2049] = 0.0f;

@@ -1,5 +1,7 @@
 #include "metering/TruePeakEstimator.h"
 
+#include "dsp/KaiserWindow.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,16 +25,6 @@ struct Phases
         constexpr double pi = 3.14159265358979323846;
         constexpr double beta = 6.0;
         constexpr double halfSpan = TruePeakEstimator::latency;
-        const auto bessel0 = [] (double x)
-        {
-            double sum = 1.0, term = 1.0;
-            for (int k = 1; k < 30; ++k)
-            {
-                term *= (x / (2.0 * k)) * (x / (2.0 * k));
-                sum += term;
-            }
-            return sum;
-        };
         for (int k = 1; k < TruePeakEstimator::oversampling; ++k)
         {
             double sum = 0.0;
@@ -41,7 +33,7 @@ struct Phases
             {
                 const auto t = (double) k / TruePeakEstimator::oversampling - (double) (j - TruePeakEstimator::latency + 1);
                 const auto ratio = t / halfSpan;
-                const auto window = std::abs (ratio) < 1.0 ? bessel0 (beta * std::sqrt (1.0 - ratio * ratio)) / bessel0 (beta) : 0.0;
+                const auto window = std::abs (ratio) < 1.0 ? kaiser::unscaled (beta, ratio) / kaiser::besselI0 (beta) : 0.0;
                 h[(size_t) j] = std::sin (pi * t) / (pi * t) * window;
                 sum += h[(size_t) j];
             }

@@ -65,14 +65,19 @@ double bentSweep (double start, double end, double along, double curvePercent) n
 
 // The oscillator of SUB and BODY, one sample at a time. An even sweep multiplies the frequency
 // by one fixed ratio per sample, so the curve is exponential and exactly reaches the end; a
-// bent one (curve above 0) takes each step's frequency from bentSweep, falling fast at first
-// and settling slowly, as a struck membrane does.
+// bent one (curve above 0) falls fast at first and settles slowly, as a struck membrane does:
+// bentSweep is taken every `bentStep` samples and the steps between are geometric, which keeps
+// its cost that of the even sweep's.
 struct Sweep
 {
+    static constexpr int bentStep = 32;
+
     Sweep (double startHz, double endHz, double sweepMs, bool isTriangle, double curvePercent = 0.0)
         : sweepSamples (samplesFor (sweepMs)), ratio (std::pow (endHz / startHz, 1.0 / sweepSamples)), hz (startHz),
           start (startHz), end (endHz), bend (curvePercent), triangle (isTriangle)
     {
+        if (bend > 0.0)
+            ratio = bentRatioFrom (0);
     }
     double next() noexcept
     {
@@ -80,11 +85,17 @@ struct Sweep
         phase += hz / sampleRate;
         phase -= std::floor (phase);
         ++done;
-        if (done >= sweepSamples)
-            hz = end;
-        else
-            hz = bend > 0.0 ? bentSweep (start, end, (double) done / sweepSamples, bend) : hz * ratio;
+        if (bend > 0.0 && done % bentStep == 0 && done < sweepSamples)
+            ratio = bentRatioFrom (done);
+        hz = done < sweepSamples ? hz * ratio : end;
         return value;
+    }
+    // The per-sample ratio that takes the bent sweep from sample `at` to the next step's.
+    double bentRatioFrom (int at) const noexcept
+    {
+        const auto to = std::min (sweepSamples, at + bentStep);
+        const auto from = bentSweep (start, end, (double) at / sweepSamples, bend);
+        return std::pow (bentSweep (start, end, (double) to / sweepSamples, bend) / from, 1.0 / (to - at));
     }
     int sweepSamples;
     double ratio, hz, start, end, bend, phase = 0.0;
@@ -230,13 +241,14 @@ juce::AudioBuffer<float> renderBurst (int length, const Envelope& shape, const B
     auto env = shape;
     Noise noise (b.seed);
     Filter tone (b.hz, b.q);
+    // The cutoff moves every 32 samples: smooth to the ear, and no tangent per sample.
     const auto glides = b.endHz > 0.0;
-    const auto glideRatio = glides ? std::pow (std::max (100.0, b.endHz) / b.hz, 1.0 / length) : 1.0;
+    const auto glideRatio = glides ? std::pow (std::max (100.0, b.endHz) / b.hz, 32.0 / length) : 1.0;
     auto hz = b.hz;
     auto* x = out.getWritePointer (0);
     for (int i = 0; i < length; ++i)
     {
-        if (glides)
+        if (glides && i > 0 && i % 32 == 0)
         {
             hz *= glideRatio;
             Filter moved (hz, b.q);

@@ -198,6 +198,8 @@ TEST (LayerGenerator, SettingsAreHeldToTheirRangesAndReadBackFromText)
 {
     const auto wild = settingsOf ("sub:start=1e9,end=-5,sweep=0,length=1e6,drive=200");
     EXPECT_EQ (wild.toText(), "sub:start=500,end=20,sweep=1,length=3000,drive=100");
+    EXPECT_EQ (settingsOf ("body:curve=400,fast=-3,hold=1e9").toText(),
+               "body:wave=0,start=420,end=110,sweep=25,length=260,noise=10,curve=100,hold=1000");
     EXPECT_EQ (settingsOf ("click:tone=3333.3333").get ("tone"), 3333.0f);
     EXPECT_EQ (settingsOf ("sub:end=48.26").get ("end"), 48.3f);
 
@@ -223,7 +225,8 @@ TEST (LayerGenerator, SettingsAreHeldToTheirRangesAndReadBackFromText)
     };
     for (const auto& bad : { Bad { "", "unknown kind" }, Bad { "kick:start=1", "unknown kind" },
                              Bad { "sub:pitch=40", "no setting" }, Bad { "sub:end=", "not a number" },
-                             Bad { "sub:end=4O", "not a number" }, Bad { "click:tone=nan", "not a number" } })
+                             Bad { "sub:end=4O", "not a number" }, Bad { "click:tone=nan", "not a number" },
+                             Bad { "click:hold=50", "no setting" }, Bad { "noise:end=low", "not a number" } })
     {
         const auto parsed = parse (bad.text);
         EXPECT_FALSE (parsed.settings.has_value()) << bad.text;

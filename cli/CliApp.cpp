@@ -115,6 +115,13 @@ Commands:
                      what a formula holds, without applying it: slot count, elixir count, key,
                      locks, parameters that differ from their defaults, each slot's path and
                      stored audio
+  formula measure FOLDER [--real FOLDER]
+                     cook every formula below FOLDER and print per kick its pitch at 10 and
+                     100 ms, glide, decay to -20/-40 dB and its shape, attack, click, centroid,
+                     density, crest, tail before the closing fade, loudness and phase line;
+                     then the closest pairs of different styles against the spread of real
+                     kicks (the built-in drum kits', or the audio files in --real, each kit
+                     named before the first _ of the file name)
   state save -o FILE the host state blob of the recipe (paths, never audio), for --state
   demo-layers -o FOLDER [--rate R]
                      synthesise the demo kick's three layers (Sub Drop, Body Thump, Click Tick)

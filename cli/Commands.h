@@ -19,6 +19,8 @@ int runFit (juce::StringArray& args, std::ostream& out);
 // The cook writes a multisample's progress on `err`.
 int runCook (juce::StringArray& args, std::ostream& out, std::ostream& err);
 int runFormula (juce::StringArray& args, std::ostream& out);
+// `formula measure FOLDER [--real FOLDER]`: the formulas cooked and measured, against real kicks.
+int measureFormulas (juce::StringArray& args, std::ostream& out);
 int runState (juce::StringArray& args, std::ostream& out);
 int runDemoLayers (juce::StringArray& args, std::ostream& out);
 int runGenerate (juce::StringArray& args, std::ostream& out);

@@ -64,6 +64,8 @@ int runFormula (juce::StringArray& args, std::ostream& out)
         return saveFormula (args, out);
     if (action == "show")
         return showFormula (args, out);
-    throw CliError (("formula " + action + ": expected save or show").toStdString());
+    if (action == "measure")
+        return measureFormulas (args, out);
+    throw CliError (("formula " + action + ": expected save, show or measure").toStdString());
 }
 } // namespace cli

@@ -6,6 +6,15 @@ namespace generate
 {
 namespace
 {
+// The shapes SUB and BODY share: how the sweep bends (0: an even fall in pitch, more: a fast
+// drop that settles slowly), a rise before the level falls, a hold at full level, the fall's
+// time to -40 dB (0: set by the length, as the layer always was) and a share of the level that
+// falls five times as fast, for a two-stage decay.
+#define SWEEP_AND_LEVEL_SHAPES \
+    { "curve", "CURVE", 0.0f, 100.0f, 0.0f, 0.1f, "%" }, { "attack", "ATTACK", 0.0f, 20.0f, 0.0f, 0.1f, "ms" }, \
+        { "hold", "HOLD", 0.0f, 1000.0f, 0.0f, 1.0f, "ms" }, { "decay", "DECAY", 0.0f, 3000.0f, 0.0f, 1.0f, "ms" }, \
+        { "fast", "FAST", 0.0f, 90.0f, 0.0f, 0.1f, "%" },
+
 // Ranges wide enough for every style the factory covers and then some, narrow enough that no
 // corner of them makes something that is not a kick layer.
 const Control subControls[] {
@@ -14,6 +23,7 @@ const Control subControls[] {
     { "sweep", "SWEEP", 1.0f, 1000.0f, 60.0f, 0.1f, "ms", nullptr, true },
     { "length", "LENGTH", 50.0f, 3000.0f, 700.0f, 1.0f, "ms", nullptr, true },
     { "drive", "DRIVE", 0.0f, 100.0f, 15.0f, 0.1f, "%" },
+    SWEEP_AND_LEVEL_SHAPES
 };
 const Control bodyControls[] {
     { "wave", "WAVE", 0.0f, 1.0f, 0.0f, 1.0f, "", "SINE|TRIANGLE" },
@@ -22,30 +32,38 @@ const Control bodyControls[] {
     { "sweep", "SWEEP", 1.0f, 300.0f, 25.0f, 0.1f, "ms", nullptr, true },
     { "length", "LENGTH", 20.0f, 1500.0f, 260.0f, 1.0f, "ms", nullptr, true },
     { "noise", "NOISE", 0.0f, 100.0f, 10.0f, 0.1f, "%" },
+    SWEEP_AND_LEVEL_SHAPES
+    { "drive", "DRIVE", 0.0f, 100.0f, 0.0f, 0.1f, "%" },
 };
 const Control clickControls[] {
     { "type", "TYPE", 0.0f, 1.0f, 0.0f, 1.0f, "", "IMPULSE|NOISE" },
     { "tone", "TONE", 200.0f, 16000.0f, 3200.0f, 1.0f, "Hz", nullptr, true },
     { "length", "LENGTH", 0.5f, 50.0f, 6.0f, 0.1f, "ms", nullptr, true },
+    // How long the filter rings: 0 is the click as it always was.
+    { "ring", "RING", 0.0f, 100.0f, 0.0f, 0.1f, "%" },
 };
 const Control noiseControls[] {
     { "tone", "TONE", 100.0f, 16000.0f, 6000.0f, 1.0f, "Hz", nullptr, true },
     { "attack", "ATTACK", 0.0f, 100.0f, 1.0f, 0.1f, "ms" },
     { "decay", "DECAY", 5.0f, 2000.0f, 150.0f, 1.0f, "ms", nullptr, true },
+    // The filter's tone glides to this over the decay; 0 holds it.
+    { "end", "END", 0.0f, 16000.0f, 0.0f, 1.0f, "Hz" },
 };
+#undef SWEEP_AND_LEVEL_SHAPES
 
 struct KindTable
 {
     const char* name;
     const Control* controls;
-    int count;
+    int count, knobs;
 };
 const KindTable kinds[numKinds] {
-    { "sub", subControls, (int) std::size (subControls) },
-    { "body", bodyControls, (int) std::size (bodyControls) },
-    { "click", clickControls, (int) std::size (clickControls) },
-    { "noise", noiseControls, (int) std::size (noiseControls) },
+    { "sub", subControls, (int) std::size (subControls), 5 },
+    { "body", bodyControls, (int) std::size (bodyControls), 6 },
+    { "click", clickControls, (int) std::size (clickControls), 3 },
+    { "noise", noiseControls, (int) std::size (noiseControls), 3 },
 };
+static_assert (std::size (bodyControls) <= maxSettings);
 
 const KindTable& tableOf (Kind k) { return kinds[(size_t) k]; }
 
@@ -85,13 +103,15 @@ std::optional<Kind> kindNamed (const juce::String& name)
     return std::nullopt;
 }
 
-int numControls (Kind k) { return tableOf (k).count; }
+int numControls (Kind k) { return tableOf (k).knobs; }
+
+int numSettings (Kind k) { return tableOf (k).count; }
 
 const Control& control (Kind k, int index) { return tableOf (k).controls[juce::jlimit (0, tableOf (k).count - 1, index)]; }
 
 int controlIndex (Kind k, const juce::String& id)
 {
-    for (int i = 0; i < numControls (k); ++i)
+    for (int i = 0; i < numSettings (k); ++i)
         if (id.trim().equalsIgnoreCase (control (k, i).id))
             return i;
     return -1;
@@ -101,7 +121,7 @@ Settings Settings::defaults (Kind k)
 {
     Settings s;
     s.kind = k;
-    for (int i = 0; i < numControls (k); ++i)
+    for (int i = 0; i < numSettings (k); ++i)
         s.values[(size_t) i] = control (k, i).defaultValue;
     return s;
 }
@@ -126,7 +146,7 @@ Settings Settings::clamped() const
 {
     Settings s;
     s.kind = juce::isPositiveAndBelow ((int) kind, numKinds) ? kind : Kind::sub;
-    for (int i = 0; i < numControls (s.kind); ++i)
+    for (int i = 0; i < numSettings (s.kind); ++i)
         s.values[(size_t) i] = held (control (s.kind, i), values[(size_t) i]);
     return s;
 }
@@ -134,9 +154,11 @@ Settings Settings::clamped() const
 juce::String Settings::toText() const
 {
     juce::StringArray parts;
-    for (int i = 0; i < numControls (kind); ++i)
+    for (int i = 0; i < numSettings (kind); ++i)
     {
         const auto& c = control (kind, i);
+        if (i >= numControls (kind) && values[(size_t) i] == c.defaultValue)
+            continue;
         parts.add (juce::String (c.id) + "=" + numberText (c, values[(size_t) i]));
     }
     return juce::String (kindName (kind)) + ":" + parts.joinIntoString (",");

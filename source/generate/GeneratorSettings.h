@@ -5,8 +5,10 @@
 #include <array>
 #include <optional>
 
-// What a generated layer is made from: its kind and up to six controls, each within its own
-// range. Plain data; any thread. Its one line of text ("sub:start=180,end=48,...") is how it
+// What a generated layer is made from: its kind and its controls, each within its own range.
+// The first few of a kind are its panel's knobs; after them come shape settings (pitch curve,
+// attack, hold, decay time and stages, drive, ring, filter glide) that the recipe text carries.
+// Each shape setting's default is neutral, so a layer made before they existed sounds as it did. Plain data; any thread. Its one line of text ("sub:start=180,end=48,...") is how it
 // travels: in recipes, formulas, the command line and the generated file's name.
 namespace generate
 {
@@ -18,7 +20,8 @@ enum class Kind
     noise  // a filtered noise burst with its own attack and decay
 };
 inline constexpr int numKinds = 4;
-inline constexpr int maxControls = 6;
+inline constexpr int maxControls = 6;  // a kind's panel knobs
+inline constexpr int maxSettings = 12; // a kind's panel knobs and shape settings
 
 // One control of a kind. Choices (a wave, a click's type) are whole numbers from 0 and name
 // their steps; everything else is held to `step`.
@@ -35,14 +38,15 @@ struct Control
 // Any thread.
 const char* kindName (Kind);                 // "sub"
 std::optional<Kind> kindNamed (const juce::String&);
-int numControls (Kind);
-const Control& control (Kind, int index);
+int numControls (Kind); // the panel's knobs: the first settings of the kind
+int numSettings (Kind); // every setting, the shape ones after the knobs
+const Control& control (Kind, int index); // index below numSettings
 int controlIndex (Kind, const juce::String& id); // -1 for none
 
 struct Settings
 {
     Kind kind = Kind::sub;
-    std::array<float, maxControls> values {};
+    std::array<float, maxSettings> values {};
 
     // The kind's defaults.
     static Settings defaults (Kind);
@@ -56,7 +60,8 @@ struct Settings
     // default. Settings read from anywhere go through this.
     Settings clamped() const;
 
-    // "sub:start=180,end=48,sweep=60,length=700,drive=15": every control, in order.
+    // "sub:start=180,end=48,sweep=60,length=700,drive=15": every knob in order, then the shape
+    // settings that are off their neutral default.
     juce::String toText() const;
     // "sub 48 Hz": the kind and its main frequency, for the slot's name.
     juce::String layerName() const;

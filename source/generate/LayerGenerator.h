@@ -18,6 +18,7 @@ inline constexpr float layerPeak = 0.8912509f; // -1 dBFS
 juce::AudioBuffer<float> render (const Settings&);
 
 // The sweep's frequency `seconds` after the start: the start frequency falling (or rising) on
-// an exponential curve to the end frequency over the sweep time, then held. SUB and BODY.
+// an exponential curve (bent by the curve setting) to the end frequency over the sweep time,
+// then held. SUB and BODY.
 double sweepFrequencyAt (const Settings&, double seconds);
 } // namespace generate

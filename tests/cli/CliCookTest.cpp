@@ -239,7 +239,7 @@ TEST (CliCook, RecipeSourcesThatAreNotWhatTheyClaimAreNamed)
         { { "cook", "--state", junk.getFullPathName() }, "not a host state blob" },
         { { "analyze", "--state", "/no/such.state" }, "--state /no/such.state" },
         { { "formula", "save" }, "-o FILE.kickformula is required" },
-        { { "formula", "open", "x" }, "expected save or show" },
+        { { "formula", "open", "x" }, "expected save, show or measure" },
         { { "analyze", "--formula", junk.getFullPathName(), junk.getFullPathName() }, "not both" },
     };
     for (const auto& c : cases)

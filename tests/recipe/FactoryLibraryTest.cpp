@@ -17,7 +17,7 @@ using persisttest::RecipeSnapshot;
 
 // Every factory formula is made of generated layers only, loads with nothing missing, cooks,
 // and its kick starts at once, has its fundamental in the kick's range, carries no DC, fades
-// to nothing at its cut-off and peaks at the cook's ceiling.
+// to nothing at its cut-off and peaks no higher than the cook's ceiling.
 TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
 {
     const FactoryAt at (factorytest::built);
@@ -66,7 +66,9 @@ TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
             // The last millisecond is all but silent: no click where the kick is cut.
             EXPECT_LT (audio.getMagnitude (ch, n - (int) (0.001 * kick.rate), (int) (0.001 * kick.rate)), 0.01f) << "cut-off";
         }
-        EXPECT_NEAR (audio.getMagnitude (0, n), 0.95f, 0.001f) << "peak";
+        // Level-matched by loudness, so the louder-looking kicks sit below the cook's ceiling.
+        EXPECT_LE (audio.getMagnitude (0, n), 0.951f) << "peak";
+        EXPECT_GE (audio.getMagnitude (0, n), 0.1f) << "peak";
     }
     EXPECT_GE (styles.size(), 8u);
 }

@@ -191,7 +191,7 @@ float peak (const std::vector<float>& v)
 TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
 {
     ClapLibrary lib (clapPath);
-    ASSERT_NE (lib.factory, nullptr);
+    ASSERT_NE (lib.factory, nullptr) << lib.error;
     EXPECT_TRUE (clap_version_is_compatible (lib.entry->clap_version));
     EXPECT_EQ (lib.entry->get_factory ("clap.some-other-factory"), nullptr);
     ASSERT_EQ (lib.factory->get_plugin_count (lib.factory), 1u);

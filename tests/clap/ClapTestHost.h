@@ -12,8 +12,6 @@
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
 
-#include <gtest/gtest.h>
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -25,20 +23,25 @@
 #include <thread>
 #include <vector>
 
-// A small CLAP host, as a DAW drives a plug-in: the library opened and its entry initialised,
+// A small CLAP host, as a DAW drives a plug-in (the tests' and the benchmarks'): the library opened and its entry initialised,
 // the factory asked for the instrument, and blocks of events and audio handed to it.
 struct ClapLibrary
 {
     explicit ClapLibrary (const std::string& path)
     {
         handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE (handle, nullptr) << dlerror();
         if (handle == nullptr)
+        {
+            error = dlerror();
             return;
+        }
         entry = static_cast<const clap_plugin_entry_t*> (dlsym (handle, "clap_entry"));
-        EXPECT_NE (entry, nullptr);
-        if (entry != nullptr && entry->init (path.c_str()))
+        if (entry == nullptr)
+            error = "no clap_entry in " + path;
+        else if (entry->init (path.c_str()))
             factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+        else
+            error = "clap_entry's init failed";
     }
 
     ~ClapLibrary()
@@ -50,6 +53,7 @@ struct ClapLibrary
     }
 
     void* handle = nullptr;
+    std::string error; // why there is no factory, when there is none
     const clap_plugin_entry_t* entry = nullptr;
     const clap_plugin_factory_t* factory = nullptr;
 };

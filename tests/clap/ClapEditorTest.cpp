@@ -279,6 +279,16 @@ struct HostPointer
         XTestFakeMotionEvent (display, -1, x, y, CurrentTime);
         settle();
     }
+    // A click as a hand makes it: over the control a moment first, held a moment.
+    void click (int x, int y)
+    {
+        moveTo (x - 2, y);
+        moveTo (x, y);
+        clap.runTimers (200);
+        button (true);
+        clap.runTimers (100);
+        button (false);
+    }
     void button (bool down)
     {
         XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
@@ -310,9 +320,8 @@ int count (const std::vector<HostEvent>& events, uint16_t type, clap_id id)
 
 // MASTER dragged in the embedded window while the host is not processing: the host is asked
 // for a flush and gets the gesture's begin, its values and its end, the last value the one the
-// knob now holds. PUNCH dragged while the host processes: the same through the blocks' output
-// events.
-TEST (ClapEditorPointer, KnobDragsReachTheHostAsGesturesProcessingOrNot)
+// knob now holds. Then an undo while it processes, and the editor's own resize corner.
+TEST (ClapEditorPointer, KnobDragAndUndoReachTheHostAsGesturesAndTheCornerAsksForItsSize)
 {
     HostWindow host;
     ASSERT_NE (host.display, nullptr);
@@ -359,36 +368,39 @@ TEST (ClapEditorPointer, KnobDragsReachTheHostAsGesturesProcessingOrNot)
     EXPECT_EQ (dragged[dragged.size() - 2].type, CLAP_EVENT_PARAM_VALUE);
     EXPECT_NEAR (dragged[dragged.size() - 2].value, now, 1e-6);
 
-    // PUNCH dragged up while the host processes: the events come out of the next block.
-    const auto punch = idOf ("punch");
-    double punchBefore = 0.0;
-    ASSERT_TRUE (params->get_value (clap.plugin, punch, &punchBefore));
+    // UNDO clicked while the host processes: the step taken back arrives as a gesture of its
+    // own through the next block's output events, back where the value started.
     ASSERT_TRUE (clap.activate (48000.0, 256));
+    const auto undo = centreOf (820, 780, [] (OrrinthContent& c) -> juce::Component& { return c.getUndoButton(); });
+    clap.sent.clear();
+    pointer.click (window.screenX + undo.x, window.screenY + undo.y);
     std::vector<float> left (256), right (256);
     ClapEvents none;
-    const auto requestsBefore = clap.flushRequests.load();
-    const auto knob2 = centreOf (820, 780, [] (OrrinthContent& c) -> juce::Component& { return c.getPunchKnob(); });
-    clap.sent.clear();
-    pointer.moveTo (window.screenX + knob2.x, window.screenY + knob2.y);
-    pointer.button (true);
-    for (int step = 1; step <= 6; ++step)
-    {
-        pointer.moveTo (window.screenX + knob2.x, window.screenY + knob2.y - 10 * step);
-        EXPECT_EQ (clap.process (256, none, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
-    }
-    pointer.button (false);
     EXPECT_EQ (clap.process (256, none, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
-    EXPECT_GT (clap.flushRequests.load(), requestsBefore);
-    const auto processed = clap.sent;
-    ASSERT_GE (processed.size(), 3u);
-    EXPECT_EQ (processed.front().type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
-    EXPECT_EQ (processed.front().id, punch);
-    EXPECT_EQ (processed.back().type, CLAP_EVENT_PARAM_GESTURE_END);
-    EXPECT_EQ (count (processed, CLAP_EVENT_PARAM_GESTURE_BEGIN, punch), 1);
-    ASSERT_TRUE (params->get_value (clap.plugin, punch, &now));
-    EXPECT_GT (now, punchBefore);
-    EXPECT_NEAR (processed[processed.size() - 2].value, now, 1e-6);
+    const auto undone = clap.sent;
+    ASSERT_EQ (undone.size(), 3u);
+    EXPECT_EQ (undone[0].type, CLAP_EVENT_PARAM_GESTURE_BEGIN);
+    EXPECT_EQ (undone[1].type, CLAP_EVENT_PARAM_VALUE);
+    EXPECT_EQ (undone[2].type, CLAP_EVENT_PARAM_GESTURE_END);
+    EXPECT_EQ (count (undone, CLAP_EVENT_PARAM_VALUE, master), 1);
+    EXPECT_NEAR (undone[1].value, before, 1e-6);
+    ASSERT_TRUE (params->get_value (clap.plugin, master, &now));
+    EXPECT_NEAR (now, before, 1e-6);
     EXPECT_TRUE (flushed (clap).empty()); // nothing is sent twice
+
+    // The editor's own corner dragged: the host is asked for the new size, which the editor
+    // and its window take.
+    pointer.moveTo (window.screenX + 814, window.screenY + 774);
+    pointer.button (true);
+    for (int step = 1; step <= 5; ++step)
+        pointer.moveTo (window.screenX + 814 - 12 * step, window.screenY + 774 - 12 * step);
+    pointer.button (false);
+    ASSERT_FALSE (clap.resizeRequests.empty());
+    uint32_t width = 0, height = 0;
+    ASSERT_TRUE (gui->get_size (clap.plugin, &width, &height));
+    EXPECT_LT (width, 820u);
+    EXPECT_EQ (clap.resizeRequests.back(), std::make_pair (width, height));
+    EXPECT_TRUE (clap.runTimersUntil ([&] { return host.child().width == (int) width; }));
     clap.deactivate();
     gui->destroy (clap.plugin);
 }

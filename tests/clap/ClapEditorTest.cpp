@@ -158,6 +158,28 @@ TEST (ClapHost, TimerSupportRunsTheFrameworksQueueAndWithoutItNothingDoes)
     }
 }
 
+// A build that checks threads (a debug build) asks for thread-check, and a call on a thread the
+// host says is the wrong one stops there, naming the call; a release build never asks.
+TEST (ClapHost, ThreadCheckStopsACallOnTheWrongThreadInABuildThatChecks)
+{
+    ClapLibrary lib (clapPath);
+    const ClapInstanceUnderTest honest (lib, ORRINTH_CLAP_ID, everything);
+    ASSERT_NE (honest.plugin, nullptr);
+    const bool checks = wasAsked (honest, CLAP_EXT_THREAD_CHECK);
+#ifdef NDEBUG
+    EXPECT_FALSE (checks); // unless the plug-in under test is a checking build of its own
+#else
+    EXPECT_TRUE (checks);
+#endif
+    if (! checks)
+        GTEST_SKIP() << "a release build: nothing is checked";
+
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    HostOffers wrong = everything;
+    wrong.noThreadIsRight = true;
+    EXPECT_DEATH ({ const ClapInstanceUnderTest liar (lib, ORRINTH_CLAP_ID, wrong); }, "init called off the main thread");
+}
+
 // The real editor in a real X11 window: created, sized by the editor's own limits, parented,
 // shown and hidden, resized by the host, scaled by the host, and destroyed leaving the host's
 // window empty; the same again, and the instance destroyed with its editor still open.
@@ -168,11 +190,6 @@ TEST (ClapEditor, EmbedsInTheHostsWindowResizesScalesAndLeavesNothing)
     ClapLibrary lib (clapPath);
     auto clap = std::make_unique<ClapInstanceUnderTest> (lib, ORRINTH_CLAP_ID, everything);
     ASSERT_NE (clap->plugin, nullptr);
-#ifdef NDEBUG
-    EXPECT_FALSE (wasAsked (*clap, CLAP_EXT_THREAD_CHECK));
-#else
-    EXPECT_TRUE (wasAsked (*clap, CLAP_EXT_THREAD_CHECK));
-#endif
     const auto* gui = clap->extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
     ASSERT_NE (gui, nullptr);
     auto* plugin = clap->plugin;

@@ -118,6 +118,7 @@ struct HostOffers
     bool params = false;      // params: rescan, clear, request_flush (counted)
     bool gui = false;         // gui: resize requests granted and kept
     bool threadCheck = false; // thread-check: the test's thread is main, process's thread audio
+    bool noThreadIsRight = false; // thread-check answering no for every thread, as if all were wrong
 };
 
 // What the instrument sent the host: its gesture and value events, in order.
@@ -317,8 +318,8 @@ struct ClapInstanceUnderTest
         [] (const clap_host_t*, bool) {},
     };
     const clap_host_thread_check_t threadTable {
-        [] (const clap_host_t* h) { return std::this_thread::get_id() == of (h).mainThread; },
-        [] (const clap_host_t* h) { return std::this_thread::get_id() == of (h).audioThread; },
+        [] (const clap_host_t* h) { return ! of (h).offers.noThreadIsRight && std::this_thread::get_id() == of (h).mainThread; },
+        [] (const clap_host_t* h) { return ! of (h).offers.noThreadIsRight && std::this_thread::get_id() == of (h).audioThread; },
     };
 };
 

@@ -11,6 +11,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 class OrrinthProcessor;
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<ClapParams> paramTable;
     std::unique_ptr<HostOutbox> outbox; // after the parameters it names, gone before them
     std::unique_ptr<EditorWindow> window; // gone before the processor
-    bool active = false;
+    std::atomic<bool> active { false }; // written on the main thread, read by a flush on either
     juce::MidiBuffer midi;
 };
 } // namespace clapadapter

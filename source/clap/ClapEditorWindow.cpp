@@ -34,7 +34,6 @@ EditorWindow::EditorWindow (juce::AudioProcessor& processor, const clap_host_t* 
     editor.reset (processor.createEditorIfNeeded());
     if (editor == nullptr)
         return;
-    holder.setOpaque (true);
     holder.addAndMakeVisible (*editor);
     editor->setTopLeftPosition (0, 0);
     followEditor();

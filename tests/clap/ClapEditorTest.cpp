@@ -37,6 +37,11 @@ struct HostWindow
         if (display == nullptr)
             return;
         window = XCreateSimpleWindow (display, DefaultRootWindow (display), 40, 40, 1000, 900, 0, 0, 0);
+        // Kept whole off screen, so what it shows reads back even where another test's window
+        // lies over it.
+        XSetWindowAttributes kept {};
+        kept.backing_store = WhenMapped;
+        XChangeWindowAttributes (display, window, CWBackingStore, &kept);
         XMapRaised (display, window);
         XSync (display, False);
     }

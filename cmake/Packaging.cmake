@@ -2,6 +2,7 @@
 #
 #   /usr/lib/vst3/Orrinth.vst3        the VST3 bundle
 #   /usr/lib/lv2/Orrinth.lv2          the LV2 bundle
+#   /usr/lib/clap/Orrinth.clap        the CLAP plug-in (one file)
 #   /usr/bin/orrinth                  the Standalone application, with a desktop entry and icons
 #   /usr/bin/orrinth-cli              the command-line tool, with a man page made from its help
 #   /usr/share/orrinth/               the demo formula, and the factory formulas in formulas/
@@ -65,6 +66,7 @@ get_target_property(lv2_bundle Orrinth_LV2 JUCE_PLUGIN_ARTEFACT_FILE)
 
 install(DIRECTORY ${vst3_bundle} DESTINATION ${CMAKE_INSTALL_LIBDIR}/vst3 USE_SOURCE_PERMISSIONS)
 install(DIRECTORY ${lv2_bundle} DESTINATION ${CMAKE_INSTALL_LIBDIR}/lv2 USE_SOURCE_PERMISSIONS)
+install(FILES $<TARGET_FILE:Orrinth_CLAP> DESTINATION ${CMAKE_INSTALL_LIBDIR}/clap)
 install(PROGRAMS $<TARGET_FILE:Orrinth_Standalone> DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME orrinth)
 install(PROGRAMS $<TARGET_FILE:orrinth-cli> DESTINATION ${CMAKE_INSTALL_BINDIR})
 
@@ -85,9 +87,9 @@ install(FILES ${ORRINTH_PACKAGING_DIR}/copyright ${ORRINTH_GENERATED_DIR}/change
 # bundles' data files are not executables, and a shared object is not a program either.
 install(CODE [[
     set(root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-    file(GLOB_RECURSE bundle_files "${root}/lib/vst3/Orrinth.vst3/*" "${root}/lib/lv2/Orrinth.lv2/*")
+    file(GLOB_RECURSE bundle_files "${root}/lib/vst3/Orrinth.vst3/*" "${root}/lib/lv2/Orrinth.lv2/*" "${root}/lib/clap/Orrinth.clap")
     foreach(f IN LISTS bundle_files)
-        if(f MATCHES "\\.so$")
+        if(f MATCHES "\\.(so|clap)$")
             execute_process(COMMAND strip --strip-unneeded --remove-section=.comment --remove-section=.note "${f}" COMMAND_ERROR_IS_FATAL ANY)
             file(CHMOD "${f}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
         else()
@@ -109,7 +111,7 @@ set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # CPack puts the summary in front of the long description and indents its lines as Debian's
 # control format wants (an empty line becomes " .").
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "kick-drum instrument plug-in (VST3, LV2, standalone)")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "kick-drum instrument plug-in (VST3, LV2, CLAP, standalone)")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Harrowmill <support@harrowmill.audio>")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
@@ -129,7 +131,7 @@ drive, clip, envelope, pitch drop and reverse; every MIDI note-on plays the
 whole stack sample-accurately, and the cook writes the result to a WAV file.
 
 This package contains the VST3 plug-in (/usr/lib/vst3), the LV2 plug-in
-(/usr/lib/lv2), the standalone application (orrinth) and the command-line
-tool (orrinth-cli), which renders, analyses and cooks kicks without a
-display.")
+(/usr/lib/lv2), the CLAP plug-in (/usr/lib/clap), the standalone
+application (orrinth) and the command-line tool (orrinth-cli), which
+renders, analyses and cooks kicks without a display.")
 include(CPack)

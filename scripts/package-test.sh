@@ -7,8 +7,9 @@
 # In one fresh copy of the base it installs the .deb with apt, then: cooks the demo with
 # /usr/bin/orrinth-cli into a fresh HOME; finds the LV2 plug-in by its URI (lv2ls, lv2info) and
 # instantiates it with lilv; loads /usr/lib/vst3/Orrinth.vst3 through the framework's VST3
-# hosting and plays a hit with samples loaded (the host-road tests of build/tests/orrinth-tests,
-# pointed at the installed bundles); starts /usr/bin/orrinth under Xvfb and waits for its
+# hosting and plays a hit with samples loaded, and opens /usr/lib/clap/Orrinth.clap through the
+# tests' own CLAP host (the host-road and CLAP tests of build/tests/orrinth-tests, pointed at the
+# installed plug-ins); starts /usr/bin/orrinth under Xvfb and waits for its
 # window; purges the package and checks nothing of it is left. In a second fresh copy it does
 # the same with the archive unpacked into a user's home as its README.txt says.
 #
@@ -132,12 +133,15 @@ lv2_found_by_uri() {
         || { echo "lv2info shows no mail address:"; echo "$info" | head -n 20; return 1; } >&2
 }
 
-# The project's own host-road tests against installed bundles: the VST3 bundle loaded and
-# described, its state restored with samples and a hit played, the LV2 one instantiated by lilv.
+# The project's own host-road tests against installed plug-ins: the VST3 bundle loaded and
+# described, its state restored with samples and a hit played, the LV2 one instantiated by lilv,
+# and the CLAP one opened by the tests' CLAP host: described, played, its state, its timer and
+# its editor in a window (the pointer-driven CLAP test stays with the build's suite).
 host_road() {
-    local vst3="$1" lv2="$2" home="$3"
-    in_sys env HOME="$home" ORRINTH_TEST_VST3_BUNDLE="$vst3" ORRINTH_TEST_LV2_BUNDLE="$lv2" \
-        xvfb-run -a -s "-screen 0 1280x1024x24" /usr/local/bin/orrinth-tests --gtest_filter='HostRoad.*' --gtest_brief=1
+    local vst3="$1" lv2="$2" clap="$3" home="$4"
+    in_sys env HOME="$home" ORRINTH_TEST_VST3_BUNDLE="$vst3" ORRINTH_TEST_LV2_BUNDLE="$lv2" ORRINTH_TEST_CLAP_BUNDLE="$clap" \
+        xvfb-run -a -s "-screen 0 1280x1024x24" /usr/local/bin/orrinth-tests \
+        --gtest_filter='HostRoad.*:ClapHost.*:ClapEditor.*' --gtest_brief=1
 }
 
 # The Standalone under a virtual display: its window must appear, titled Orrinth.
@@ -189,7 +193,7 @@ test_deb() {
     step "deb: orrinth-cli cooks the demo into a fresh HOME" cook_demo /usr/bin/orrinth-cli /usr/share/orrinth/Demo.kickformula /tmp/home-cook
     step "deb: test tools (lilv-utils, xvfb, x11-utils)" install_test_tools
     step "deb: lv2ls/lv2info find the LV2 plug-in by its URI" lv2_found_by_uri /tmp/home-lv2
-    step "deb: host-road tests on /usr/lib/vst3 and /usr/lib/lv2" host_road /usr/lib/vst3/Orrinth.vst3 /usr/lib/lv2/Orrinth.lv2 /tmp/home-host
+    step "deb: host-road tests on /usr/lib/vst3, /usr/lib/lv2 and /usr/lib/clap" host_road /usr/lib/vst3/Orrinth.vst3 /usr/lib/lv2/Orrinth.lv2 /usr/lib/clap/Orrinth.clap /tmp/home-host
     step "deb: /usr/bin/orrinth shows its window under Xvfb" standalone_window /usr/bin/orrinth /tmp/home-app
     step "deb: apt purge leaves nothing" purge_leaves_nothing
 }
@@ -209,17 +213,18 @@ test_archive() {
     cp "$archive" "$sys$home/Downloads/"
     step "archive: unpack and copy as README.txt says" in_sys sh -ec "
         cd $home/Downloads && tar -xJf $name.tar.xz && cd $name
-        mkdir -p $home/.vst3 $home/.lv2 $home/.local/bin
+        mkdir -p $home/.vst3 $home/.lv2 $home/.clap $home/.local/bin
         cp -r Orrinth.vst3 $home/.vst3/
         cp -r Orrinth.lv2 $home/.lv2/
+        cp Orrinth.clap $home/.clap/
         cp orrinth orrinth-cli $home/.local/bin/"
     step "archive: orrinth-cli cooks the demo" cook_demo "$home/.local/bin/orrinth-cli" "$home/Downloads/$name/Demo.kickformula" "$home"
     step "archive: test tools (lilv-utils, xvfb, x11-utils)" install_test_tools
     step "archive: lv2ls/lv2info find the LV2 plug-in in ~/.lv2" lv2_found_by_uri "$home"
-    step "archive: host-road tests on ~/.vst3 and ~/.lv2" host_road "$home/.vst3/Orrinth.vst3" "$home/.lv2/Orrinth.lv2" "$home"
+    step "archive: host-road tests on ~/.vst3, ~/.lv2 and ~/.clap" host_road "$home/.vst3/Orrinth.vst3" "$home/.lv2/Orrinth.lv2" "$home/.clap/Orrinth.clap" "$home"
     step "archive: ~/.local/bin/orrinth shows its window under Xvfb" standalone_window "$home/.local/bin/orrinth" "$home"
     step "archive: removing the copies leaves nothing" in_sys sh -ec "
-        rm -rf $home/.vst3/Orrinth.vst3 $home/.lv2/Orrinth.lv2 $home/.local/bin/orrinth $home/.local/bin/orrinth-cli $home/Downloads
+        rm -rf $home/.vst3/Orrinth.vst3 $home/.lv2/Orrinth.lv2 $home/.clap/Orrinth.clap $home/.local/bin/orrinth $home/.local/bin/orrinth-cli $home/Downloads
         ! find $home -iname '*orrinth*' -not -path '$home/Music/*' -not -path '$home/Music' | grep .
         ! env HOME=$home lv2ls | grep -qxF '$uri'"
 }

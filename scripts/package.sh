@@ -33,7 +33,7 @@ DESTDIR="$stage/root" cmake --install "$build" --prefix /usr >/dev/null
 usr="$stage/root/usr"
 dir="$stage/$archive_name"
 mkdir -p "$dir/LICENSES"
-cp -a "$usr/lib/vst3/Orrinth.vst3" "$usr/lib/lv2/Orrinth.lv2" "$dir/"
+cp -a "$usr/lib/vst3/Orrinth.vst3" "$usr/lib/lv2/Orrinth.lv2" "$usr/lib/clap/Orrinth.clap" "$dir/"
 cp -a "$usr/bin/orrinth" "$usr/bin/orrinth-cli" "$usr/share/orrinth/Demo.kickformula" "$usr/share/orrinth/formulas" "$dir/"
 cp "$root/packaging/README.txt" "$dir/README.txt"
 cp "$root/packaging/copyright" "$dir/LICENSES/copyright"
@@ -54,6 +54,7 @@ expected=(
     ./usr/lib/lv2/Orrinth.lv2/dsp.ttl
     ./usr/lib/lv2/Orrinth.lv2/ui.ttl
     ./usr/lib/lv2/Orrinth.lv2/libOrrinth.so
+    ./usr/lib/clap/Orrinth.clap
     ./usr/share/applications/orrinth.desktop
     ./usr/share/icons/hicolor/scalable/apps/orrinth.svg
     ./usr/share/man/man1/orrinth.1.gz
@@ -74,7 +75,7 @@ done
 [ "$missing" = 0 ]
 grep -q "GPL-3.0" <(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/orrinth/copyright)
 
-archive_expected=(Orrinth.vst3/Contents/x86_64-linux/Orrinth.so Orrinth.lv2/manifest.ttl Orrinth.lv2/libOrrinth.so
+archive_expected=(Orrinth.vst3/Contents/x86_64-linux/Orrinth.so Orrinth.lv2/manifest.ttl Orrinth.lv2/libOrrinth.so Orrinth.clap
                   orrinth orrinth-cli Demo.kickformula formulas/House/Deep\ Room.kickformula README.txt LICENSES/GPL-3.0.txt LICENSES/copyright)
 archive_contents="$(tar -tJf "$archive")"
 for f in "${archive_expected[@]}"; do

@@ -2,10 +2,12 @@
 #include "clap/ClapInstance.h"
 
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/timer-support.h>
 
 #include <cstring>
 
@@ -60,7 +62,7 @@ const clap_plugin_params_t params {
     { return self (p).params().valueToText (id, value, display, size); },
     [] (const clap_plugin_t* p, clap_id id, const char* display, double* value)
     { return value != nullptr && self (p).params().textToValue (id, display, *value); },
-    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t*) { self (p).flush (in); },
+    [] (const clap_plugin_t* p, const clap_input_events_t* in, const clap_output_events_t* out) { self (p).flush (in, out); },
 };
 
 const clap_plugin_state_t state {
@@ -71,6 +73,98 @@ const clap_plugin_state_t state {
 const clap_plugin_latency_t latency {
     [] (const clap_plugin_t* p) { return self (p).latency(); },
 };
+
+const clap_plugin_timer_support_t timerSupport {
+    [] (const clap_plugin_t* p, clap_id timer)
+    {
+        self (p).threads().onMainThread ("timer-support.on_timer");
+        if (auto* pump = self (p).messagePump())
+            pump->onTimer (timer);
+    },
+};
+
+// Every call but create needs the window create made.
+EditorWindow* windowOf (const clap_plugin_t* p, const char* call)
+{
+    self (p).threads().onMainThread (call);
+    return self (p).gui();
+}
+
+// Embedded in an X11 window only; a floating window is refused.
+const clap_plugin_gui_t gui {
+    [] (const clap_plugin_t* p, const char* api, bool floating) { return self (p).guiSupported (api, floating); },
+    [] (const clap_plugin_t*, const char** api, bool* floating)
+    {
+        if (api == nullptr || floating == nullptr)
+            return false;
+        *api = CLAP_WINDOW_API_X11;
+        *floating = false;
+        return true;
+    },
+    [] (const clap_plugin_t* p, const char* api, bool floating) { return self (p).createGui (api, floating); },
+    [] (const clap_plugin_t* p) { self (p).destroyGui(); },
+    [] (const clap_plugin_t* p, double scale)
+    {
+        auto* w = windowOf (p, "gui.set_scale");
+        return w != nullptr && w->setScale (scale);
+    },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto* w = windowOf (p, "gui.get_size");
+        if (w == nullptr || width == nullptr || height == nullptr)
+            return false;
+        w->size (*width, *height);
+        return true;
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto* w = windowOf (p, "gui.can_resize");
+        return w != nullptr && w->canResize();
+    },
+    [] (const clap_plugin_t* p, clap_gui_resize_hints_t* hints)
+    {
+        auto* w = windowOf (p, "gui.get_resize_hints");
+        if (w == nullptr || hints == nullptr)
+            return false;
+        w->resizeHints (*hints);
+        return true;
+    },
+    [] (const clap_plugin_t* p, uint32_t* width, uint32_t* height)
+    {
+        auto* w = windowOf (p, "gui.adjust_size");
+        if (w == nullptr || width == nullptr || height == nullptr || ! w->canResize())
+            return false;
+        w->adjust (*width, *height);
+        return true;
+    },
+    [] (const clap_plugin_t* p, uint32_t width, uint32_t height)
+    {
+        auto* w = windowOf (p, "gui.set_size");
+        return w != nullptr && w->canResize() && w->setSize (width, height);
+    },
+    [] (const clap_plugin_t* p, const clap_window_t* window)
+    {
+        auto* w = windowOf (p, "gui.set_parent");
+        return w != nullptr && window != nullptr && window->api != nullptr
+               && std::strcmp (window->api, CLAP_WINDOW_API_X11) == 0 && w->setParent (window->x11);
+    },
+    [] (const clap_plugin_t*, const clap_window_t*) { return false; }, // floating only
+    [] (const clap_plugin_t*, const char*) {},                          // floating only
+    [] (const clap_plugin_t* p)
+    {
+        auto* w = windowOf (p, "gui.show");
+        if (w != nullptr)
+            w->setVisible (true);
+        return w != nullptr;
+    },
+    [] (const clap_plugin_t* p)
+    {
+        auto* w = windowOf (p, "gui.hide");
+        if (w != nullptr)
+            w->setVisible (false);
+        return w != nullptr;
+    },
+};
 } // namespace
 
 const void* extensionNamed (const char* id)
@@ -80,6 +174,7 @@ const void* extensionNamed (const char* id)
     const std::pair<const char*, const void*> offered[] {
         { CLAP_EXT_AUDIO_PORTS, &audioPorts }, { CLAP_EXT_NOTE_PORTS, &notePorts }, { CLAP_EXT_PARAMS, &params },
         { CLAP_EXT_STATE, &state },            { CLAP_EXT_LATENCY, &latency },
+        { CLAP_EXT_TIMER_SUPPORT, &timerSupport }, { CLAP_EXT_GUI, &gui },
     };
     for (const auto& [name, table] : offered)
         if (std::strcmp (name, id) == 0)

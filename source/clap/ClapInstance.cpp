@@ -7,6 +7,7 @@
 #include <clap/events.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace clapadapter
 {
@@ -18,17 +19,25 @@ constexpr int midiBytesReserved = 8192;
 ClapInstance& self (const clap_plugin_t* p) { return ClapInstance::of (p); }
 } // namespace
 
-ClapInstance::ClapInstance (const clap_plugin_descriptor_t& descriptor, const clap_host_t*)
+ClapInstance::ClapInstance (const clap_plugin_descriptor_t& descriptor, const clap_host_t* h) : host (h)
 {
     table.desc = &descriptor;
     table.plugin_data = this;
     table.init = [] (const clap_plugin_t* p) { return self (p).init(); };
-    table.destroy = [] (const clap_plugin_t* p) { delete &self (p); };
+    table.destroy = [] (const clap_plugin_t* p)
+    {
+        self (p).threads().onMainThread ("destroy");
+        delete &self (p);
+    };
     table.activate = [] (const clap_plugin_t* p, double rate, uint32_t minFrames, uint32_t maxFrames)
     { return self (p).activate (rate, minFrames, maxFrames); };
     table.deactivate = [] (const clap_plugin_t* p) { self (p).deactivate(); };
-    table.start_processing = [] (const clap_plugin_t*) { return true; };
-    table.stop_processing = [] (const clap_plugin_t*) {};
+    table.start_processing = [] (const clap_plugin_t* p)
+    {
+        self (p).threads().onAudioThread ("start_processing");
+        return true;
+    };
+    table.stop_processing = [] (const clap_plugin_t* p) { self (p).threads().onAudioThread ("stop_processing"); };
     table.reset = [] (const clap_plugin_t* p) { self (p).reset(); };
     table.process = [] (const clap_plugin_t* p, const clap_process_t* block)
     { return block != nullptr ? self (p).process (*block) : CLAP_PROCESS_ERROR; };
@@ -36,45 +45,86 @@ ClapInstance::ClapInstance (const clap_plugin_descriptor_t& descriptor, const cl
     table.on_main_thread = [] (const clap_plugin_t*) {};
 }
 
-ClapInstance::~ClapInstance() = default;
+// The window goes first, then what listens to the processor, then the processor; the timer
+// stops before the framework does.
+ClapInstance::~ClapInstance()
+{
+    window.reset();
+    outbox.reset();
+    processor.reset();
+    pump.reset();
+}
 
 bool ClapInstance::init()
 {
     if (processor != nullptr)
         return true;
+    check.attach (host);
+    check.onMainThread ("init");
+    pump = std::make_unique<MessagePump> (host);
     processor = std::make_unique<OrrinthProcessor>();
     juce::AudioProcessor::BusesLayout stereo;
     stereo.outputBuses.add (juce::AudioChannelSet::stereo());
     if (! processor->setBusesLayout (stereo))
         return false;
     paramTable = std::make_unique<ClapParams> (*processor);
+    outbox = std::make_unique<HostOutbox> (*processor, *paramTable, host);
     return true;
+}
+
+bool ClapInstance::guiSupported (const char* api, bool floating) const
+{
+    return api != nullptr && std::strcmp (api, CLAP_WINDOW_API_X11) == 0 && ! floating && pump != nullptr
+           && pump->isRunning();
+}
+
+bool ClapInstance::createGui (const char* api, bool floating)
+{
+    check.onMainThread ("gui.create");
+    if (processor == nullptr || window != nullptr || ! guiSupported (api, floating))
+        return false;
+    window = std::make_unique<EditorWindow> (*processor, host);
+    if (! window->isValid())
+        window.reset();
+    return window != nullptr;
+}
+
+void ClapInstance::destroyGui()
+{
+    check.onMainThread ("gui.destroy");
+    window.reset();
 }
 
 bool ClapInstance::activate (double sampleRate, uint32_t, uint32_t maxFrames)
 {
+    check.onMainThread ("activate");
     if (processor == nullptr || sampleRate <= 0.0 || maxFrames == 0)
         return false;
     midi.ensureSize (midiBytesReserved);
     processor->setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
     processor->prepareToPlay (sampleRate, (int) maxFrames);
+    active = true;
     return true;
 }
 
 void ClapInstance::deactivate()
 {
+    check.onMainThread ("deactivate");
+    active = false;
     if (processor != nullptr)
         processor->releaseResources();
 }
 
 void ClapInstance::reset()
 {
+    check.onAudioThread ("reset");
     if (processor != nullptr)
         processor->reset();
 }
 
 bool ClapInstance::saveState (const clap_ostream_t& stream)
 {
+    check.onMainThread ("state.save");
     juce::MemoryBlock blob;
     processor->getStateInformation (blob);
     const auto* bytes = static_cast<const char*> (blob.getData());
@@ -91,6 +141,7 @@ bool ClapInstance::saveState (const clap_ostream_t& stream)
 
 bool ClapInstance::loadState (const clap_istream_t& stream)
 {
+    check.onMainThread ("state.load");
     juce::MemoryOutputStream blob;
     char chunk[16384];
     for (;;)
@@ -105,7 +156,11 @@ bool ClapInstance::loadState (const clap_istream_t& stream)
     // The processor ignores a damaged blob itself; the same reader tells the host it did.
     if (! persistence::readHostBlob (blob.getData(), blob.getDataSize()).isValid())
         return false;
-    processor->setStateInformation (blob.getData(), (int) blob.getDataSize());
+    {
+        const HostOutbox::HostState fromHost (*outbox);
+        processor->setStateInformation (blob.getData(), (int) blob.getDataSize());
+    }
+    outbox->valuesReplaced();
     return true;
 }
 
@@ -118,7 +173,10 @@ void ClapInstance::applyParam (const clap_event_header_t& header)
 {
     const auto& e = reinterpret_cast<const clap_event_param_value_t&> (header);
     if (auto* p = paramTable->find (e.param_id, e.cookie))
+    {
+        const HostOutbox::HostChange fromHost (*outbox, p->getParameterIndex());
         ClapParams::apply (*p, e.value);
+    }
 }
 
 void ClapInstance::addNote (const clap_event_header_t& header, int offset)
@@ -154,6 +212,7 @@ void ClapInstance::render (float* const* channels, uint32_t from, uint32_t to)
 
 clap_process_status ClapInstance::process (const clap_process_t& block)
 {
+    check.onAudioThread ("process");
     if (block.audio_outputs_count < 1 || block.audio_outputs[0].channel_count < 2 || block.audio_outputs[0].data32 == nullptr)
         return CLAP_PROCESS_ERROR;
     juce::ScopedNoDenormals noDenormals;
@@ -188,15 +247,23 @@ clap_process_status ClapInstance::process (const clap_process_t& block)
         }
     }
     render (channels, start, frames);
+    outbox->sendTo (block.out_events);
     return CLAP_PROCESS_CONTINUE;
 }
 
-void ClapInstance::flush (const clap_input_events_t* events)
+void ClapInstance::flush (const clap_input_events_t* events, const clap_output_events_t* out)
 {
+    if (active)
+        check.onAudioThread ("params.flush");
+    else
+        check.onMainThread ("params.flush");
+    if (outbox == nullptr)
+        return;
     const uint32_t count = events != nullptr ? events->size (events) : 0u;
     for (uint32_t i = 0; i < count; ++i)
         if (const auto* header = events->get (events, i);
             header != nullptr && header->space_id == CLAP_CORE_EVENT_SPACE_ID && header->type == CLAP_EVENT_PARAM_VALUE)
             applyParam (*header);
+    outbox->sendTo (out);
 }
 } // namespace clapadapter

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "clap/ClapEditorWindow.h"
+#include "clap/ClapHostOutbox.h"
+#include "clap/ClapMessagePump.h"
 #include "clap/ClapParams.h"
+#include "clap/ClapThreadCheck.h"
 
 #include <clap/plugin.h>
 #include <clap/stream.h>
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <memory>
 
 class OrrinthProcessor;
@@ -29,7 +34,7 @@ public:
     const clap_plugin_t* plugin() const noexcept { return &table; }
     static ClapInstance& of (const clap_plugin_t* p) noexcept { return *static_cast<ClapInstance*> (p->plugin_data); }
 
-    // Main thread.
+    // Main thread: the processor, and what the host offers (timers, thread checks, flushes).
     bool init();
     bool activate (double sampleRate, uint32_t minFrames, uint32_t maxFrames);
     void deactivate();
@@ -38,12 +43,24 @@ public:
     bool loadState (const clap_istream_t&);
     uint32_t latency() const;
     const ClapParams& params() const noexcept { return *paramTable; }
+    MessagePump* messagePump() noexcept { return pump.get(); }
+
+    // Main thread: the editor in the host's window (see EditorWindow); only an embedded X11
+    // window, and only while the host's timer runs the window's events.
+    bool guiSupported (const char* api, bool floating) const;
+    bool createGui (const char* api, bool floating);
+    void destroyGui();
+    EditorWindow* gui() noexcept { return window.get(); }
+
+    // Any thread: the host's thread-check, where it offers one (debug builds only).
+    const ThreadCheck& threads() const noexcept { return check; }
 
     // Audio thread.
     void reset();
     clap_process_status process (const clap_process_t&);
-    // Audio thread while active, else the main thread: parameter changes without audio.
-    void flush (const clap_input_events_t*);
+    // Audio thread while active, else the main thread: parameter changes without audio, and
+    // the instrument's own edits out to the host.
+    void flush (const clap_input_events_t*, const clap_output_events_t*);
 
 private:
     void applyParam (const clap_event_header_t&);
@@ -51,9 +68,15 @@ private:
     void render (float* const* channels, uint32_t from, uint32_t to);
 
     juce::ScopedJuceInitialiser_GUI framework; // before the processor, gone after it
+    const clap_host_t* host;
     clap_plugin_t table {};
+    ThreadCheck check;
+    std::unique_ptr<MessagePump> pump;
     std::unique_ptr<OrrinthProcessor> processor;
     std::unique_ptr<ClapParams> paramTable;
+    std::unique_ptr<HostOutbox> outbox; // after the parameters it names, gone before them
+    std::unique_ptr<EditorWindow> window; // gone before the processor
+    std::atomic<bool> active { false }; // written on the main thread, read by a flush on either
     juce::MidiBuffer midi;
 };
 } // namespace clapadapter

@@ -25,6 +25,8 @@ ClapParams::ClapParams (juce::AudioProcessor& processor)
         {
             params.push_back (ranged);
             byId.emplace_back (paramIdOf (ranged->getParameterID().toStdString()), ranged);
+            byIndex.resize ((size_t) std::max ((int) byIndex.size(), p->getParameterIndex() + 1), { CLAP_INVALID_ID, nullptr });
+            byIndex[(size_t) p->getParameterIndex()] = byId.back();
         }
     std::sort (byId.begin(), byId.end(), [] (const auto& a, const auto& b) { return a.first < b.first; });
     jassert (std::adjacent_find (byId.begin(), byId.end(), [] (const auto& a, const auto& b) { return a.first == b.first; })
@@ -81,6 +83,16 @@ juce::RangedAudioParameter* ClapParams::find (clap_id id, void* cookie) const no
         return static_cast<juce::RangedAudioParameter*> (cookie);
     const auto it = std::lower_bound (byId.begin(), byId.end(), id, [] (const auto& entry, clap_id key) { return entry.first < key; });
     return it != byId.end() && it->first == id ? it->second : nullptr;
+}
+
+juce::RangedAudioParameter* ClapParams::atIndex (int index) const noexcept
+{
+    return index >= 0 && index < (int) byIndex.size() ? byIndex[(size_t) index].second : nullptr;
+}
+
+clap_id ClapParams::idAt (int index) const noexcept
+{
+    return index >= 0 && index < (int) byIndex.size() ? byIndex[(size_t) index].first : CLAP_INVALID_ID;
 }
 
 void ClapParams::apply (juce::RangedAudioParameter& p, double plainValue) noexcept

@@ -27,11 +27,16 @@ public:
     // Any thread, the audio thread included (no allocation): the parameter an event names,
     // through its cookie when the host kept one, else through its id; null when unknown.
     juce::RangedAudioParameter* find (clap_id, void* cookie) const noexcept;
+    // Any thread, the audio thread included: the parameter at the processor's own index (what
+    // its listeners are told), and its id; null and CLAP_INVALID_ID when there is none.
+    juce::RangedAudioParameter* atIndex (int index) const noexcept;
+    clap_id idAt (int index) const noexcept;
     // Any thread, the audio thread included: a plain value applied as the host's automation.
     static void apply (juce::RangedAudioParameter&, double plainValue) noexcept;
 
 private:
     std::vector<juce::RangedAudioParameter*> params; // host order
+    std::vector<std::pair<clap_id, juce::RangedAudioParameter*>> byIndex; // by the processor's index
     std::vector<std::pair<clap_id, juce::RangedAudioParameter*>> byId; // sorted by id
 };
 } // namespace clapadapter

@@ -2,6 +2,7 @@
 // what it declares, and that it sounds and keeps state exactly as the processor itself does.
 #include "AudioThreadAudit.h"
 #include "ClapTestHost.h"
+#include "HostedPlugin.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
 
@@ -13,7 +14,8 @@
 
 namespace
 {
-constexpr const char* clapPath = ORRINTH_CLAP_BUNDLE;
+// The build's own, or the installed one the package test names.
+const std::string clapPath = bundleUnderTest ("ORRINTH_TEST_CLAP_BUNDLE", ORRINTH_CLAP_BUNDLE).toStdString();
 
 clap_id idOf (const juce::String& stringId) { return clapadapter::paramIdOf (stringId.toStdString()); }
 
@@ -189,7 +191,7 @@ float peak (const std::vector<float>& v)
 TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
 {
     ClapLibrary lib (clapPath);
-    ASSERT_NE (lib.factory, nullptr);
+    ASSERT_NE (lib.factory, nullptr) << lib.error;
     EXPECT_TRUE (clap_version_is_compatible (lib.entry->clap_version));
     EXPECT_EQ (lib.entry->get_factory ("clap.some-other-factory"), nullptr);
     ASSERT_EQ (lib.factory->get_plugin_count (lib.factory), 1u);
@@ -235,7 +237,13 @@ TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
     EXPECT_EQ (latency->get (clap.plugin), 0u);
     EXPECT_NE (clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS), nullptr);
     EXPECT_NE (clap.extension<clap_plugin_state_t> (CLAP_EXT_STATE), nullptr);
-    EXPECT_EQ (clap.extension<void> ("clap.gui"), nullptr);
+    EXPECT_NE (clap.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT), nullptr);
+    // The window needs the host's timer to run it; this host has none.
+    const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    ASSERT_NE (gui, nullptr);
+    EXPECT_FALSE (gui->is_api_supported (clap.plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_FALSE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false));
+    EXPECT_EQ (clap.extension<void> ("clap.some-other-extension"), nullptr);
 }
 
 // Every rate and block size a host may choose, a zero-frame block among them (which still

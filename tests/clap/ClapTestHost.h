@@ -3,34 +3,45 @@
 #include <clap/entry.h>
 #include <clap/events.h>
 #include <clap/ext/audio-ports.h>
+#include <clap/ext/gui.h>
 #include <clap/ext/latency.h>
 #include <clap/ext/note-ports.h>
 #include <clap/ext/params.h>
 #include <clap/ext/state.h>
+#include <clap/ext/thread-check.h>
+#include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
-
-#include <gtest/gtest.h>
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <deque>
+#include <string>
+#include <thread>
 #include <vector>
 
-// A small CLAP host, as a DAW drives a plug-in: the library opened and its entry initialised,
+// A small CLAP host, as a DAW drives a plug-in (the tests' and the benchmarks'): the library opened and its entry initialised,
 // the factory asked for the instrument, and blocks of events and audio handed to it.
 struct ClapLibrary
 {
-    explicit ClapLibrary (const char* path)
+    explicit ClapLibrary (const std::string& path)
     {
-        handle = dlopen (path, RTLD_NOW | RTLD_LOCAL);
-        EXPECT_NE (handle, nullptr) << dlerror();
+        handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr)
+        {
+            error = dlerror();
             return;
+        }
         entry = static_cast<const clap_plugin_entry_t*> (dlsym (handle, "clap_entry"));
-        EXPECT_NE (entry, nullptr);
-        if (entry != nullptr && entry->init (path))
+        if (entry == nullptr)
+            error = "no clap_entry in " + path;
+        else if (entry->init (path.c_str()))
             factory = static_cast<const clap_plugin_factory_t*> (entry->get_factory (CLAP_PLUGIN_FACTORY_ID));
+        else
+            error = "clap_entry's init failed";
     }
 
     ~ClapLibrary()
@@ -42,6 +53,7 @@ struct ClapLibrary
     }
 
     void* handle = nullptr;
+    std::string error; // why there is no factory, when there is none
     const clap_plugin_entry_t* entry = nullptr;
     const clap_plugin_factory_t* factory = nullptr;
 };
@@ -99,17 +111,38 @@ struct ClapEvents
     clap_input_events_t in {};
 };
 
+// The optional host extensions a test's host offers; none by default, as the barest host.
+struct HostOffers
+{
+    bool timers = false;      // timer-support, run by runTimers
+    bool params = false;      // params: rescan, clear, request_flush (counted)
+    bool gui = false;         // gui: resize requests granted and kept
+    bool threadCheck = false; // thread-check: the test's thread is main, process's thread audio
+    bool noThreadIsRight = false; // thread-check answering no for every thread, as if all were wrong
+};
+
+// What the instrument sent the host: its gesture and value events, in order.
+struct HostEvent
+{
+    uint16_t type;
+    clap_id id;
+    double value;
+};
+
 // One instance created through the factory and initialised.
 struct ClapInstanceUnderTest
 {
-    explicit ClapInstanceUnderTest (const ClapLibrary& lib, const char* id)
+    explicit ClapInstanceUnderTest (const ClapLibrary& lib, const char* id, HostOffers hostOffers = {})
+        : offers (hostOffers)
     {
         host.clap_version = CLAP_VERSION;
+        host.host_data = this;
         host.name = "orrinth-tests";
         host.vendor = "Harrowmill";
         host.url = "";
         host.version = "1";
-        host.get_extension = [] (const clap_host_t*, const char*) -> const void* { return nullptr; };
+        host.get_extension = [] (const clap_host_t* h, const char* ext) -> const void*
+        { return static_cast<ClapInstanceUnderTest*> (h->host_data)->hostExtension (ext); };
         host.request_restart = [] (const clap_host_t*) {};
         host.request_process = [] (const clap_host_t*) {};
         host.request_callback = [] (const clap_host_t*) {};
@@ -130,6 +163,71 @@ struct ClapInstanceUnderTest
         if (active)
             plugin->deactivate (plugin);
         plugin->destroy (plugin);
+    }
+
+    static ClapInstanceUnderTest& of (const clap_host_t* h) { return *static_cast<ClapInstanceUnderTest*> (h->host_data); }
+
+    const void* hostExtension (const char* ext)
+    {
+        asked.emplace_back (ext);
+        if (offers.timers && std::strcmp (ext, CLAP_EXT_TIMER_SUPPORT) == 0)
+            return &timerTable;
+        if (offers.params && std::strcmp (ext, CLAP_EXT_PARAMS) == 0)
+            return &paramsTable;
+        if (offers.gui && std::strcmp (ext, CLAP_EXT_GUI) == 0)
+            return &guiTable;
+        if (offers.threadCheck && std::strcmp (ext, CLAP_EXT_THREAD_CHECK) == 0)
+            return &threadTable;
+        return nullptr;
+    }
+
+    // The host's main loop for a while: every registered timer fired at its period.
+    void runTimers (int milliseconds)
+    {
+        const auto* support = extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+        do
+        {
+            for (const auto& [timerId, period] : timers)
+                support->on_timer (plugin, timerId);
+            std::this_thread::sleep_for (std::chrono::milliseconds (timers.empty() ? 5 : timers.front().second));
+        } while (std::chrono::steady_clock::now() < end);
+    }
+
+    template <typename Predicate>
+    bool runTimersUntil (Predicate&& done, int maxMilliseconds = 5000)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (maxMilliseconds);
+        while (! done() && std::chrono::steady_clock::now() < end)
+            runTimers (20);
+        return done();
+    }
+
+    // The host answering a flush request while not processing.
+    void flush()
+    {
+        ClapEvents none;
+        extension<clap_plugin_params_t> (CLAP_EXT_PARAMS)->flush (plugin, none.list(), outputs());
+    }
+
+    const clap_output_events_t* outputs()
+    {
+        outEvents.ctx = this;
+        outEvents.try_push = [] (const clap_output_events_t* l, const clap_event_header_t* e)
+        {
+            auto& self = *static_cast<ClapInstanceUnderTest*> (l->ctx);
+            if (e->space_id != CLAP_CORE_EVENT_SPACE_ID)
+                return true;
+            if (e->type == CLAP_EVENT_PARAM_VALUE)
+            {
+                const auto& v = *reinterpret_cast<const clap_event_param_value_t*> (e);
+                self.sent.push_back ({ e->type, v.param_id, v.value });
+            }
+            else if (e->type == CLAP_EVENT_PARAM_GESTURE_BEGIN || e->type == CLAP_EVENT_PARAM_GESTURE_END)
+                self.sent.push_back ({ e->type, reinterpret_cast<const clap_event_param_gesture_t*> (e)->param_id, 0.0 });
+            return true;
+        };
+        return &outEvents;
     }
 
     template <typename Extension>
@@ -158,23 +256,71 @@ struct ClapInstanceUnderTest
         clap_audio_buffer_t out {};
         out.data32 = channels;
         out.channel_count = 2;
-        clap_output_events_t outEvents {};
-        outEvents.try_push = [] (const clap_output_events_t*, const clap_event_header_t*) { return true; };
+        audioThread = std::this_thread::get_id();
         clap_process_t block {};
         block.steady_time = steady;
         block.frames_count = frames;
         block.audio_outputs = &out;
         block.audio_outputs_count = 1;
         block.in_events = events.list();
-        block.out_events = &outEvents;
+        block.out_events = outputs();
         steady += frames;
         return plugin->process (plugin, &block);
     }
 
+    HostOffers offers;
     clap_host_t host {};
     const clap_plugin_t* plugin = nullptr;
     bool active = false;
     int64_t steady = 0;
+
+    std::vector<std::string> asked; // every host extension the instance asked for
+    std::vector<std::pair<clap_id, uint32_t>> timers; // id, period in ms
+    clap_id nextTimer = 7;
+    std::atomic<int> flushRequests { 0 };
+    std::vector<uint32_t> rescans;
+    std::vector<std::pair<uint32_t, uint32_t>> resizeRequests;
+    std::vector<HostEvent> sent;
+    clap_output_events_t outEvents {};
+    std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id audioThread = std::this_thread::get_id();
+
+    const clap_host_timer_support_t timerTable {
+        [] (const clap_host_t* h, uint32_t period, clap_id* timerId)
+        {
+            auto& self = of (h);
+            *timerId = self.nextTimer++;
+            self.timers.emplace_back (*timerId, period);
+            return true;
+        },
+        [] (const clap_host_t* h, clap_id timerId)
+        {
+            auto& t = of (h).timers;
+            const auto before = t.size();
+            t.erase (std::remove_if (t.begin(), t.end(), [&] (const auto& entry) { return entry.first == timerId; }), t.end());
+            return t.size() < before;
+        },
+    };
+    const clap_host_params_t paramsTable {
+        [] (const clap_host_t* h, clap_param_rescan_flags flags) { of (h).rescans.push_back (flags); },
+        [] (const clap_host_t*, clap_id, clap_param_clear_flags) {},
+        [] (const clap_host_t* h) { ++of (h).flushRequests; },
+    };
+    const clap_host_gui_t guiTable {
+        [] (const clap_host_t*) {},
+        [] (const clap_host_t* h, uint32_t width, uint32_t height)
+        {
+            of (h).resizeRequests.emplace_back (width, height);
+            return true;
+        },
+        [] (const clap_host_t*) { return false; },
+        [] (const clap_host_t*) { return false; },
+        [] (const clap_host_t*, bool) {},
+    };
+    const clap_host_thread_check_t threadTable {
+        [] (const clap_host_t* h) { return ! of (h).offers.noThreadIsRight && std::this_thread::get_id() == of (h).mainThread; },
+        [] (const clap_host_t* h) { return ! of (h).offers.noThreadIsRight && std::this_thread::get_id() == of (h).audioThread; },
+    };
 };
 
 // A byte stream a host keeps a state in; a read may break off (-1) after `failAfter` bytes.

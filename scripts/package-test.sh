@@ -225,8 +225,13 @@ test_archive() {
     step "archive: ~/.local/bin/orrinth shows its window under Xvfb" standalone_window "$home/.local/bin/orrinth" "$home"
     step "archive: removing the copies leaves nothing" in_sys sh -ec "
         rm -rf $home/.vst3/Orrinth.vst3 $home/.lv2/Orrinth.lv2 $home/.clap/Orrinth.clap $home/.local/bin/orrinth $home/.local/bin/orrinth-cli $home/Downloads
-        ! find $home -iname '*orrinth*' -not -path '$home/Music/*' -not -path '$home/Music' | grep .
-        ! env HOME=$home lv2ls | grep -qxF '$uri'"
+        # A leading ! exempts a command from -e, so each check fails the step by itself. The
+        # producer's own things stay: the kicks in ~/Music and the Standalone's settings.
+        if find $home -iname '*orrinth*' -not -path '$home/Music/*' -not -path '$home/Music' \\
+                -not -path '$home/.config/Orrinth' -not -path '$home/.config/Orrinth/*' | grep .; then
+            echo 'left behind after removing the copies' >&2; exit 1
+        fi
+        if env HOME=$home lv2ls | grep -qxF '$uri'; then echo 'lv2ls still lists the plug-in' >&2; exit 1; fi"
 }
 
 total_start=$EPOCHREALTIME

@@ -146,6 +146,67 @@ StereoValue dot (sincread::Kernel kernel, bool stereo, const float* base, const 
     return stereo ? dotSse2<true, sloped> (base, slope, place, xl, xr, width)
                   : dotSse2<false, sloped> (base, slope, place, xl, xr, width);
 }
+// Two reads a whole number of samples apart under the same weights, both channels: the weights
+// are loaded once for both. Width is a whole number of groups of eight (of four without AVX2).
+// The sums split as in the single reads' dot products.
+struct StereoPair
+{
+    StereoValue first, second;
+};
+
+StereoPair dotPairSse2 (const float* w, const float* xl, const float* xr, int apart, int width) noexcept
+{
+    // The sums split as dotSse2 splits them, so that a pair reads bit for bit as two single reads.
+    auto l0 = _mm_setzero_ps(), r0 = _mm_setzero_ps(), l1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+    auto l2 = _mm_setzero_ps(), r2 = _mm_setzero_ps(), l3 = _mm_setzero_ps(), r3 = _mm_setzero_ps();
+    const auto step = [&] (int lane, __m128& l, __m128& r, __m128& la, __m128& ra)
+    {
+        const auto v = _mm_load_ps (w + lane);
+        l = _mm_add_ps (l, _mm_mul_ps (_mm_loadu_ps (xl + lane), v));
+        r = _mm_add_ps (r, _mm_mul_ps (_mm_loadu_ps (xr + lane), v));
+        la = _mm_add_ps (la, _mm_mul_ps (_mm_loadu_ps (xl + apart + lane), v));
+        ra = _mm_add_ps (ra, _mm_mul_ps (_mm_loadu_ps (xr + apart + lane), v));
+    };
+    int lane = 0;
+    for (; lane + 8 <= width; lane += 8)
+    {
+        step (lane, l0, r0, l1, r1);
+        step (lane + 4, l2, r2, l3, r3);
+    }
+    if (lane < width)
+        step (lane, l0, r0, l1, r1);
+    return { horizontalSums (_mm_add_ps (l0, l2), _mm_add_ps (r0, r2)), horizontalSums (_mm_add_ps (l1, l3), _mm_add_ps (r1, r3)) };
+}
+
+__attribute__ ((target ("avx2,fma")))
+StereoPair dotPairAvx2 (const float* w, const float* xl, const float* xr, int apart, int width) noexcept
+{
+    auto l0 = _mm256_setzero_ps(), r0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
+    auto l2 = _mm256_setzero_ps(), r2 = _mm256_setzero_ps(), l3 = _mm256_setzero_ps(), r3 = _mm256_setzero_ps();
+    int lane = 0;
+    for (; lane + 16 <= width; lane += 16)
+    {
+        const auto v = _mm256_load_ps (w + lane), u = _mm256_load_ps (w + lane + 8);
+        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l0);
+        r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r0);
+        l1 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane), v, l1);
+        r1 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane), v, r1);
+        l2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane + 8), u, l2);
+        r2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane + 8), u, r2);
+        l3 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane + 8), u, l3);
+        r3 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane + 8), u, r3);
+    }
+    if (lane < width)
+    {
+        const auto v = _mm256_load_ps (w + lane);
+        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l0);
+        r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r0);
+        l1 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane), v, l1);
+        r1 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane), v, r1);
+    }
+    return { horizontalSums (_mm256_add_ps (l0, l2), _mm256_add_ps (r0, r2)),
+             horizontalSums (_mm256_add_ps (l1, l3), _mm256_add_ps (r1, r3)) };
+}
 } // namespace
 
 CleanReader::LayoutStore::LayoutStore() : storage (new float[(size_t) layoutFloats + 8])
@@ -178,9 +239,10 @@ bool CleanReader::layOut (double speed) noexcept
 {
     using namespace cleankernel;
     laidOutSpeed = 0.0;
+    // Every tap strictly within the kernel's reach at some fraction from 0 to 1.
     const auto reach = halfWidth * speed;
-    const auto first = -(int) std::floor (reach);
-    const auto last = (int) std::floor (reach) + 1;
+    const auto first = 1 - (int) std::ceil (reach);
+    const auto last = (int) std::ceil (reach);
     const auto taps = last - first + 1;
     const auto lanes = (taps + 7) & ~7;
     const auto p = std::max (8, (int) std::ceil (phasesPerSample / speed));
@@ -264,9 +326,10 @@ float CleanReader::weighInto (double frac, double speed, int first, int taps, in
 
 void CleanReader::weigh (double frac, double speed) noexcept
 {
+    // The taps strictly within the kernel's reach: at its ends it is zero.
     const auto reach = cleankernel::halfWidth * speed;
-    firstTap = (int) std::ceil (frac - reach);
-    count = std::min ((int) std::floor (frac + reach) - firstTap + 1, maxTaps);
+    firstTap = (int) std::floor (frac - reach) + 1;
+    count = std::min ((int) std::ceil (frac + reach) - 1 - firstTap + 1, maxTaps);
     width = (count + 7) & ~7;
     const auto total = weighInto (frac, speed, firstTap, count, width, weights);
     norm = total > 1e-6f ? 1.0f / total : 0.0f;
@@ -338,15 +401,99 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
     return { v.left * norm, v.right * norm };
 }
 
+int CleanReader::readPairs (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
+                            float* right, int numSamples) noexcept
+{
+    const auto n = sample.getNumSamples();
+    if (numSamples < 2 || sample.getNumChannels() < 2 || ! readable (position) || kernelSpeed (speed) != weightsSpeed)
+        return 0;
+    auto i = (int) position;
+    i -= (double) i > position ? 1 : 0;
+    const auto frac = position - i;
+    if (frac != weightsFrac || (std::abs (speed) == 1.0 && frac == 0.0))
+        return 0;
+
+    const auto apart = (int) speed;
+    const auto low = std::min (0, apart), high = std::max (0, apart); // the pair's offsets
+    const auto* l = sample.getReadPointer (0);
+    const auto* r = sample.getReadPointer (1);
+    const bool avx2 = kernel == sincread::Kernel::avx2;
+    auto p = position;
+    int k = 0;
+    for (; k + 1 < numSamples; k += 2)
+    {
+        // Both reads where one read at a time would take them: the same positions to the last
+        // bit, the same fraction, all taps within the sample.
+        const auto next = p + speed;
+        const auto first = i + firstTap;
+        if (p - i != frac || next - (i + apart) != frac || first + low < 0 || first + high > n - width)
+            break;
+        const auto v = avx2 ? dotPairAvx2 (weights, l + first, r + first, apart, width)
+                            : dotPairSse2 (weights, l + first, r + first, apart, width);
+        left[k] = v.first.left * norm;
+        right[k] = v.first.right * norm;
+        left[k + 1] = v.second.left * norm;
+        right[k + 1] = v.second.right * norm;
+        p = next + speed;
+        i += 2 * apart;
+    }
+    position = p;
+    return k;
+}
+
+int CleanReader::readLaidOut (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
+                              float* right, int numSamples) noexcept
+{
+    const auto n = sample.getNumSamples();
+    if (sample.getNumChannels() < 1 || kernelSpeed (speed) != laidOutSpeed || laidOutSpeed == 0.0)
+        return 0;
+    const bool stereo = sample.getNumChannels() > 1;
+    const auto* l = sample.getReadPointer (0);
+    const auto* r = sample.getReadPointer (stereo ? 1 : 0);
+    const auto* rows = layout.data();
+    auto p = position;
+    int k = 0;
+    for (; k < numSamples && readable (p); ++k)
+    {
+        auto i = (int) p;
+        i -= (double) i > p ? 1 : 0;
+        const auto frac = p - i;
+        const auto first = i + layoutFirst;
+        if (first < 0 || first > n - layoutWidth || (std::abs (speed) == 1.0 && frac == 0.0))
+            break;
+        const auto at = frac * phases;
+        const auto phase = std::min ((int) at, phases - 1);
+        const auto* row = rows + (size_t) phase * 2 * (size_t) layoutWidth;
+        const auto v = dot<true> (kernel, stereo, row, row + layoutWidth, (float) (at - phase), l + first, r + first, layoutWidth);
+        left[k] = v.left;
+        right[k] = v.right;
+        p += speed;
+    }
+    position = p;
+    return k;
+}
+
 void CleanReader::read (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
                         float* right, int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
+    // At a whole speed every read falls on the same fraction, so reads go in pairs under the
+    // kept weights (the first read of a run weighs them); any other speed, once laid out, reads
+    // from the layout in one run.
+    const bool whole = speed == std::floor (speed) && std::abs (speed) <= maxSpeed;
+    for (int k = 0; k < numSamples;)
     {
+        const auto done = whole ? readPairs (sample, position, speed, left + k, right + k, numSamples - k)
+                                : readLaidOut (sample, position, speed, left + k, right + k, numSamples - k);
+        if (done > 0)
+        {
+            k += done;
+            continue;
+        }
         const auto v = read (sample, position, speed);
         left[k] = v.left;
         right[k] = v.right;
         position += speed;
+        ++k;
     }
 }
 

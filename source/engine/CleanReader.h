@@ -55,6 +55,14 @@ private:
     // The weights of taps first.. (taps of them, then zeros to width) at a fraction, from the
     // kernel's table; returns their sum.
     static float weighInto (double frac, double speed, int first, int taps, int width, float* out) noexcept;
+    // Stereo reads two at a time under the kept weights while they apply and lie within the
+    // sample, position advancing; returns how many it read (none where they do not apply).
+    int readPairs (const juce::AudioBuffer<float>&, double& position, double speed, float* left, float* right,
+                   int numSamples) noexcept;
+    // Reads from the layout while speed is the laid-out one and the taps lie within the sample,
+    // position advancing; returns how many it read.
+    int readLaidOut (const juce::AudioBuffer<float>&, double& position, double speed, float* left, float* right,
+                     int numSamples) noexcept;
 
     // The layout's memory, 32-byte aligned; a copy holds a copy of its own.
     class LayoutStore

@@ -18,7 +18,10 @@
 // phases of the fraction (P = 256 / speed, at least 8), each row made to sum to one, with the
 // step to the next row beside it. Weighing a fraction is then a line between two rows, two plain
 // vector loads and one multiply-add per eight taps, with no table look-up per tap. A speed that
-// changes at every sample (a pitch drop) is weighed from the kernel's table directly.
+// changes at every sample (a pitch drop) is weighed from the kernel's table directly. A block
+// read at a held speed runs its reads together (at a whole speed two at a time under the same
+// weights), bit for bit as reads one at a time and, at the whole speeds, half again as fast:
+// playback reads a block at a time.
 //
 // Constructing (or copying) a reader allocates its layout (96 kB), so readers are made when a
 // layer is prepared; reading never allocates. Speeds above maxSpeed read as maxSpeed.

@@ -112,7 +112,14 @@ CLEAN_INLINE void upsample (CleanShaperState::UpStage<J>& s, const std::array<fl
     std::copy (in, in + m, joined + h);
     std::fill (joined + h + m, joined + h + roundUp (m), 0.0f);
     fir<2 * J> (taps, joined, m, 2.0f, odd);
-    for (int n = 0; n < m; ++n)
+    int n = 0;
+    for (; n + 8 <= m; n += 8)
+    {
+        const auto e = load (joined + n + J - 1), o = load (odd + n);
+        store (out + 2 * n, __builtin_shufflevector (e, o, 0, 8, 1, 9, 2, 10, 3, 11));
+        store (out + 2 * n + 8, __builtin_shufflevector (e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+    for (; n < m; ++n)
     {
         out[2 * n] = joined[n + J - 1];
         out[2 * n + 1] = odd[n];
@@ -130,7 +137,14 @@ CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::arra
     alignas (32) float even[(size_t) (e + roundUp (maxM))];
     std::copy (s.odd, s.odd + h, odd);
     std::copy (s.even, s.even + e, even);
-    for (int n = 0; n < m; ++n)
+    int n = 0;
+    for (; n + 8 <= m; n += 8)
+    {
+        const auto a = load (in + 2 * n), b = load (in + 2 * n + 8);
+        store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+    }
+    for (; n < m; ++n)
     {
         even[e + n] = in[2 * n];
         odd[h + n] = in[2 * n + 1];
@@ -138,7 +152,7 @@ CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::arra
     std::fill (odd + h + m, odd + h + roundUp (m), 0.0f);
     std::fill (even + e + m, even + e + roundUp (m), 0.0f);
     fir<2 * J> (taps, odd, m, 1.0f, out);
-    for (int n = 0; n < m; n += 8)
+    for (n = 0; n < m; n += 8)
         store (out + n, load (out + n) + 0.5f * load (even + n));
     keepLast (s.odd, odd, m);
     keepLast (s.even, even, m);

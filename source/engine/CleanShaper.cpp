@@ -41,52 +41,83 @@ const auto innerTaps = halfBandOddTaps<cleanShaperInnerTaps> (10.0);
 
 #define CLEAN_INLINE inline __attribute__ ((always_inline))
 
-// Eight floats in one register where the processor has AVX (two SSE registers where not): the
-// same code serves both, compiled once for each. These helpers are always inlined, so the
-// vector type never crosses a call and the note on its calling convention does not apply.
+// Eight floats in one register where the processor has AVX2, four where it has SSE2 alone: the
+// same code serves both, compiled once for each width. These helpers are always inlined, so the
+// vector types never cross a call and the note on their calling convention does not apply.
 #pragma GCC diagnostic ignored "-Wpsabi"
-typedef float Vec __attribute__ ((vector_size (32)));
-typedef int Ints __attribute__ ((vector_size (32)));
-
-CLEAN_INLINE Vec load (const float* p) noexcept
+template <int W>
+struct Lanes;
+template <>
+struct Lanes<8>
 {
-    Vec v;
+    typedef float V __attribute__ ((vector_size (32)));
+};
+template <>
+struct Lanes<4>
+{
+    typedef float V __attribute__ ((vector_size (16)));
+};
+template <typename V>
+constexpr int lanesOf = (int) (sizeof (V) / sizeof (float));
+
+template <typename V>
+CLEAN_INLINE V load (const float* p) noexcept
+{
+    V v;
     __builtin_memcpy (&v, p, sizeof v);
     return v;
 }
 
-CLEAN_INLINE void store (float* p, Vec v) noexcept { __builtin_memcpy (p, &v, sizeof v); }
-CLEAN_INLINE Vec splat (float x) noexcept { return Vec { x, x, x, x, x, x, x, x }; }
-CLEAN_INLINE Vec select (Ints m, Vec a, Vec b) noexcept { return m ? a : b; }
-CLEAN_INLINE Vec vmin (Vec a, Vec b) noexcept { return a < b ? a : b; }
-CLEAN_INLINE Vec vmax (Vec a, Vec b) noexcept { return a > b ? a : b; }
-CLEAN_INLINE Vec vabs (Vec a) noexcept { return (Vec) ((Ints) a & 0x7fffffff); }
+template <typename V>
+CLEAN_INLINE void store (float* p, V v) noexcept
+{
+    __builtin_memcpy (p, &v, sizeof v);
+}
+
+template <typename V>
+CLEAN_INLINE V splat (float x) noexcept
+{
+    V v;
+    for (int i = 0; i < lanesOf<V>; ++i)
+        v[i] = x;
+    return v;
+}
+
+template <typename V, typename I>
+CLEAN_INLINE V select (I m, V a, V b) noexcept { return m ? a : b; }
+template <typename V>
+CLEAN_INLINE V vmin (V a, V b) noexcept { return a < b ? a : b; }
+template <typename V>
+CLEAN_INLINE V vmax (V a, V b) noexcept { return a > b ? a : b; }
+template <typename V>
+CLEAN_INLINE V vabs (V a) noexcept { return (V) ((decltype (a < a)) a & 0x7fffffff); }
 
 constexpr int run = 32;   // input samples a block is taken in
-constexpr int group = 32; // outputs a filter pass makes together: four registers
+constexpr int group = 32; // outputs a filter pass makes together at most: four registers of eight
 
 // out[n] = scale * sum of taps[i] * in[n + i] for n below m, rounded up to a whole group: the
 // caller's buffers reach that far, zeros past the end. Eight sums at once, so no chain of
 // multiply-adds waits on the one before it.
-template <int N>
+template <typename V, int N>
 CLEAN_INLINE void fir (const std::array<float, (size_t) N>& taps, const float* in, int m, float scale, float* out) noexcept
 {
     static_assert (N % 2 == 0);
-    for (int n = 0; n < m; n += group)
+    constexpr int w = lanesOf<V>;
+    for (int n = 0; n < m; n += 4 * w)
     {
-        Vec a[8] {};
+        V a[8] {};
 #pragma GCC unroll 64
         for (int i = 0; i < N; i += 2)
         {
-            const auto t0 = splat (taps[(size_t) i]), t1 = splat (taps[(size_t) i + 1]);
+            const auto t0 = splat<V> (taps[(size_t) i]), t1 = splat<V> (taps[(size_t) i + 1]);
             for (int b = 0; b < 4; ++b)
             {
-                a[b] += t0 * load (in + n + 8 * b + i);
-                a[4 + b] += t1 * load (in + n + 8 * b + i + 1);
+                a[b] += t0 * load<V> (in + n + w * b + i);
+                a[4 + b] += t1 * load<V> (in + n + w * b + i + 1);
             }
         }
         for (int b = 0; b < 4; ++b)
-            store (out + n + 8 * b, (a[b] + a[4 + b]) * scale);
+            store (out + n + w * b, (a[b] + a[4 + b]) * scale);
     }
 }
 
@@ -101,7 +132,7 @@ CLEAN_INLINE void keepLast (float (&history)[H], const float* joined, int m) noe
 
 // m inputs at the lower rate in, 2 m at the higher rate out, J inputs late: the even phase is the
 // input itself, the odd phase the half-band's odd taps.
-template <int J, int maxM>
+template <typename V, int J, int maxM>
 CLEAN_INLINE void upsample (CleanShaperState::UpStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps,
                             const float* in, int m, float* out) noexcept
 {
@@ -111,13 +142,22 @@ CLEAN_INLINE void upsample (CleanShaperState::UpStage<J>& s, const std::array<fl
     std::copy (s.history, s.history + h, joined);
     std::copy (in, in + m, joined + h);
     std::fill (joined + h + m, joined + h + roundUp (m), 0.0f);
-    fir<2 * J> (taps, joined, m, 2.0f, odd);
+    fir<V, 2 * J> (taps, joined, m, 2.0f, odd);
+    constexpr int w = lanesOf<V>;
     int n = 0;
-    for (; n + 8 <= m; n += 8)
+    for (; n + w <= m; n += w)
     {
-        const auto e = load (joined + n + J - 1), o = load (odd + n);
-        store (out + 2 * n, __builtin_shufflevector (e, o, 0, 8, 1, 9, 2, 10, 3, 11));
-        store (out + 2 * n + 8, __builtin_shufflevector (e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+        const auto e = load<V> (joined + n + J - 1), o = load<V> (odd + n);
+        if constexpr (w == 8)
+        {
+            store (out + 2 * n, __builtin_shufflevector (e, o, 0, 8, 1, 9, 2, 10, 3, 11));
+            store (out + 2 * n + 8, __builtin_shufflevector (e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+        }
+        else
+        {
+            store (out + 2 * n, __builtin_shufflevector (e, o, 0, 4, 1, 5));
+            store (out + 2 * n + 4, __builtin_shufflevector (e, o, 2, 6, 3, 7));
+        }
     }
     for (; n < m; ++n)
     {
@@ -128,7 +168,7 @@ CLEAN_INLINE void upsample (CleanShaperState::UpStage<J>& s, const std::array<fl
 }
 
 // 2 m inputs at the higher rate in, m at the lower rate out, J - 1 of them late.
-template <int J, int maxM>
+template <typename V, int J, int maxM>
 CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps,
                               const float* in, int m, float* out) noexcept
 {
@@ -137,12 +177,21 @@ CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::arra
     alignas (32) float even[(size_t) (e + roundUp (maxM))];
     std::copy (s.odd, s.odd + h, odd);
     std::copy (s.even, s.even + e, even);
+    constexpr int w = lanesOf<V>;
     int n = 0;
-    for (; n + 8 <= m; n += 8)
+    for (; n + w <= m; n += w)
     {
-        const auto a = load (in + 2 * n), b = load (in + 2 * n + 8);
-        store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6, 8, 10, 12, 14));
-        store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+        const auto a = load<V> (in + 2 * n), b = load<V> (in + 2 * n + w);
+        if constexpr (w == 8)
+        {
+            store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+            store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+        }
+        else
+        {
+            store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6));
+            store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7));
+        }
     }
     for (; n < m; ++n)
     {
@@ -151,9 +200,9 @@ CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::arra
     }
     std::fill (odd + h + m, odd + h + roundUp (m), 0.0f);
     std::fill (even + e + m, even + e + roundUp (m), 0.0f);
-    fir<2 * J> (taps, odd, m, 1.0f, out);
-    for (n = 0; n < m; n += 8)
-        store (out + n, load (out + n) + 0.5f * load (even + n));
+    fir<V, 2 * J> (taps, odd, m, 1.0f, out);
+    for (n = 0; n < m; n += w)
+        store (out + n, load<V> (out + n) + 0.5f * load<V> (even + n));
     keepLast (s.odd, odd, m);
     keepLast (s.even, even, m);
 }
@@ -204,14 +253,16 @@ struct CurveF
 };
 
 // exp (v) for v at most 0, within two float roundings; below -87 it is the smallest it can be.
-CLEAN_INLINE Vec expNonPositive (Vec v) noexcept
+template <typename V>
+CLEAN_INLINE V expNonPositive (V v) noexcept
 {
-    v = vmax (v, splat (-87.0f));
+    using I = decltype (v < v);
+    v = vmax (v, splat<V> (-87.0f));
     const auto fx = v * 1.44269504f;
-    const auto n = __builtin_convertvector (fx - 0.5f, Ints); // towards zero: the nearest whole number below 0
-    const auto nf = __builtin_convertvector (n, Vec);
+    const auto n = __builtin_convertvector (fx - 0.5f, I); // towards zero: the nearest whole number below 0
+    const auto nf = __builtin_convertvector (n, V);
     const auto r = (v - nf * 0.693145752f) - nf * 1.42860677e-6f;
-    auto p = splat (1.0f / 5040.0f);
+    auto p = splat<V> (1.0f / 5040.0f);
     p = p * r + 1.0f / 720.0f;
     p = p * r + 1.0f / 120.0f;
     p = p * r + 1.0f / 24.0f;
@@ -219,51 +270,56 @@ CLEAN_INLINE Vec expNonPositive (Vec v) noexcept
     p = p * r + 0.5f;
     p = p * r + 1.0f;
     p = p * r + 1.0f;
-    return p * (Vec) ((n + 127) << 23);
+    return p * (V) ((n + 127) << 23);
 }
 
 // Whether every lane of a comparison holds.
-CLEAN_INLINE bool allOf (Ints m) noexcept
+template <typename I>
+CLEAN_INLINE bool allOf (I m) noexcept
 {
-    long long w[4];
+    long long w[sizeof (I) / 8];
     __builtin_memcpy (w, &m, sizeof w);
-    return (w[0] & w[1] & w[2] & w[3]) == -1;
+    long long all = -1;
+    for (const auto v : w)
+        all &= v;
+    return all == -1;
 }
 
 // x holds the previous input and then n inputs, e (when drive is on) exp (-2 in min (a, flat))
 // for each; y gets n outputs. Past flat the drive's tanh is 1 in float (or the clip holds), so
 // where a whole register's inputs lie beyond it the drive's mean is out and the series are not
 // needed.
-template <bool driveOn>
+template <typename V, bool driveOn>
 CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int n, float* y) noexcept
 {
-    const auto knee = splat (c.knee);
-    for (int k = 0; k < n; k += 8)
+    const auto knee = splat<V> (c.knee);
+    const auto one = splat<V> (1.0f);
+    for (int k = 0; k < n; k += lanesOf<V>)
     {
-        const auto x0 = load (x + k), x1 = load (x + k + 1);
+        const auto x0 = load<V> (x + k), x1 = load<V> (x + k + 1);
         const auto a0 = vabs (x0), a1 = vabs (x1);
         const auto b0 = vmin (a0, knee), b1 = vmin (a1, knee);
         const auto d = x1 - x0;
         const auto same = vabs (d) < 1e-30f;
-        const auto dSafe = select (same, splat (1.0f), d);
-        const auto sign = select (x1 < 0.0f, splat (-1.0f), splat (1.0f));
+        const auto dSafe = select (same, one, d);
+        const auto sign = select (x1 < 0.0f, -one, one);
         const auto below = a1 < knee;
 
-        Vec mean, invD;
+        V mean, invD;
         if constexpr (driveOn)
         {
             if (allOf ((a0 >= c.flat) & (a1 >= c.flat)))
             {
-                mean = splat (c.out);
+                mean = splat<V> (c.out);
                 invD = 1.0f / dSafe;
             }
             else
             {
-                const auto e0 = load (e + k), e1 = load (e + k + 1);
+                const auto e0 = load<V> (e + k), e1 = load<V> (e + k + 1);
                 const auto dd = c.in * (b1 - b0);
                 const auto small = vabs (dd) < 0.05f;
                 const auto z = -2.0f * dd;
-                auto series = splat (1.0f / 720.0f); // expm1 (z) / z
+                auto series = splat<V> (1.0f / 720.0f); // expm1 (z) / z
                 series = series * z + 1.0f / 120.0f;
                 series = series * z + 1.0f / 24.0f;
                 series = series * z + 1.0f / 6.0f;
@@ -275,14 +331,14 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
                 invD = (1.0f + e0) * both;
                 const auto uOverD = -2.0f * e0 * series * t;
                 const auto u = select (small, uOverD * dd, (e1 - e0) * t);
-                const auto ddSafe = select (small, splat (1.0f), dd);
+                const auto ddSafe = select (small, one, dd);
                 const auto twoU = 2.0f + u;
                 const auto pair = 1.0f / (ddSafe * twoU);
                 const auto r = select (small, uOverD, u * twoU * pair);
                 const auto inv = ddSafe * pair;
                 const auto sr = u * inv;
                 const auto w = sr * sr; // at most 1/9
-                auto l = splat (1.0f / 15.0f);
+                auto l = splat<V> (1.0f / 15.0f);
                 l = l * w + 1.0f / 13.0f;
                 l = l * w + 1.0f / 11.0f;
                 l = l * w + 1.0f / 9.0f;
@@ -298,8 +354,8 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
             mean = 0.5f * (b0 + b1);
             invD = 1.0f / dSafe;
         }
-        const auto driveShare = select (same, select (below, sign, Vec {}), (b1 - b0) * invD);
-        const auto clipShare = select (same, select (below, Vec {}, sign), (vmax (a1, knee) - vmax (a0, knee)) * invD);
+        const auto driveShare = select (same, select (below, sign, V {}), (b1 - b0) * invD);
+        const auto clipShare = select (same, select (below, V {}, sign), (vmax (a1, knee) - vmax (a0, knee)) * invD);
         store (y + k, c.gain * (mean * driveShare + c.level * clipShare));
     }
 }
@@ -308,7 +364,7 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
 // 110 input samples back.
 constexpr int quietSpan = 192;
 
-template <bool driveOn>
+template <typename V, bool driveOn>
 CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samples, int n) noexcept
 {
     for (int start = 0; start < n; start += run)
@@ -329,46 +385,48 @@ CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samp
         s.quietRun = zeros == m ? std::min (s.quietRun + m, quietSpan) : zeros;
 
         alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8], out[roundUp (run)];
-        upsample<cleanShaperOuterTaps, run> (s.upOuter, outerTaps, x, m, twice);
-        upsample<cleanShaperMiddleTaps, 2 * run> (s.upMiddle, middleTaps, twice, 2 * m, four);
+        upsample<V, cleanShaperOuterTaps, run> (s.upOuter, outerTaps, x, m, twice);
+        upsample<V, cleanShaperMiddleTaps, 2 * run> (s.upMiddle, middleTaps, twice, 2 * m, four);
 
         // The curve's inputs after the previous one, and (for the drive) their exponentials.
         alignas (32) float high[roundUp (8 * run) + 8], e[roundUp (8 * run) + 8];
         high[0] = s.lastX;
-        upsample<cleanShaperInnerTaps, 4 * run> (s.upInner, innerTaps, four, 4 * m, high + 1);
+        upsample<V, cleanShaperInnerTaps, 4 * run> (s.upInner, innerTaps, four, 4 * m, high + 1);
         const auto h = 8 * m;
         std::fill (high + 1 + h, high + roundUp (h) + 8, 0.0f);
-        for (int k = 0; k <= h; k += 8)
-            store (high + k, vmin (vmax (load (high + k), splat (-1.0e6f)), splat (1.0e6f))); // far past any knee
+        for (int k = 0; k <= h; k += lanesOf<V>)
+            store (high + k, vmin (vmax (load<V> (high + k), splat<V> (-1.0e6f)), splat<V> (1.0e6f))); // far past any knee
         if constexpr (driveOn)
         {
-            const auto flat = splat (c.flat);
+            const auto flat = splat<V> (c.flat);
             const auto atFlat = expNonPositive (-2.0f * c.in * flat);
-            for (int k = 0; k <= h; k += 8)
+            for (int k = 0; k <= h; k += lanesOf<V>)
             {
-                const auto a = vabs (load (high + k));
+                const auto a = vabs (load<V> (high + k));
                 store (e + k, allOf (a >= flat) ? atFlat : expNonPositive (-2.0f * c.in * vmin (a, flat)));
             }
         }
         s.lastX = high[h];
-        shapeRun<driveOn> (c, high, e, h, eight);
+        shapeRun<V, driveOn> (c, high, e, h, eight);
 
-        downsample<cleanShaperInnerTaps, 4 * run> (s.downInner, innerTaps, eight, 4 * m, four);
-        downsample<cleanShaperMiddleTaps, 2 * run> (s.downMiddle, middleTaps, four, 2 * m, twice);
-        downsample<cleanShaperOuterTaps, run> (s.downOuter, outerTaps, twice, m, out);
+        downsample<V, cleanShaperInnerTaps, 4 * run> (s.downInner, innerTaps, eight, 4 * m, four);
+        downsample<V, cleanShaperMiddleTaps, 2 * run> (s.downMiddle, middleTaps, four, 2 * m, twice);
+        downsample<V, cleanShaperOuterTaps, run> (s.downOuter, outerTaps, twice, m, out);
         std::copy (out, out + m, x);
     }
 }
 
 void processPlain (CleanShaperState& s, const CurveF& c, bool driveOn, float* samples, int n) noexcept
 {
-    driveOn ? processRuns<true> (s, c, samples, n) : processRuns<false> (s, c, samples, n);
+    using V = Lanes<4>::V;
+    driveOn ? processRuns<V, true> (s, c, samples, n) : processRuns<V, false> (s, c, samples, n);
 }
 
 __attribute__ ((target ("avx2,fma"))) void processAvx2 (CleanShaperState& s, const CurveF& c, bool driveOn, float* samples,
                                                         int n) noexcept
 {
-    driveOn ? processRuns<true> (s, c, samples, n) : processRuns<false> (s, c, samples, n);
+    using V = Lanes<8>::V;
+    driveOn ? processRuns<V, true> (s, c, samples, n) : processRuns<V, false> (s, c, samples, n);
 }
 } // namespace
 

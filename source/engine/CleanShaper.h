@@ -9,7 +9,7 @@
 // the designed engine's sound: that one keeps SlotFX's own drive and clip.
 //
 // A block runs stage by stage over runs of 32 input samples, each filter eight outputs to a
-// vector register, and the curve's antiderivative step in float in a form that never subtracts
+// vector register (four without AVX2), and the curve's antiderivative step in float in a form that never subtracts
 // two nearly equal values (see CleanShaper.cpp). Once the input has been exactly zero for longer
 // than the filters reach, the memory is all zeros and silent input skips the work.
 

@@ -1,6 +1,7 @@
 #include "engine/CleanReader.h"
 
 #include "engine/CleanKernel.h"
+#include "engine/WeightedSumsAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -112,25 +113,7 @@ StereoValue dotAvx2 (const float* base, const float* slope, float place, const f
         return sloped ? _mm256_fmadd_ps (_mm256_load_ps (slope + lane), t, b) : b;
     };
     auto l0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps(), r0 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
-    int lane = 0;
-    for (; lane + 16 <= width; lane += 16)
-    {
-        const auto w0 = weight (lane), w1 = weight (lane + 8);
-        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), w0, l0);
-        l1 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane + 8), w1, l1);
-        if (stereo)
-        {
-            r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), w0, r0);
-            r1 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane + 8), w1, r1);
-        }
-    }
-    if (lane < width)
-    {
-        const auto w0 = weight (lane);
-        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), w0, l0);
-        if (stereo)
-            r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), w0, r0);
-    }
+    addWeightedSumsAvx2<stereo> (weight, xl, xr, width, l0, l1, r0, r1);
     if (! stereo)
         r0 = l0, r1 = l1;
     return horizontalSums (_mm256_add_ps (l0, l1), _mm256_add_ps (r0, r1));

@@ -9,9 +9,10 @@
 // the designed engine's sound: that one keeps SlotFX's own drive and clip.
 //
 // A block runs stage by stage over runs of 32 input samples, each filter eight outputs to a
-// vector register (four without AVX2), and the curve's antiderivative step in float in a form that never subtracts
-// two nearly equal values (see CleanShaper.cpp). Once the input has been exactly zero for longer
-// than the filters reach, the memory is all zeros and silent input skips the work.
+// vector register (four without AVX2), and the curve's antiderivative step in float in a form
+// that never subtracts two nearly equal values (see CleanShaper.cpp). Once the input has been
+// exactly zero for longer than the filters reach, the memory is all zeros and silent input skips
+// the work.
 
 // The half-band stages' lengths: each has 2 * J non-zero side taps.
 inline constexpr int cleanShaperOuterTaps = 32; // base rate <-> twice the rate: passes 20 kHz, stops from 24.1 kHz

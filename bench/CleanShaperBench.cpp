@@ -8,7 +8,8 @@
 
 // One channel's 512-sample block of a -1 dBFS 5 kHz sine at 44.1 kHz through the designed
 // stages (SlotFX, drive and clip only) and through the clean shaper, at DRIVE/CLIP given as the
-// row's two arguments (100/0, 0/100, 100/100). Each row's time is one block.
+// row's two arguments (100/0, 0/100, 100/100; the clean shaper also at 0/0). Each row's time is
+// one block.
 
 namespace
 {
@@ -64,5 +65,5 @@ void BM_ShaperClean (benchmark::State& state)
     CleanShaperState memory;
     timeBlocks (state, [&] (float* x, int n) { CleanShaper::process (memory, fx, x, n); });
 }
-BENCHMARK (BM_ShaperClean)->Args ({ 100, 0 })->Args ({ 0, 100 })->Args ({ 100, 100 });
+BENCHMARK (BM_ShaperClean)->Args ({ 100, 0 })->Args ({ 0, 100 })->Args ({ 100, 100 })->Args ({ 0, 0 });
 } // namespace

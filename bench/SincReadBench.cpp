@@ -179,6 +179,33 @@ private:
     std::vector<float> out;
 };
 
+// The clean read as a layer's playback calls it: a block of 512 output samples at a time at the
+// held ratio, into the two channels.
+class CleanBlockPass
+{
+public:
+    explicit CleanBlockPass (double r)
+        : ratio (r), frames ((int) ((material().getNumSamples() - 1) / r)), left ((size_t) frames), right ((size_t) frames)
+    {
+    }
+
+    double run()
+    {
+        double position = 0.0;
+        for (int start = 0; start < frames; start += 512)
+            reader.read (material(), position, ratio, left.data() + start, right.data() + start, std::min (512, frames - start));
+        benchmark::DoNotOptimize (left.data());
+        benchmark::DoNotOptimize (right.data());
+        return (double) frames;
+    }
+
+private:
+    double ratio;
+    int frames;
+    CleanReader reader;
+    std::vector<float> left, right;
+};
+
 auto layerReader (sincread::Kernel kernel)
 {
     return [reader = SincReader (kernel)] (const juce::AudioBuffer<float>& s, double i, double r) mutable { return reader.read (s, i, r); };
@@ -234,7 +261,7 @@ void BM_SincRead_Reference (benchmark::State& state) { readAll (state, "read-ref
 void BM_CleanRead (benchmark::State& state) { readAll (state, "clean", cleanReader()); }
 
 // The engines side by side: passes of soxr (HQ and LQ), libsamplerate, the designed read (as the
-// renderers do it) and the clean read taken in turn, ten rounds, and the fastest pass of each
+// renderers do it) and the clean read, one read at a time and a block at a time, taken in turn, ten rounds, and the fastest pass of each
 // compared. Passes a few milliseconds apart see the same machine, so this ratio holds on a busy
 // one where rows measured seconds apart do not. Counters: each engine's best x_realtime (CPU
 // time) and the reads' speeds over the others.
@@ -246,14 +273,15 @@ void BM_SincReadSideBySide (benchmark::State& state)
     SrcPass src (ratio);
     ReadPass read (ratio, layerReader (sincread::fastest()));
     ReadPass clean (ratio, cleanReader());
+    CleanBlockPass cleanBlocks (ratio);
     if (soxr.error != nullptr || soxrLow.error != nullptr || src.error != 0)
         return state.SkipWithError ("resampler set-up failed");
 
-    constexpr int engines = 5;
+    constexpr int engines = 6;
     const std::function<double()> passes[engines] { [&] { return soxr.run(); }, [&] { return soxrLow.run(); },
                                                      [&] { return src.run(); }, [&] { return read.run(); },
-                                                     [&] { return clean.run(); } };
-    double best[engines] { 1e30, 1e30, 1e30, 1e30, 1e30 }; // CPU seconds per output frame
+                                                     [&] { return clean.run(); }, [&] { return cleanBlocks.run(); } };
+    double best[engines] { 1e30, 1e30, 1e30, 1e30, 1e30, 1e30 }; // CPU seconds per output frame
     for (auto _ : state)
     {
         for (int round = 0; round < 10; ++round)
@@ -276,6 +304,8 @@ void BM_SincReadSideBySide (benchmark::State& state)
     state.counters["read_vs_src_fastest"] = best[2] / best[3];
     state.counters["clean_vs_soxr_hq"] = best[0] / best[4];
     state.counters["clean_vs_soxr_lq"] = best[1] / best[4];
+    state.counters["clean_block_x_rt"] = xRealtime (best[5]);
+    state.counters["clean_block_vs_soxr_hq"] = best[0] / best[5];
 }
 } // namespace
 

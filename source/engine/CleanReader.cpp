@@ -1,6 +1,7 @@
 #include "engine/CleanReader.h"
 
 #include "engine/CleanKernel.h"
+#include "engine/WeightedSumsAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,13 +13,17 @@
 // of a cubic segment and three multiply-adds per tap, four taps per SSE2 step; from a layout, and
 // the dot product, are plain vector loads and multiply-adds, eight lanes at a time where the
 // processor has AVX2 with FMA. Every width is a whole number of groups of eight, the lanes past
-// the last tap weighed zero.
+// the last tap weighed zero. The sums run in two pairs of accumulators, so that no chain of
+// multiply-adds waits on the one before it: a single chain per channel kept the reads of the
+// longer kernels at the adder's latency instead of the loads' pace.
 
 namespace
 {
-// Phases of a layout per sample of the kernel: a cubic across 1/32 of a sample stays within
-// 2e-7 of the kernel, and a layout (up to 48 kB) mostly within the first-level cache.
-constexpr int phasesPerSample = 32;
+// Phases of a layout per sample of the kernel: between two neighbouring phases a weight is a
+// straight line, which at 1/256 of a sample leaves the images of a 9 kHz tone at 44.1 kHz near
+// -118 dBc; the content a stretched kernel passes is lower by its speed, so the phases of a sample
+// thin with it and a layout stays under 100 kB at every speed.
+constexpr int phasesPerSample = 256;
 
 inline bool readable (double readIndex) noexcept { return readIndex > -1.0e9 && readIndex < 1.0e9; }
 
@@ -37,87 +42,153 @@ inline float horizontalSum (__m128 v) noexcept
     return (s[0] + s[1]) + (s[2] + s[3]);
 }
 
-// The weights of place t within a laid-out phase into w, their sum into total, and the samples
-// under them against them, in one pass.
-template <bool stereo>
-StereoValue weighRowSse2 (const float* row, int width, float place, float* w, float& total, const float* xl,
-                          const float* xr) noexcept
+// The lanes of left and of right each summed, side by side: {sum of left, sum of right}.
+inline StereoValue horizontalSums (__m128 left, __m128 right) noexcept
+{
+    const auto pairs = _mm_add_ps (_mm_unpacklo_ps (left, right), _mm_unpackhi_ps (left, right)); // l01 r01 l23 r23
+    const auto sums = _mm_add_ps (pairs, _mm_movehl_ps (pairs, pairs));
+    alignas (16) float s[4];
+    _mm_store_ps (s, sums);
+    return { s[0], s[1] };
+}
+
+__attribute__ ((target ("avx2,fma"))) inline StereoValue horizontalSums (__m256 left, __m256 right) noexcept
+{
+    const auto pairs = _mm256_hadd_ps (left, right); // l01 l23 r01 r23 | l45 l67 r45 r67
+    const auto halves = _mm_add_ps (_mm256_castps256_ps128 (pairs), _mm256_extractf128_ps (pairs, 1));
+    const auto sums = _mm_hadd_ps (halves, halves);
+    return { _mm_cvtss_f32 (sums), _mm_cvtss_f32 (_mm_shuffle_ps (sums, sums, 1)) };
+}
+
+// The samples under the taps against the weights base + place * slope (slope null: base alone),
+// both channels (or the left alone). Width is a whole number of groups of four.
+template <bool stereo, bool sloped>
+StereoValue dotSse2 (const float* base, const float* slope, float place, const float* xl, const float* xr,
+                     int width) noexcept
 {
     const auto t = _mm_set1_ps (place);
-    auto sum = _mm_setzero_ps(), accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-    for (int lane = 0; lane < width; lane += 4)
+    const auto weight = [&] (int lane)
     {
-        auto v = _mm_add_ps (_mm_mul_ps (_mm_load_ps (row + 3 * width + lane), t), _mm_load_ps (row + 2 * width + lane));
-        v = _mm_add_ps (_mm_mul_ps (v, t), _mm_load_ps (row + width + lane));
-        v = _mm_add_ps (_mm_mul_ps (v, t), _mm_load_ps (row + lane));
-        _mm_store_ps (w + lane, v);
-        sum = _mm_add_ps (sum, v);
-        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + lane), v));
+        const auto b = _mm_load_ps (base + lane);
+        return sloped ? _mm_add_ps (b, _mm_mul_ps (_mm_load_ps (slope + lane), t)) : b;
+    };
+    auto l0 = _mm_setzero_ps(), l1 = _mm_setzero_ps(), r0 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+    int lane = 0;
+    for (; lane + 8 <= width; lane += 8)
+    {
+        const auto w0 = weight (lane), w1 = weight (lane + 4);
+        l0 = _mm_add_ps (l0, _mm_mul_ps (_mm_loadu_ps (xl + lane), w0));
+        l1 = _mm_add_ps (l1, _mm_mul_ps (_mm_loadu_ps (xl + lane + 4), w1));
         if (stereo)
-            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + lane), v));
+        {
+            r0 = _mm_add_ps (r0, _mm_mul_ps (_mm_loadu_ps (xr + lane), w0));
+            r1 = _mm_add_ps (r1, _mm_mul_ps (_mm_loadu_ps (xr + lane + 4), w1));
+        }
     }
-    total = horizontalSum (sum);
-    const auto left = horizontalSum (accL);
-    return { left, stereo ? horizontalSum (accR) : left };
+    if (lane < width)
+    {
+        const auto w0 = weight (lane);
+        l0 = _mm_add_ps (l0, _mm_mul_ps (_mm_loadu_ps (xl + lane), w0));
+        if (stereo)
+            r0 = _mm_add_ps (r0, _mm_mul_ps (_mm_loadu_ps (xr + lane), w0));
+    }
+    if (! stereo)
+    {
+        const auto left = horizontalSum (_mm_add_ps (l0, l1));
+        return { left, left };
+    }
+    return horizontalSums (_mm_add_ps (l0, l1), _mm_add_ps (r0, r1));
 }
 
-__attribute__ ((target ("avx2,fma"))) inline float horizontalSum (__m256 v) noexcept
-{
-    return horizontalSum (_mm_add_ps (_mm256_castps256_ps128 (v), _mm256_extractf128_ps (v, 1)));
-}
-
-template <bool stereo>
+// The same eight lanes at a time; width is a whole number of groups of eight.
+template <bool stereo, bool sloped>
 __attribute__ ((target ("avx2,fma")))
-StereoValue weighRowAvx2 (const float* row, int width, float place, float* w, float& total, const float* xl,
-                          const float* xr) noexcept
+StereoValue dotAvx2 (const float* base, const float* slope, float place, const float* xl, const float* xr,
+                     int width) noexcept
 {
     const auto t = _mm256_set1_ps (place);
-    auto sum = _mm256_setzero_ps(), accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
-    for (int lane = 0; lane < width; lane += 8)
+    const auto weight = [&] (int lane) __attribute__ ((target ("avx2,fma")))
     {
-        auto v = _mm256_fmadd_ps (_mm256_load_ps (row + 3 * width + lane), t, _mm256_load_ps (row + 2 * width + lane));
-        v = _mm256_fmadd_ps (v, t, _mm256_load_ps (row + width + lane));
-        v = _mm256_fmadd_ps (v, t, _mm256_load_ps (row + lane));
-        _mm256_store_ps (w + lane, v);
-        sum = _mm256_add_ps (sum, v);
-        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, accL);
-        if (stereo)
-            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, accR);
-    }
-    total = horizontalSum (sum);
-    const auto left = horizontalSum (accL);
-    return { left, stereo ? horizontalSum (accR) : left };
+        const auto b = _mm256_load_ps (base + lane);
+        return sloped ? _mm256_fmadd_ps (_mm256_load_ps (slope + lane), t, b) : b;
+    };
+    auto l0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps(), r0 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
+    addWeightedSumsAvx2<stereo> (weight, xl, xr, width, l0, l1, r0, r1);
+    if (! stereo)
+        r0 = l0, r1 = l1;
+    return horizontalSums (_mm256_add_ps (l0, l1), _mm256_add_ps (r0, r1));
 }
 
-// The samples under the taps against their weights, both channels (or the left alone).
-template <bool stereo>
-StereoValue dotSse2 (const float* w, const float* xl, const float* xr, int width) noexcept
+template <bool sloped>
+StereoValue dot (sincread::Kernel kernel, bool stereo, const float* base, const float* slope, float place,
+                 const float* xl, const float* xr, int width) noexcept
 {
-    auto accL = _mm_setzero_ps(), accR = _mm_setzero_ps();
-    for (int t = 0; t < width; t += 4)
+    if (kernel == sincread::Kernel::avx2)
+        return stereo ? dotAvx2<true, sloped> (base, slope, place, xl, xr, width)
+                      : dotAvx2<false, sloped> (base, slope, place, xl, xr, width);
+    return stereo ? dotSse2<true, sloped> (base, slope, place, xl, xr, width)
+                  : dotSse2<false, sloped> (base, slope, place, xl, xr, width);
+}
+// Two reads a whole number of samples apart under the same weights, both channels: the weights
+// are loaded once for both. Width is a whole number of groups of eight (of four without AVX2).
+// The sums split as in the single reads' dot products.
+struct StereoPair
+{
+    StereoValue first, second;
+};
+
+StereoPair dotPairSse2 (const float* w, const float* xl, const float* xr, int apart, int width) noexcept
+{
+    // The sums split as dotSse2 splits them, so that a pair reads bit for bit as two single reads.
+    auto l0 = _mm_setzero_ps(), r0 = _mm_setzero_ps(), l1 = _mm_setzero_ps(), r1 = _mm_setzero_ps();
+    auto l2 = _mm_setzero_ps(), r2 = _mm_setzero_ps(), l3 = _mm_setzero_ps(), r3 = _mm_setzero_ps();
+    const auto step = [&] (int lane, __m128& l, __m128& r, __m128& la, __m128& ra)
     {
-        const auto v = _mm_load_ps (w + t);
-        accL = _mm_add_ps (accL, _mm_mul_ps (_mm_loadu_ps (xl + t), v));
-        if (stereo)
-            accR = _mm_add_ps (accR, _mm_mul_ps (_mm_loadu_ps (xr + t), v));
+        const auto v = _mm_load_ps (w + lane);
+        l = _mm_add_ps (l, _mm_mul_ps (_mm_loadu_ps (xl + lane), v));
+        r = _mm_add_ps (r, _mm_mul_ps (_mm_loadu_ps (xr + lane), v));
+        la = _mm_add_ps (la, _mm_mul_ps (_mm_loadu_ps (xl + apart + lane), v));
+        ra = _mm_add_ps (ra, _mm_mul_ps (_mm_loadu_ps (xr + apart + lane), v));
+    };
+    int lane = 0;
+    for (; lane + 8 <= width; lane += 8)
+    {
+        step (lane, l0, r0, l1, r1);
+        step (lane + 4, l2, r2, l3, r3);
     }
-    const auto left = horizontalSum (accL);
-    return { left, stereo ? horizontalSum (accR) : left };
+    if (lane < width)
+        step (lane, l0, r0, l1, r1);
+    return { horizontalSums (_mm_add_ps (l0, l2), _mm_add_ps (r0, r2)), horizontalSums (_mm_add_ps (l1, l3), _mm_add_ps (r1, r3)) };
 }
 
-template <bool stereo>
-__attribute__ ((target ("avx2,fma"))) StereoValue dotAvx2 (const float* w, const float* xl, const float* xr, int width) noexcept
+__attribute__ ((target ("avx2,fma")))
+StereoPair dotPairAvx2 (const float* w, const float* xl, const float* xr, int apart, int width) noexcept
 {
-    auto accL = _mm256_setzero_ps(), accR = _mm256_setzero_ps();
-    for (int t = 0; t < width; t += 8)
+    auto l0 = _mm256_setzero_ps(), r0 = _mm256_setzero_ps(), l1 = _mm256_setzero_ps(), r1 = _mm256_setzero_ps();
+    auto l2 = _mm256_setzero_ps(), r2 = _mm256_setzero_ps(), l3 = _mm256_setzero_ps(), r3 = _mm256_setzero_ps();
+    int lane = 0;
+    for (; lane + 16 <= width; lane += 16)
     {
-        const auto v = _mm256_load_ps (w + t);
-        accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + t), v, accL);
-        if (stereo)
-            accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + t), v, accR);
+        const auto v = _mm256_load_ps (w + lane), u = _mm256_load_ps (w + lane + 8);
+        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l0);
+        r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r0);
+        l1 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane), v, l1);
+        r1 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane), v, r1);
+        l2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane + 8), u, l2);
+        r2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane + 8), u, r2);
+        l3 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane + 8), u, l3);
+        r3 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane + 8), u, r3);
     }
-    const auto left = horizontalSum (accL);
-    return { left, stereo ? horizontalSum (accR) : left };
+    if (lane < width)
+    {
+        const auto v = _mm256_load_ps (w + lane);
+        l0 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l0);
+        r0 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r0);
+        l1 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + apart + lane), v, l1);
+        r1 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + apart + lane), v, r1);
+    }
+    return { horizontalSums (_mm256_add_ps (l0, l2), _mm256_add_ps (r0, r2)),
+             horizontalSums (_mm256_add_ps (l1, l3), _mm256_add_ps (r1, r3)) };
 }
 } // namespace
 
@@ -151,45 +222,35 @@ bool CleanReader::layOut (double speed) noexcept
 {
     using namespace cleankernel;
     laidOutSpeed = 0.0;
+    // Every tap strictly within the kernel's reach at some fraction from 0 to 1.
     const auto reach = halfWidth * speed;
-    const auto first = -(int) std::floor (reach);
-    const auto last = (int) std::floor (reach) + 1;
-    const auto lanes = (last - first + 1 + 7) & ~7;
+    const auto first = 1 - (int) std::ceil (reach);
+    const auto last = (int) std::ceil (reach);
+    const auto taps = last - first + 1;
+    const auto lanes = (taps + 7) & ~7;
     const auto p = std::max (8, (int) std::ceil (phasesPerSample / speed));
-    if (p * 4 * lanes > layoutFloats)
+    if (p * 2 * lanes > layoutFloats)
         return false;
 
-    // The kernel and its slope against the fraction, for lane k at fraction f, from the table.
-    const auto kernelAt = [speed] (int k, double f, double& slope)
+    // Each phase's weights, made to sum to one: a line between two such rows sums to one as
+    // well, so a laid-out read needs no sum of its own. Row j holds the weights at fraction j / p
+    // and, after them, the steps to the weights at (j + 1) / p.
+    auto* rows = layout.data();
+    const auto normalised = [&] (int j, float* out)
     {
-        const auto d = std::abs ((double) k - f) / speed * segmentsPerSample;
-        const auto j = (int) d;
-        slope = 0.0;
-        if (j >= segments)
-            return 0.0;
-        const auto* c = cubics.data() + 4 * j;
-        const auto u = d - j;
-        const auto sign = k >= 1 ? -1.0 : 1.0; // the distance shrinks as f grows for taps ahead
-        slope = ((double) c[1] + u * (2.0 * c[2] + 3.0 * u * c[3])) * segmentsPerSample / speed * sign;
-        return (double) c[0] + u * ((double) c[1] + u * ((double) c[2] + u * c[3]));
-    };
-
-    for (int phase = 0; phase < p; ++phase)
-    {
-        auto* row = layout.data() + (size_t) phase * 4 * (size_t) lanes;
-        const auto f0 = (double) phase / p, f1 = (double) (phase + 1) / p;
+        const auto total = weighInto ((double) j / p, speed, first, taps, lanes, out);
+        const auto scale = total > 1e-6f ? 1.0f / total : 0.0f;
         for (int lane = 0; lane < lanes; ++lane)
-        {
-            const auto k = first + lane;
-            double s0 = 0, s1 = 0;
-            const auto y0 = k <= last ? kernelAt (k, f0, s0) : 0.0;
-            const auto y1 = k <= last ? kernelAt (k, f1, s1) : 0.0;
-            const auto d0 = s0 / p, d1 = s1 / p; // against t, the place within the phase
-            row[lane] = (float) y0;
-            row[lanes + lane] = (float) d0;
-            row[2 * lanes + lane] = (float) (3 * (y1 - y0) - 2 * d0 - d1);
-            row[3 * lanes + lane] = (float) (2 * (y0 - y1) + d0 + d1);
-        }
+            out[lane] *= scale;
+    };
+    normalised (0, rows);
+    for (int j = 0; j < p; ++j)
+    {
+        auto* row = rows + (size_t) j * 2 * (size_t) lanes;
+        auto* next = j + 1 < p ? row + 2 * lanes : padL; // the weights at fraction 1 close the last row
+        normalised (j + 1, next);
+        for (int lane = 0; lane < lanes; ++lane)
+            row[lanes + lane] = next[lane] - row[lane];
     }
     phases = p;
     layoutWidth = lanes;
@@ -198,31 +259,9 @@ bool CleanReader::layOut (double speed) noexcept
     return true;
 }
 
-StereoValue CleanReader::weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept
-{
-    const auto at = frac * phases;
-    const auto phase = std::min ((int) at, phases - 1);
-    const auto* row = layout.data() + (size_t) phase * 4 * (size_t) layoutWidth;
-    const auto place = (float) (at - phase);
-    float total = 0.0f;
-    const auto v = kernel == sincread::Kernel::avx2
-                       ? (stereo ? weighRowAvx2<true> (row, width, place, weights, total, xl, xr)
-                                 : weighRowAvx2<false> (row, width, place, weights, total, xl, xr))
-                       : (stereo ? weighRowSse2<true> (row, width, place, weights, total, xl, xr)
-                                 : weighRowSse2<false> (row, width, place, weights, total, xl, xr));
-    norm = total > 1e-6f ? 1.0f / total : 0.0f;
-    weightsFrac = frac;
-    weightsSpeed = laidOutSpeed;
-    return v;
-}
-
-void CleanReader::weigh (double frac, double speed) noexcept
+float CleanReader::weighInto (double frac, double speed, int first, int taps, int width, float* out) noexcept
 {
     using namespace cleankernel;
-    const auto reach = halfWidth * speed;
-    firstTap = (int) std::ceil (frac - reach);
-    count = std::min ((int) std::floor (frac + reach) - firstTap + 1, maxTaps);
-    width = (count + 7) & ~7;
     const auto scale = segmentsPerSample / speed; // kernel segments per source sample
 
     // Distances in double, so table segment and position within it come out exact for any
@@ -232,10 +271,10 @@ void CleanReader::weigh (double frac, double speed) noexcept
     const auto scaled = _mm_set1_pd (scale);
     const auto four = _mm_set1_pd (4.0);
     const auto guard = _mm_set1_epi32 (segments);
-    const auto taps = _mm_set1_epi32 (count);
+    const auto lastTap = _mm_set1_epi32 (taps - 1);
     const auto fourInts = _mm_set1_epi32 (4);
-    auto pos0 = _mm_add_pd (_mm_set1_pd ((double) firstTap - frac), _mm_setr_pd (0.0, 1.0));
-    auto pos1 = _mm_add_pd (_mm_set1_pd ((double) firstTap - frac), _mm_setr_pd (2.0, 3.0));
+    auto pos0 = _mm_add_pd (_mm_set1_pd ((double) first - frac), _mm_setr_pd (0.0, 1.0));
+    auto pos1 = _mm_add_pd (_mm_set1_pd ((double) first - frac), _mm_setr_pd (2.0, 3.0));
     auto tapIndex = _mm_setr_epi32 (0, 1, 2, 3);
     auto sum = _mm_setzero_ps();
     for (int t = 0; t < width; t += 4)
@@ -246,7 +285,7 @@ void CleanReader::weigh (double frac, double speed) noexcept
         const auto x = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (d0, _mm_cvtepi32_pd (j0))),
                                       _mm_cvtpd_ps (_mm_sub_pd (d1, _mm_cvtepi32_pd (j1))));
         auto j = _mm_unpacklo_epi64 (j0, j1);
-        const auto off = _mm_or_si128 (_mm_cmpgt_epi32 (j, guard), _mm_cmpgt_epi32 (tapIndex, _mm_sub_epi32 (taps, _mm_set1_epi32 (1))));
+        const auto off = _mm_or_si128 (_mm_cmpgt_epi32 (j, guard), _mm_cmpgt_epi32 (tapIndex, lastTap));
         j = _mm_or_si128 (_mm_andnot_si128 (off, j), _mm_and_si128 (off, guard));
         alignas (16) int at[4];
         _mm_store_si128 ((__m128i*) at, j);
@@ -258,14 +297,24 @@ void CleanReader::weigh (double frac, double speed) noexcept
         auto w = _mm_add_ps (_mm_mul_ps (c3, x), c2);
         w = _mm_add_ps (_mm_mul_ps (w, x), c1);
         w = _mm_add_ps (_mm_mul_ps (w, x), c0);
-        _mm_store_ps (weights + t, w);
+        _mm_store_ps (out + t, w);
         sum = _mm_add_ps (sum, w);
 
         pos0 = _mm_add_pd (pos0, four);
         pos1 = _mm_add_pd (pos1, four);
         tapIndex = _mm_add_epi32 (tapIndex, fourInts);
     }
-    const auto total = horizontalSum (sum);
+    return horizontalSum (sum);
+}
+
+void CleanReader::weigh (double frac, double speed) noexcept
+{
+    // The taps strictly within the kernel's reach: at its ends it is zero.
+    const auto reach = cleankernel::halfWidth * speed;
+    firstTap = (int) std::floor (frac - reach) + 1;
+    count = std::min ((int) std::ceil (frac + reach) - 1 - firstTap + 1, maxTaps);
+    width = (count + 7) & ~7;
+    const auto total = weighInto (frac, speed, firstTap, count, width, weights);
     norm = total > 1e-6f ? 1.0f / total : 0.0f;
     weightsFrac = frac;
     weightsSpeed = speed;
@@ -280,7 +329,8 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
     const auto* l = sample.getReadPointer (0);
     const bool stereo = sample.getNumChannels() > 1;
     const auto* r = sample.getReadPointer (stereo ? 1 : 0);
-    const auto i = (int) std::floor (readIndex);
+    auto i = (int) readIndex; // within range: readable () bounds it
+    i -= (double) i > readIndex ? 1 : 0;
     const auto frac = readIndex - i;
 
     // Untransposed at equal rates on whole samples the read is the sample itself.
@@ -297,6 +347,7 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         {
             firstTap = layoutFirst;
             width = layoutWidth;
+            weightsFrac = -1.0; // a laid-out read keeps no weights of its own
         }
         else
         {
@@ -322,22 +373,110 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         xr = padR;
     }
 
-    const auto v = laidOut ? weighLaidOut (frac, xl, xr, stereo)
-                 : kernel == sincread::Kernel::avx2
-                       ? (stereo ? dotAvx2<true> (weights, xl, xr, width) : dotAvx2<false> (weights, xl, xr, width))
-                       : (stereo ? dotSse2<true> (weights, xl, xr, width) : dotSse2<false> (weights, xl, xr, width));
+    if (laidOut)
+    {
+        const auto at = frac * phases;
+        const auto phase = std::min ((int) at, phases - 1);
+        const auto* row = layout.data() + (size_t) phase * 2 * (size_t) width;
+        return dot<true> (kernel, stereo, row, row + width, (float) (at - phase), xl, xr, width);
+    }
+    const auto v = dot<false> (kernel, stereo, weights, nullptr, 0.0f, xl, xr, width);
     return { v.left * norm, v.right * norm };
+}
+
+int CleanReader::readPairs (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
+                            float* right, int numSamples) noexcept
+{
+    const auto n = sample.getNumSamples();
+    if (numSamples < 2 || sample.getNumChannels() < 2 || ! readable (position) || kernelSpeed (speed) != weightsSpeed)
+        return 0;
+    auto i = (int) position;
+    i -= (double) i > position ? 1 : 0;
+    const auto frac = position - i;
+    if (frac != weightsFrac || (std::abs (speed) == 1.0 && frac == 0.0))
+        return 0;
+
+    const auto apart = (int) speed;
+    const auto low = std::min (0, apart), high = std::max (0, apart); // the pair's offsets
+    const auto* l = sample.getReadPointer (0);
+    const auto* r = sample.getReadPointer (1);
+    const bool avx2 = kernel == sincread::Kernel::avx2;
+    auto p = position;
+    int k = 0;
+    for (; k + 1 < numSamples; k += 2)
+    {
+        // Both reads where one read at a time would take them: the same positions to the last
+        // bit, the same fraction, all taps within the sample.
+        const auto next = p + speed;
+        const auto first = i + firstTap;
+        if (p - i != frac || next - (i + apart) != frac || first + low < 0 || first + high > n - width)
+            break;
+        const auto v = avx2 ? dotPairAvx2 (weights, l + first, r + first, apart, width)
+                            : dotPairSse2 (weights, l + first, r + first, apart, width);
+        left[k] = v.first.left * norm;
+        right[k] = v.first.right * norm;
+        left[k + 1] = v.second.left * norm;
+        right[k + 1] = v.second.right * norm;
+        p = next + speed;
+        i += 2 * apart;
+    }
+    position = p;
+    return k;
+}
+
+int CleanReader::readLaidOut (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
+                              float* right, int numSamples) noexcept
+{
+    const auto n = sample.getNumSamples();
+    if (sample.getNumChannels() < 1 || kernelSpeed (speed) != laidOutSpeed || laidOutSpeed == 0.0)
+        return 0;
+    const bool stereo = sample.getNumChannels() > 1;
+    const auto* l = sample.getReadPointer (0);
+    const auto* r = sample.getReadPointer (stereo ? 1 : 0);
+    const auto* rows = layout.data();
+    auto p = position;
+    int k = 0;
+    for (; k < numSamples && readable (p); ++k)
+    {
+        auto i = (int) p;
+        i -= (double) i > p ? 1 : 0;
+        const auto frac = p - i;
+        const auto first = i + layoutFirst;
+        if (first < 0 || first > n - layoutWidth || (std::abs (speed) == 1.0 && frac == 0.0))
+            break;
+        const auto at = frac * phases;
+        const auto phase = std::min ((int) at, phases - 1);
+        const auto* row = rows + (size_t) phase * 2 * (size_t) layoutWidth;
+        const auto v = dot<true> (kernel, stereo, row, row + layoutWidth, (float) (at - phase), l + first, r + first, layoutWidth);
+        left[k] = v.left;
+        right[k] = v.right;
+        p += speed;
+    }
+    position = p;
+    return k;
 }
 
 void CleanReader::read (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
                         float* right, int numSamples) noexcept
 {
-    for (int k = 0; k < numSamples; ++k)
+    // At a whole speed every read falls on the same fraction, so reads go in pairs under the
+    // kept weights (the first read of a run weighs them); any other speed, once laid out, reads
+    // from the layout in one run.
+    const bool whole = speed == std::floor (speed) && std::abs (speed) <= maxSpeed;
+    for (int k = 0; k < numSamples;)
     {
+        const auto done = whole ? readPairs (sample, position, speed, left + k, right + k, numSamples - k)
+                                : readLaidOut (sample, position, speed, left + k, right + k, numSamples - k);
+        if (done > 0)
+        {
+            k += done;
+            continue;
+        }
         const auto v = read (sample, position, speed);
         left[k] = v.left;
         right[k] = v.right;
         position += speed;
+        ++k;
     }
 }
 

@@ -14,21 +14,24 @@
 //
 // The reader keeps the weights of the last fraction and speed it read, so a speed that comes
 // back to the same fraction at every output sample (whole speeds, equal rates untransposed)
-// costs one dot product per sample. A speed met twice in a row is laid out: for each of P
-// phases of the fraction (P = 32 / speed, at least 8) and each tap, the cubic its weight follows
-// across the phase, in rows of one power for all taps. Weighing a fraction is then four plain
-// vector loads and three multiply-adds per four taps, with no table look-up per tap. A speed
-// that changes at every sample (a pitch drop) is weighed from the kernel's table directly.
+// costs one dot product per sample. A speed met twice in a row is laid out: the weights at P
+// phases of the fraction (P = 256 / speed, at least 8), each row made to sum to one, with the
+// step to the next row beside it. Weighing a fraction is then a line between two rows, two plain
+// vector loads and one multiply-add per eight taps, with no table look-up per tap. A speed that
+// changes at every sample (a pitch drop) is weighed from the kernel's table directly. A block
+// read at a held speed runs its reads together (at a whole speed two at a time under the same
+// weights), bit for bit as reads one at a time and, at the whole speeds, half again as fast:
+// playback reads a block at a time.
 //
-// Constructing (or copying) a reader allocates its layout (about 50 kB), so readers are made
-// when a layer is prepared; reading never allocates. Speeds above maxSpeed read as maxSpeed.
+// Constructing (or copying) a reader allocates its layout (96 kB), so readers are made when a
+// layer is prepared; reading never allocates. Speeds above maxSpeed read as maxSpeed.
 class CleanReader
 {
 public:
     static constexpr double maxSpeed = 8.0;
     static constexpr int maxTaps = 2 * 160 + 1;  // 2 * halfWidth * maxSpeed + 1
     static constexpr int maxWidth = 328;         // maxTaps rounded up to whole groups of eight
-    static constexpr int layoutFloats = 12288;   // phases x 4 x width, at most 8 x 4 x 328
+    static constexpr int layoutFloats = 24576;   // phases x 2 x width, at most 256 x 2 x 48
 
     // Message thread (it allocates, as a copy does). The kernel is the processor's fastest unless
     // one is asked for (and available), so that each can be checked on any machine that runs it.
@@ -52,8 +55,17 @@ public:
 private:
     void weigh (double frac, double speed) noexcept;
     bool layOut (double speed) noexcept;
-    // Weighs a fraction from the layout and reads the samples under it in the same pass.
-    StereoValue weighLaidOut (double frac, const float* xl, const float* xr, bool stereo) noexcept;
+    // The weights of taps first.. (taps of them, then zeros to width) at a fraction, from the
+    // kernel's table; returns their sum.
+    static float weighInto (double frac, double speed, int first, int taps, int width, float* out) noexcept;
+    // Stereo reads two at a time under the kept weights while they apply and lie within the
+    // sample, position advancing; returns how many it read (none where they do not apply).
+    int readPairs (const juce::AudioBuffer<float>&, double& position, double speed, float* left, float* right,
+                   int numSamples) noexcept;
+    // Reads from the layout while speed is the laid-out one and the taps lie within the sample,
+    // position advancing; returns how many it read.
+    int readLaidOut (const juce::AudioBuffer<float>&, double& position, double speed, float* left, float* right,
+                     int numSamples) noexcept;
 
     // The layout's memory, 32-byte aligned; a copy holds a copy of its own.
     class LayoutStore

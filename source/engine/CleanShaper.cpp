@@ -1,7 +1,9 @@
 #include "engine/CleanShaper.h"
 
 #include "dsp/KaiserWindow.h"
+#include "engine/SampleReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -37,46 +39,180 @@ const auto outerTaps = halfBandOddTaps<cleanShaperOuterTaps> (10.0);
 const auto middleTaps = halfBandOddTaps<cleanShaperMiddleTaps> (10.0);
 const auto innerTaps = halfBandOddTaps<cleanShaperInnerTaps> (10.0);
 
-// Four running sums, so the compiler may keep them in one vector register.
-template <int J>
-float dot (const float* a, const std::array<float, (size_t) (2 * J)>& taps) noexcept
+#define CLEAN_INLINE inline __attribute__ ((always_inline))
+
+// Eight floats in one register where the processor has AVX2, four where it has SSE2 alone: the
+// same code serves both, compiled once for each width. These helpers are always inlined, so the
+// vector types never cross a call and the note on their calling convention does not apply.
+#pragma GCC diagnostic ignored "-Wpsabi"
+template <int W>
+struct Lanes;
+template <>
+struct Lanes<8>
 {
-    static_assert ((2 * J) % 4 == 0);
-    float sum[4] {};
-    for (size_t i = 0; i < (size_t) (2 * J); i += 4)
-        for (size_t k = 0; k < 4; ++k)
-            sum[k] += a[i + k] * taps[i + k];
-    return (sum[0] + sum[2]) + (sum[1] + sum[3]);
+    typedef float V __attribute__ ((vector_size (32)));
+};
+template <>
+struct Lanes<4>
+{
+    typedef float V __attribute__ ((vector_size (16)));
+};
+template <typename V>
+constexpr int lanesOf = (int) (sizeof (V) / sizeof (float));
+
+template <typename V>
+CLEAN_INLINE V load (const float* p) noexcept
+{
+    V v;
+    __builtin_memcpy (&v, p, sizeof v);
+    return v;
 }
 
-// One input at the lower rate in, two at the higher rate out, J inputs late.
-template <int J>
-void upsample (CleanShaperState::UpStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps, float x, float out[2]) noexcept
+template <typename V>
+CLEAN_INLINE void store (float* p, V v) noexcept
 {
-    s.window[s.pos] = s.window[s.pos + 2 * J] = x;
-    s.pos = s.pos + 1 == 2 * J ? 0 : s.pos + 1;
-    const float* w = s.window + s.pos;
-    out[0] = w[J - 1];
-    out[1] = 2.0f * dot<J> (w, taps);
+    __builtin_memcpy (p, &v, sizeof v);
 }
 
-// Two inputs at the higher rate in, one at the lower rate out, J - 1 of its samples late.
-template <int J>
-float downsample (CleanShaperState::DownStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps, const float in[2]) noexcept
+template <typename V>
+CLEAN_INLINE V splat (float x) noexcept
 {
-    s.odd[s.pos] = s.odd[s.pos + 2 * J] = in[1];
-    s.pos = s.pos + 1 == 2 * J ? 0 : s.pos + 1;
-    s.even[s.evenPos] = in[0];
-    s.evenPos = s.evenPos + 1 == J ? 0 : s.evenPos + 1;
-    return 0.5f * s.even[s.evenPos] + dot<J> (s.odd + s.pos, taps);
+    V v;
+    for (int i = 0; i < lanesOf<V>; ++i)
+        v[i] = x;
+    return v;
 }
 
-// fx's drive then clip as one odd curve, with its antiderivative. Past the knee xc the clip
-// holds the output at level, so the antiderivative grows by level per unit there.
+template <typename V, typename I>
+CLEAN_INLINE V select (I m, V a, V b) noexcept { return m ? a : b; }
+template <typename V>
+CLEAN_INLINE V vmin (V a, V b) noexcept { return a < b ? a : b; }
+template <typename V>
+CLEAN_INLINE V vmax (V a, V b) noexcept { return a > b ? a : b; }
+template <typename V>
+CLEAN_INLINE V vabs (V a) noexcept { return (V) ((decltype (a < a)) a & 0x7fffffff); }
+
+constexpr int run = 32;   // input samples a block is taken in
+constexpr int group = 32; // outputs a filter pass makes together at most: four registers of eight
+
+// out[n] = scale * sum of taps[i] * in[n + i] for n below m, rounded up to a whole group: the
+// caller's buffers reach that far, zeros past the end. Eight sums at once, so no chain of
+// multiply-adds waits on the one before it.
+template <typename V, int N>
+CLEAN_INLINE void fir (const std::array<float, (size_t) N>& taps, const float* in, int m, float scale, float* out) noexcept
+{
+    static_assert (N % 2 == 0);
+    constexpr int w = lanesOf<V>;
+    for (int n = 0; n < m; n += 4 * w)
+    {
+        V a[8] {};
+#pragma GCC unroll 64
+        for (int i = 0; i < N; i += 2)
+        {
+            const auto t0 = splat<V> (taps[(size_t) i]), t1 = splat<V> (taps[(size_t) i + 1]);
+            for (int b = 0; b < 4; ++b)
+            {
+                a[b] += t0 * load<V> (in + n + w * b + i);
+                a[4 + b] += t1 * load<V> (in + n + w * b + i + 1);
+            }
+        }
+        for (int b = 0; b < 4; ++b)
+            store (out + n + w * b, (a[b] + a[4 + b]) * scale);
+    }
+}
+
+constexpr int roundUp (int m) noexcept { return (m + group - 1) / group * group; }
+
+// Copies the last h values of a run of m (after h of history) back into the history.
+template <size_t H>
+CLEAN_INLINE void keepLast (float (&history)[H], const float* joined, int m) noexcept
+{
+    std::copy (joined + m, joined + m + (int) H, history);
+}
+
+// m inputs at the lower rate in, 2 m at the higher rate out, J inputs late: the even phase is the
+// input itself, the odd phase the half-band's odd taps.
+template <typename V, int J, int maxM>
+CLEAN_INLINE void upsample (CleanShaperState::UpStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps,
+                            const float* in, int m, float* out) noexcept
+{
+    constexpr int h = 2 * J - 1;
+    alignas (32) float joined[(size_t) (h + roundUp (maxM))];
+    alignas (32) float odd[(size_t) roundUp (maxM)];
+    std::copy (s.history, s.history + h, joined);
+    std::copy (in, in + m, joined + h);
+    std::fill (joined + h + m, joined + h + roundUp (m), 0.0f);
+    fir<V, 2 * J> (taps, joined, m, 2.0f, odd);
+    constexpr int w = lanesOf<V>;
+    int n = 0;
+    for (; n + w <= m; n += w)
+    {
+        const auto e = load<V> (joined + n + J - 1), o = load<V> (odd + n);
+        if constexpr (w == 8)
+        {
+            store (out + 2 * n, __builtin_shufflevector (e, o, 0, 8, 1, 9, 2, 10, 3, 11));
+            store (out + 2 * n + 8, __builtin_shufflevector (e, o, 4, 12, 5, 13, 6, 14, 7, 15));
+        }
+        else
+        {
+            store (out + 2 * n, __builtin_shufflevector (e, o, 0, 4, 1, 5));
+            store (out + 2 * n + 4, __builtin_shufflevector (e, o, 2, 6, 3, 7));
+        }
+    }
+    for (; n < m; ++n)
+    {
+        out[2 * n] = joined[n + J - 1];
+        out[2 * n + 1] = odd[n];
+    }
+    keepLast (s.history, joined, m);
+}
+
+// 2 m inputs at the higher rate in, m at the lower rate out, J - 1 of them late.
+template <typename V, int J, int maxM>
+CLEAN_INLINE void downsample (CleanShaperState::DownStage<J>& s, const std::array<float, (size_t) (2 * J)>& taps,
+                              const float* in, int m, float* out) noexcept
+{
+    constexpr int h = 2 * J - 1, e = J - 1;
+    alignas (32) float odd[(size_t) (h + roundUp (maxM))];
+    alignas (32) float even[(size_t) (e + roundUp (maxM))];
+    std::copy (s.odd, s.odd + h, odd);
+    std::copy (s.even, s.even + e, even);
+    constexpr int w = lanesOf<V>;
+    int n = 0;
+    for (; n + w <= m; n += w)
+    {
+        const auto a = load<V> (in + 2 * n), b = load<V> (in + 2 * n + w);
+        if constexpr (w == 8)
+        {
+            store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+            store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+        }
+        else
+        {
+            store (even + e + n, __builtin_shufflevector (a, b, 0, 2, 4, 6));
+            store (odd + h + n, __builtin_shufflevector (a, b, 1, 3, 5, 7));
+        }
+    }
+    for (; n < m; ++n)
+    {
+        even[e + n] = in[2 * n];
+        odd[h + n] = in[2 * n + 1];
+    }
+    std::fill (odd + h + m, odd + h + roundUp (m), 0.0f);
+    std::fill (even + e + m, even + e + roundUp (m), 0.0f);
+    fir<V, 2 * J> (taps, odd, m, 1.0f, out);
+    for (n = 0; n < m; n += w)
+        store (out + n, load<V> (out + n) + 0.5f * load<V> (even + n));
+    keepLast (s.odd, odd, m);
+    keepLast (s.even, even, m);
+}
+
+// fx's drive then clip as one odd curve in double, and the knee past which the clip holds the
+// output at level.
 struct Curve
 {
     bool driveOn;
-    double in, out, level, gain, knee, atKnee;
+    double in, out, level, gain, knee;
 
     explicit Curve (const SlotFX& fx)
         : driveOn (fx.driveOn),
@@ -91,7 +227,6 @@ struct Curve
             knee = level;
         else
             knee = level < out ? std::atanh (level / out) / in : std::numeric_limits<double>::infinity();
-        atKnee = std::isfinite (knee) ? driveIntegral (knee) : 0.0;
     }
 
     double value (double x) const noexcept
@@ -99,26 +234,200 @@ struct Curve
         const auto y = driveOn ? out * std::tanh (x * in) : x;
         return gain * std::clamp (y, -level, level);
     }
-
-    // The antiderivative of the drive alone from 0 to m >= 0: out * log (cosh (in m)) / in.
-    double driveIntegral (double m) const noexcept
-    {
-        if (! driveOn)
-            return 0.5 * m * m;
-        const auto y = m * in;
-        constexpr double ln2 = 0.6931471805599453;
-        const auto logCosh = y > 20.0 ? y - ln2 : y + std::log1p (std::exp (-2.0 * y)) - ln2;
-        return out * logCosh / in;
-    }
-
-    double integral (double x) const noexcept
-    {
-        const auto a = std::abs (x);
-        if (a <= knee)
-            return gain * driveIntegral (a);
-        return gain * (atKnee + level * (a - knee));
-    }
 };
+
+// The curve's antiderivative step, y = (F (x1) - F (x0)) / (x1 - x0), in float. Written as it
+// stands it loses every digit where x1 and x0 are close, as they mostly are at eight times the
+// rate; so the difference of F is formed directly. F is even, so with a = |x| and a' = min (a,
+// knee) the difference is the drive's part, the mean of out * tanh (in a) over [a0', a1'] times
+// (a1' - a0'), plus level * (max (a1, knee) - max (a0, knee)). With e = exp (-2 in a') and
+// D = in (a1' - a0'), the drive's mean is out * q where
+//   q = 1 + log1p (u) / D,  u = (e1 - e0) / (1 + e0),
+// and log1p (u) / u, e0 expm1 (-2 D) / D and the ratios of the parts to x1 - x0 are each formed
+// without cancelling: D small takes expm1 (-2 D) / D from its series, log1p (u) / u comes from
+// the series of atanh (u / (2 + u)), and x1 = x0 takes the curve at x1 itself.
+struct CurveF
+{
+    float in, out, level, gain, knee;
+    float flat; // where the drive's tanh reaches 1 in float, or the knee if that comes first
+};
+
+// exp (v) for v at most 0, within two float roundings; below -87 it is the smallest it can be.
+template <typename V>
+CLEAN_INLINE V expNonPositive (V v) noexcept
+{
+    using I = decltype (v < v);
+    v = vmax (v, splat<V> (-87.0f));
+    const auto fx = v * 1.44269504f;
+    const auto n = __builtin_convertvector (fx - 0.5f, I); // towards zero: the nearest whole number below 0
+    const auto nf = __builtin_convertvector (n, V);
+    const auto r = (v - nf * 0.693145752f) - nf * 1.42860677e-6f;
+    auto p = splat<V> (1.0f / 5040.0f);
+    p = p * r + 1.0f / 720.0f;
+    p = p * r + 1.0f / 120.0f;
+    p = p * r + 1.0f / 24.0f;
+    p = p * r + 1.0f / 6.0f;
+    p = p * r + 0.5f;
+    p = p * r + 1.0f;
+    p = p * r + 1.0f;
+    return p * (V) ((n + 127) << 23);
+}
+
+// Whether every lane of a comparison holds.
+template <typename I>
+CLEAN_INLINE bool allOf (I m) noexcept
+{
+    long long w[sizeof (I) / 8];
+    __builtin_memcpy (w, &m, sizeof w);
+    long long all = -1;
+    for (const auto v : w)
+        all &= v;
+    return all == -1;
+}
+
+// x holds the previous input and then n inputs, e (when drive is on) exp (-2 in min (a, flat))
+// for each; y gets n outputs. Past flat the drive's tanh is 1 in float (or the clip holds), so
+// where a whole register's inputs lie beyond it the drive's mean is out and the series are not
+// needed.
+template <typename V, bool driveOn>
+CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int n, float* y) noexcept
+{
+    const auto knee = splat<V> (c.knee);
+    const auto one = splat<V> (1.0f);
+    for (int k = 0; k < n; k += lanesOf<V>)
+    {
+        const auto x0 = load<V> (x + k), x1 = load<V> (x + k + 1);
+        const auto a0 = vabs (x0), a1 = vabs (x1);
+        const auto b0 = vmin (a0, knee), b1 = vmin (a1, knee);
+        const auto d = x1 - x0;
+        const auto same = vabs (d) < 1e-30f;
+        const auto dSafe = select (same, one, d);
+        const auto sign = select (x1 < 0.0f, -one, one);
+        const auto below = a1 < knee;
+
+        V mean, invD;
+        if constexpr (driveOn)
+        {
+            if (allOf ((a0 >= c.flat) & (a1 >= c.flat)))
+            {
+                mean = splat<V> (c.out);
+                invD = 1.0f / dSafe;
+            }
+            else
+            {
+                const auto e0 = load<V> (e + k), e1 = load<V> (e + k + 1);
+                const auto dd = c.in * (b1 - b0);
+                const auto small = vabs (dd) < 0.05f;
+                const auto z = -2.0f * dd;
+                auto series = splat<V> (1.0f / 720.0f); // expm1 (z) / z
+                series = series * z + 1.0f / 120.0f;
+                series = series * z + 1.0f / 24.0f;
+                series = series * z + 1.0f / 6.0f;
+                series = series * z + 0.5f;
+                series = series * z + 1.0f;
+                // One division for 1 / (1 + e0) and 1 / d, one for 1 / D and 1 / (2 + u).
+                const auto both = 1.0f / ((1.0f + e0) * dSafe);
+                const auto t = dSafe * both;
+                invD = (1.0f + e0) * both;
+                const auto uOverD = -2.0f * e0 * series * t;
+                const auto u = select (small, uOverD * dd, (e1 - e0) * t);
+                const auto ddSafe = select (small, one, dd);
+                const auto twoU = 2.0f + u;
+                const auto pair = 1.0f / (ddSafe * twoU);
+                const auto r = select (small, uOverD, u * twoU * pair);
+                const auto inv = ddSafe * pair;
+                const auto sr = u * inv;
+                const auto w = sr * sr; // at most 1/9
+                auto l = splat<V> (1.0f / 15.0f);
+                l = l * w + 1.0f / 13.0f;
+                l = l * w + 1.0f / 11.0f;
+                l = l * w + 1.0f / 9.0f;
+                l = l * w + 1.0f / 7.0f;
+                l = l * w + 1.0f / 5.0f;
+                l = l * w + 1.0f / 3.0f;
+                l = l * w + 1.0f;
+                mean = c.out * (1.0f + 2.0f * inv * l * r);
+            }
+        }
+        else
+        {
+            mean = 0.5f * (b0 + b1);
+            invD = 1.0f / dSafe;
+        }
+        const auto driveShare = select (same, select (below, sign, V {}), (b1 - b0) * invD);
+        const auto clipShare = select (same, select (below, V {}, sign), (vmax (a1, knee) - vmax (a0, knee)) * invD);
+        store (y + k, c.gain * (mean * driveShare + c.level * clipShare));
+    }
+}
+
+// Silent input for this long leaves every stage's memory all zeros: together they reach about
+// 110 input samples back.
+constexpr int quietSpan = 192;
+
+template <typename V, bool driveOn>
+CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samples, int n) noexcept
+{
+    for (int start = 0; start < n; start += run)
+    {
+        const auto m = std::min (run, n - start);
+        auto* x = samples + start;
+        int zeros = 0;
+        for (int i = 0; i < m; ++i)
+        {
+            x[i] = std::isfinite (x[i]) ? x[i] : 0.0f; // one bad sample must not poison the filters
+            zeros = x[i] == 0.0f ? zeros + 1 : 0;
+        }
+        if (zeros == m && s.quietRun >= quietSpan)
+        {
+            std::fill (x, x + m, 0.0f);
+            continue;
+        }
+        s.quietRun = zeros == m ? std::min (s.quietRun + m, quietSpan) : zeros;
+
+        alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8], out[roundUp (run)];
+        upsample<V, cleanShaperOuterTaps, run> (s.upOuter, outerTaps, x, m, twice);
+        upsample<V, cleanShaperMiddleTaps, 2 * run> (s.upMiddle, middleTaps, twice, 2 * m, four);
+
+        // The curve's inputs after the previous one, and (for the drive) their exponentials.
+        alignas (32) float high[roundUp (8 * run) + 8], e[roundUp (8 * run) + 8];
+        high[0] = s.lastX;
+        upsample<V, cleanShaperInnerTaps, 4 * run> (s.upInner, innerTaps, four, 4 * m, high + 1);
+        const auto h = 8 * m;
+        std::fill (high + 1 + h, high + roundUp (h) + 8, 0.0f);
+        for (int k = 0; k <= h; k += lanesOf<V>)
+            store (high + k, vmin (vmax (load<V> (high + k), splat<V> (-1.0e6f)), splat<V> (1.0e6f))); // far past any knee
+        if constexpr (driveOn)
+        {
+            const auto flat = splat<V> (c.flat);
+            const auto atFlat = expNonPositive (-2.0f * c.in * flat);
+            for (int k = 0; k <= h; k += lanesOf<V>)
+            {
+                const auto a = vabs (load<V> (high + k));
+                store (e + k, allOf (a >= flat) ? atFlat : expNonPositive (-2.0f * c.in * vmin (a, flat)));
+            }
+        }
+        s.lastX = high[h];
+        shapeRun<V, driveOn> (c, high, e, h, eight);
+
+        downsample<V, cleanShaperInnerTaps, 4 * run> (s.downInner, innerTaps, eight, 4 * m, four);
+        downsample<V, cleanShaperMiddleTaps, 2 * run> (s.downMiddle, middleTaps, four, 2 * m, twice);
+        downsample<V, cleanShaperOuterTaps, run> (s.downOuter, outerTaps, twice, m, out);
+        std::copy (out, out + m, x);
+    }
+}
+
+void processPlain (CleanShaperState& s, const CurveF& c, bool driveOn, float* samples, int n) noexcept
+{
+    using V = Lanes<4>::V;
+    driveOn ? processRuns<V, true> (s, c, samples, n) : processRuns<V, false> (s, c, samples, n);
+}
+
+__attribute__ ((target ("avx2,fma"))) void processAvx2 (CleanShaperState& s, const CurveF& c, bool driveOn, float* samples,
+                                                        int n) noexcept
+{
+    using V = Lanes<8>::V;
+    driveOn ? processRuns<V, true> (s, c, samples, n) : processRuns<V, false> (s, c, samples, n);
+}
 } // namespace
 
 void CleanShaperState::reset() noexcept
@@ -134,38 +443,8 @@ double CleanShaper::curve (const SlotFX& fx, double x) noexcept
 void CleanShaper::process (CleanShaperState& s, const SlotFX& fx, float* samples, int n) noexcept
 {
     const Curve c (fx);
-    s.lastF = c.integral (s.lastX); // the settings may have moved since the last block
-    auto shape = [&] (float v) noexcept
-    {
-        const auto x = (double) v;
-        const auto f = c.integral (x);
-        const auto d = x - s.lastX;
-        // Where the step is too small for the difference quotient, the curve at the midpoint
-        // is the same value to within rounding.
-        const auto y = std::abs (d) > 1e-6 ? (f - s.lastF) / d : c.value (0.5 * (x + s.lastX));
-        s.lastX = x;
-        s.lastF = f;
-        return (float) y;
-    };
-    for (int i = 0; i < n; ++i)
-    {
-        const auto x = std::isfinite (samples[i]) ? samples[i] : 0.0f; // one bad sample must not poison the filters
-        float twice[2], twiceBack[2];
-        upsample (s.upOuter, outerTaps, x, twice);
-        for (int h = 0; h < 2; ++h)
-        {
-            float four[2], fourBack[2];
-            upsample (s.upMiddle, middleTaps, twice[h], four);
-            for (int q = 0; q < 2; ++q)
-            {
-                float eight[2];
-                upsample (s.upInner, innerTaps, four[q], eight);
-                eight[0] = shape (eight[0]);
-                eight[1] = shape (eight[1]);
-                fourBack[q] = downsample (s.downInner, innerTaps, eight);
-            }
-            twiceBack[h] = downsample (s.downMiddle, middleTaps, fourBack);
-        }
-        samples[i] = downsample (s.downOuter, outerTaps, twiceBack);
-    }
+    const auto knee = std::isfinite (c.knee) ? (float) c.knee : std::numeric_limits<float>::max();
+    const auto flat = fx.driveOn ? std::min (knee, 9.0f / (float) c.in) : knee; // tanh (9) is 1 - 3e-8
+    const CurveF f { (float) c.in, (float) c.out, fx.clipOn ? (float) c.level : 0.0f, (float) c.gain, knee, flat };
+    (sincread::isAvailable (sincread::Kernel::avx2) ? processAvx2 : processPlain) (s, f, fx.driveOn, samples, n);
 }

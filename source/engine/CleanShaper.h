@@ -7,27 +7,32 @@
 // linear-phase half-band stages, with first-order antiderivative smoothing of the curve at the
 // high rate. The output lags the input by a fixed latencySamples at every setting. Not part of
 // the designed engine's sound: that one keeps SlotFX's own drive and clip.
+//
+// A block runs stage by stage over runs of 32 input samples, each filter eight outputs to a
+// vector register (four without AVX2), and the curve's antiderivative step in float in a form
+// that never subtracts two nearly equal values (see CleanShaper.cpp). Once the input has been
+// exactly zero for longer than the filters reach, the memory is all zeros and silent input skips
+// the work.
 
 // The half-band stages' lengths: each has 2 * J non-zero side taps.
 inline constexpr int cleanShaperOuterTaps = 32; // base rate <-> twice the rate: passes 20 kHz, stops from 24.1 kHz
 inline constexpr int cleanShaperMiddleTaps = 6; // twice <-> four times the rate: only far images to stop
 inline constexpr int cleanShaperInnerTaps = 4;  // four <-> eight times the rate: farther still
 
-// One channel's memory of the clean shaper: plain data, fixed size, nothing to allocate.
+// One channel's memory of the clean shaper: plain data, fixed size, nothing to allocate. Each
+// stage keeps the last inputs its filter still reaches, oldest first.
 struct CleanShaperState
 {
     template <int J>
     struct UpStage
     {
-        float window[(size_t) (4 * J)] {}; // the last 2 * J inputs, written twice so one run of them is contiguous
-        int pos = 0;
+        float history[(size_t) (2 * J - 1)] {};
     };
     template <int J>
     struct DownStage
     {
-        float odd[(size_t) (4 * J)] {}; // the last 2 * J odd-phase inputs, likewise
-        float even[(size_t) J] {};
-        int pos = 0, evenPos = 0;
+        float odd[(size_t) (2 * J - 1)] {};
+        float even[(size_t) (J - 1)] {};
     };
 
     UpStage<cleanShaperOuterTaps> upOuter;
@@ -36,7 +41,8 @@ struct CleanShaperState
     DownStage<cleanShaperInnerTaps> downInner;
     DownStage<cleanShaperMiddleTaps> downMiddle;
     DownStage<cleanShaperOuterTaps> downOuter;
-    double lastX = 0, lastF = 0; // the curve's previous input at the high rate and its antiderivative there
+    float lastX = 0;  // the curve's previous input at the high rate
+    int quietRun = 0; // base-rate inputs in a row that were exactly zero (capped)
 
     // Any thread: silence, as before the first sample.
     void reset() noexcept;

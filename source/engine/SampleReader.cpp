@@ -1,6 +1,7 @@
 #include "engine/SampleReader.h"
 
 #include "engine/SincTable.h"
+#include "engine/WeightedSumsAvx2.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,25 +420,9 @@ StereoValue laidOutAvx2 (SincReader::Layout& L, const float* xl, const float* xr
     if (frac == L.weightsFrac)
     {
         // The same fraction as last time: the weights stand, only the samples under them moved.
-        int p = 0;
-        for (; p + 16 <= width; p += 16)
-        {
-            const auto w0 = _mm256_load_ps (L.weights + p), w1 = _mm256_load_ps (L.weights + p + 8);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
-            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p + 8), w1, accL2);
-            if (stereo)
-            {
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
-                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p + 8), w1, accR2);
-            }
-        }
-        if (p < width)
-        {
-            const auto w0 = _mm256_load_ps (L.weights + p);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
-            if (stereo)
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
-        }
+        const auto* weights = L.weights;
+        addWeightedSumsAvx2<stereo> ([weights] (int p) __attribute__ ((target ("avx2,fma"))) { return _mm256_load_ps (weights + p); },
+                                     xl, xr, width, accL, accL2, accR, accR2);
     }
     else
     {
@@ -448,38 +433,19 @@ StereoValue laidOutAvx2 (SincReader::Layout& L, const float* xl, const float* xr
         const auto rest = _mm256_set1_ps ((float) (position - (int) position));
         const auto zero = _mm256_setzero_ps();
         auto sum = zero, sum2 = zero;
-        int p = 0;
-        for (; p + 16 <= width; p += 16)
-        {
-            const auto h0 = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p)), zero);
-            const auto h1 = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p + 8)), zero);
-            auto w0 = _mm256_fmadd_ps (_mm256_load_ps (slope + p), rest, _mm256_load_ps (base + p));
-            auto w1 = _mm256_fmadd_ps (_mm256_load_ps (slope + p + 8), rest, _mm256_load_ps (base + p + 8));
-            w0 = _mm256_fmadd_ps (_mm256_load_ps (bend + p), h0, w0);
-            w1 = _mm256_fmadd_ps (_mm256_load_ps (bend + p + 8), h1, w1);
-            _mm256_store_ps (L.weights + p, w0);
-            _mm256_store_ps (L.weights + p + 8, w1);
-            sum = _mm256_add_ps (sum, w0);
-            sum2 = _mm256_add_ps (sum2, w1);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w0, accL);
-            accL2 = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p + 8), w1, accL2);
-            if (stereo)
-            {
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w0, accR);
-                accR2 = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p + 8), w1, accR2);
-            }
-        }
-        if (p < width)
+        // Each group's weights, kept for the next read and summed (a turn's second group into
+        // the second sum), as the samples are weighed.
+        const auto weigh = [&] (int p) __attribute__ ((target ("avx2,fma")))
         {
             const auto h = _mm256_max_ps (_mm256_sub_ps (rest, _mm256_load_ps (L.knee + p)), zero);
             auto w = _mm256_fmadd_ps (_mm256_load_ps (slope + p), rest, _mm256_load_ps (base + p));
             w = _mm256_fmadd_ps (_mm256_load_ps (bend + p), h, w);
             _mm256_store_ps (L.weights + p, w);
-            sum = _mm256_add_ps (sum, w);
-            accL = _mm256_fmadd_ps (_mm256_loadu_ps (xl + p), w, accL);
-            if (stereo)
-                accR = _mm256_fmadd_ps (_mm256_loadu_ps (xr + p), w, accR);
-        }
+            auto& into = (p & 8) != 0 ? sum2 : sum;
+            into = _mm256_add_ps (into, w);
+            return w;
+        };
+        addWeightedSumsAvx2<stereo> (weigh, xl, xr, width, accL, accL2, accR, accR2);
 
         auto total = horizontalSum (_mm256_add_ps (sum, sum2));
         if (L.capped && frac == 0.0)

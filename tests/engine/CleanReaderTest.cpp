@@ -256,3 +256,38 @@ TEST (CleanReader, ACopyReadsAsTheOriginal)
     EXPECT_EQ (left, copyLeft);
     EXPECT_EQ (right, copyRight);
 }
+
+// A block read at a held speed runs its reads together (at a whole speed two at a time under the
+// same weights, at any other from the layout); it reads bit for bit as one read per sample does,
+// forwards and backwards, across both ends of the sample.
+TEST (CleanReader, ABlockReadsAsReadsOneByOne)
+{
+    std::mt19937 rng (11);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    juce::AudioBuffer<float> in (2, 5000);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < in.getNumSamples(); ++i)
+            in.setSample (c, i, u (rng));
+
+    struct Case { double speed, start; };
+    for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
+        for (const auto& c : { Case { 2.0, -150.25 }, Case { 4.0, 10.0 }, Case { 1.0, 0.37 }, Case { -2.0, 5100.5 },
+                               Case { 8.0, 3.0 }, Case { 1.4983, -40.1 }, Case { 0.75, 4500.5 }, Case { -1.8375, 2300.0 } })
+        {
+            if (! sincread::isAvailable (kernel))
+                continue;
+            constexpr int count = 1201;
+            CleanReader block (kernel), single (kernel);
+            std::vector<float> left (count), right (count);
+            auto position = c.start;
+            block.read (in, position, c.speed, left.data(), right.data(), count);
+            auto at = c.start;
+            for (int k = 0; k < count; ++k, at += c.speed)
+            {
+                const auto v = single.read (in, at, c.speed);
+                ASSERT_EQ (left[(size_t) k], v.left) << c.speed << " at " << k;
+                ASSERT_EQ (right[(size_t) k], v.right) << c.speed << " at " << k;
+            }
+            EXPECT_EQ (position, at);
+        }
+}

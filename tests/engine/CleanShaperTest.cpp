@@ -7,6 +7,7 @@
 #include <complex>
 #include <functional>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace
@@ -156,5 +157,44 @@ TEST (CleanShaper, StaysFiniteOnHardInput)
         ASSERT_TRUE (std::isfinite (v));
         ASSERT_NE (std::fpclassify (v), FP_SUBNORMAL);
         ASSERT_LE (std::abs (v), 1.3f);
+    }
+}
+
+// Once its input has been silent for longer than its filters reach, the shaper has forgotten
+// everything (and skips the work): the silence comes out exactly zero, and a hit after it comes
+// out bit for bit as from a fresh shaper, whatever the block size.
+TEST (CleanShaper, AfterSilenceAHitPlaysAsFromRest)
+{
+    std::vector<float> hit (300);
+    for (size_t i = 0; i < hit.size(); ++i)
+        hit[i] = (float) (0.9 * std::sin (0.31 * (double) i) * std::exp (-0.01 * (double) i));
+    const auto tail = (size_t) (2 * CleanShaper::latencySamples) + 8; // the hit's response, with room
+
+    struct Case { float drive, clip; int block; };
+    for (const auto& c : { Case { 100, 100, 512 }, Case { 100, 0, 100 }, Case { 0, 100, 37 }, Case { 0, 0, 64 } })
+    {
+        const auto fx = preparedAt (c.drive, c.clip);
+        const auto play = [&] (std::vector<float> x)
+        {
+            CleanShaperState state;
+            for (size_t start = 0; start < x.size(); start += (size_t) c.block)
+                CleanShaper::process (state, fx, x.data() + start, (int) std::min (x.size() - start, (size_t) c.block));
+            return x;
+        };
+        auto alone = hit;
+        alone.resize (hit.size() + tail);
+        const auto fresh = play (alone);
+
+        const size_t gap = 1000, second = hit.size() + gap;
+        std::vector<float> twice (second + alone.size());
+        std::copy (hit.begin(), hit.end(), twice.begin());
+        std::copy (hit.begin(), hit.end(), twice.begin() + (long) second);
+        const auto out = play (twice);
+
+        SCOPED_TRACE ("DRIVE " + std::to_string ((int) c.drive) + " CLIP " + std::to_string ((int) c.clip));
+        for (size_t i = hit.size() + tail; i < second; ++i)
+            ASSERT_EQ (out[i], 0.0f) << i;
+        for (size_t i = 0; i < fresh.size(); ++i)
+            ASSERT_EQ (out[second + i], fresh[i]) << i;
     }
 }

@@ -32,6 +32,8 @@ public:
     double tuneMultiplier (int slot) const;
     float punchGain (double seconds) const;
     LayerGeom computeLayerGeom (int slot) const;
+    // The same region cut from other audio played through the slot's settings (an alternate).
+    LayerGeom computeLayerGeom (int slot, const SlotAudio&) const;
     void fillLayerShaping (LayerParams&, int slot, double outputRate) const;
     bool layerStep (const LayerParams&, LayerRunner&, double t, double& readIndex, float& edgeGain,
                     float& envelope, double& step) const;

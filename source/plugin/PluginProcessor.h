@@ -65,7 +65,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 261 parameters in host order.
+    // Any thread: the 271 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================

@@ -62,7 +62,8 @@ void OrrinthProcessor::untrim (int slot)
 }
 
 // A missing sample found again under its own name (letter case aside) comes back as the
-// recipe had it, trims included; any other file is a new sample.
+// recipe had it, trims included, and so does a missing alternate of the slot; any other file
+// is a new sample.
 bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 {
     const Action action (*this, (bank.isRelinkOf (slot, file) ? "relink " : "load ") + slotNameOf (slot));
@@ -72,6 +73,8 @@ bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 bool OrrinthProcessor::placeSample (int slot, const juce::File& file)
 {
     const auto relink = bank.isRelinkOf (slot, file);
+    if (! relink && bank.alternates().relink (slot, file) > 0)
+        return true;
     if (! bank.loadSample (slot, file))
         return false;
     if (! relink)

@@ -75,6 +75,8 @@ public:
     std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;
     // The same render into a caller's buffer, so repeated renders reuse one allocation.
     void renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const;
+    // The same render of other audio through the slot's settings (one of its alternates).
+    void renderTakeMonoInto (std::vector<float>& out, int slot, const SlotAudio&, int numSamples, float offsetMs, int polarity) const;
     // With a variation and a level, the layer as a note plays it (transposed, its low-pass
     // closed, at that level); without, as the cook plays it.
     void renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate,

@@ -53,7 +53,7 @@ bool SlotAlternates::addAudio (int slot, juce::AudioBuffer<float> fresh, double 
     const auto shown = name.isNotEmpty() ? name : fileNameOfPath (path);
     made.name = shown.isNotEmpty() ? shown : juce::String ("sample");
     made.path = path;
-    return put (slot, std::move (made));
+    return addTake (slot, std::move (made));
 }
 
 bool SlotAlternates::addMissing (int slot, const juce::String& path)
@@ -63,11 +63,13 @@ bool SlotAlternates::addMissing (int slot, const juce::String& path)
     AlternateTake made;
     made.path = path;
     made.missing = true;
-    return put (slot, std::move (made));
+    return addTake (slot, std::move (made));
 }
 
-bool SlotAlternates::put (int slot, AlternateTake&& made)
+bool SlotAlternates::addTake (int slot, AlternateTake made)
 {
+    if (! isSlotIndex (slot))
+        return false;
     auto& count = counts[(size_t) slot];
     if (count >= maxTakes - 1)
         return false;

@@ -41,6 +41,8 @@ public:
     bool addAudio (int slot, juce::AudioBuffer<float>, double sampleRate, const juce::String& name, const juce::String& path);
     // Message thread: a take whose file is gone, kept by its path until it is relinked.
     bool addMissing (int slot, const juce::String& path);
+    // Message thread: a take as another bank holds it, its audio shared rather than copied.
+    bool addTake (int slot, AlternateTake);
     // Message thread: true when the file brings back one of the slot's missing takes (the same
     // file name, letter case aside); that take is read from it. The take's number, else 0.
     int relink (int slot, const juce::File&);
@@ -82,7 +84,6 @@ private:
         int playableCount = 1;
     };
 
-    bool put (int slot, AlternateTake&&);
     // Message thread: hands the slot's takes as they now stand to the audio thread.
     void publish (int slot);
 

@@ -72,6 +72,17 @@ static void BM_PlayHeavy (benchmark::State& state)
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
 
+// The heavy stack with eight takes on every slot, drawn at random: each hit reads other audio.
+// "take_bytes" is what one alternate holds in memory: its decoded sample, nothing more.
+static void BM_PlayHeavyAlternates (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    benchstacks::loadHeavyWithAlternates (proc);
+    playLikeAHost (state, proc);
+    state.counters["take_bytes"] = (double) proc.slots().alternates().take (0, 1).audio->bytes();
+}
+BENCHMARK (BM_PlayHeavyAlternates)->Arg (64)->Arg (512)->UseRealTime();
+
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.
 static void BM_PlayHeavyPlayed (benchmark::State& state)

@@ -20,9 +20,5 @@ CookedRecipe::CookedRecipe (const LayerRenderer& live, int activeSlots, double h
     bank.skipPitchDetection();
     bank.storeActiveCount (live.slots().activeCount());
     for (int slot = 0; slot < numSlots; ++slot)
-    {
         bank.restore (slot, live.slots().snapshot (slot));
-        for (int n = 1; n <= live.slots().alternates().extraCount (slot); ++n)
-            bank.alternates().addTake (slot, live.slots().alternates().take (slot, n));
-    }
 }

@@ -24,6 +24,7 @@ RoundRobinRecipe::RoundRobinRecipe (const LayerRenderer& source, int turn)
     for (int slot = 0; slot < numSlots; ++slot)
     {
         auto snapshot = slots.snapshot (slot);
+        snapshot.takes.clear(); // the turn plays its take as the slot's sample
         const auto& takes = slots.alternates();
         const auto count = takes.playableCount (slot);
         const auto number = count > 1 ? takes.playableTake (slot, turn % count) : 0;

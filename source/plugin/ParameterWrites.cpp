@@ -86,4 +86,17 @@ void OrrinthProcessor::clearSlot (int slot)
 {
     const Action action (*this, "clear " + slotNameOf (slot));
     bank.clearSample (slot);
+    bank.alternates().clear (slot);
+}
+
+bool OrrinthProcessor::addTakeToSlot (int slot, const juce::File& file)
+{
+    const Action action (*this, "add take to " + slotNameOf (slot));
+    return bank.alternates().add (slot, file);
+}
+
+void OrrinthProcessor::removeTake (int slot, int take)
+{
+    const Action action (*this, "remove take from " + slotNameOf (slot));
+    bank.alternates().remove (slot, take);
 }

@@ -137,6 +137,28 @@ void SlotAlternates::clear (int slot)
     publish (slot);
 }
 
+void SlotAlternates::restore (int slot, const std::vector<AlternateTake>& from)
+{
+    if (! isSlotIndex (slot) || takesOf (slot) == from)
+        return;
+    // The takes left are freed only after the audio thread was told.
+    auto gone = std::move (takes[(size_t) slot]);
+    takes[(size_t) slot] = {};
+    counts[(size_t) slot] = 0;
+    for (const auto& t : from)
+        if (counts[(size_t) slot] < maxTakes - 1)
+            takes[(size_t) slot][(size_t) counts[(size_t) slot]++] = t;
+    publish (slot);
+}
+
+std::vector<AlternateTake> SlotAlternates::takesOf (int slot) const
+{
+    std::vector<AlternateTake> list;
+    for (int n = 1; n <= extraCount (slot); ++n)
+        list.push_back (takes[(size_t) slot][(size_t) n - 1]);
+    return list;
+}
+
 void SlotAlternates::setCorrection (int slot, int number, float shiftMs, bool inverted)
 {
     if (! isSlotIndex (slot) || number < 1 || number > counts[(size_t) slot])

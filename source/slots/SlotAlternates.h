@@ -7,21 +7,9 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class SlotBank;
-
-// One more take of a slot's layer beside the slot's own sample, and the correction the tools
-// gave it against that sample (its reference): a shift in time and a flip of polarity.
-struct AlternateTake
-{
-    std::shared_ptr<const SlotAudio> audio; // none: a take whose file is missing
-    juce::String name, path;
-    bool missing = false;
-    juce::Array<float> peaks;
-    SlotAnalysis analysis;
-    float shiftMs = 0.0f;
-    bool inverted = false;
-};
 
 // The alternate takes of every slot: take 0 is the slot's own sample (held by the bank), takes
 // 1..7 live here. The message thread adds, removes and relinks them; the buffers change hands
@@ -50,6 +38,11 @@ public:
     void remove (int slot, int take);
     // Message thread: every take but the slot's own sample leaves.
     void clear (int slot);
+    // Message thread: the slot's takes as a snapshot had them (their audio shared), in place of
+    // those it holds; nothing happens when they already stand so.
+    void restore (int slot, const std::vector<AlternateTake>&);
+    // Message thread: the slot's takes as they stand, their audio shared.
+    std::vector<AlternateTake> takesOf (int slot) const;
     // Message thread: the tools' correction of take 1..7 against the reference.
     void setCorrection (int slot, int take, float shiftMs, bool inverted);
 

@@ -8,6 +8,7 @@
 
 using persisttest::largestDifference;
 using persisttest::restore;
+using persisttest::stateOf;
 using slottest::writeKick;
 
 namespace
@@ -33,12 +34,6 @@ struct TakesRecipe
     }
 };
 
-juce::MemoryBlock stateOf (OrrinthProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
 
 void expectSameTakes (const OrrinthProcessor& restored, const OrrinthProcessor& original, float tolerance)
 {
@@ -143,4 +138,34 @@ TEST (AlternateRecords, FormulaCarriesTheTakesAudioWhenTheFilesAreGone)
         EXPECT_TRUE (unpacked.isAChildOf (persistence::ingredientsFolder())) << unpacked.getFullPathName();
         EXPECT_TRUE (unpacked.existsAsFile());
     }
+}
+
+TEST (AlternateRecords, UndoRedoAndABSidesKeepTheTakes)
+{
+    TakesRecipe recipe;
+    OrrinthProcessor p;
+    ASSERT_TRUE (p.loadSampleIntoSlot (1, recipe.own));
+    ASSERT_TRUE (p.addTakeToSlot (1, recipe.second));
+    ASSERT_TRUE (p.addTakeToSlot (1, recipe.third));
+    EXPECT_EQ (p.history().undoName(), "add take to CORE");
+    p.removeTake (1, 1);
+    ASSERT_EQ (p.slots().alternates().extraCount (1), 1);
+    EXPECT_EQ (p.slots().alternates().take (1, 1).name, "Body take 3");
+
+    ASSERT_TRUE (p.undo());
+    ASSERT_EQ (p.slots().alternates().extraCount (1), 2);
+    EXPECT_EQ (p.slots().alternates().take (1, 1).name, "Body take 2");
+    ASSERT_TRUE (p.undo());
+    EXPECT_EQ (p.slots().alternates().extraCount (1), 1);
+    ASSERT_TRUE (p.redo());
+    EXPECT_EQ (p.slots().alternates().extraCount (1), 2);
+
+    // The other side starts as a copy; clearing the slot there takes its takes with it, and
+    // switching back brings them again.
+    p.switchComparison();
+    p.clearSlot (1);
+    EXPECT_EQ (p.slots().alternates().extraCount (1), 0);
+    p.switchComparison();
+    EXPECT_EQ (p.slots().alternates().extraCount (1), 2);
+    EXPECT_EQ (p.slots().getSlotSampleName (1), "Body");
 }

@@ -98,7 +98,7 @@ void TakeRow::removeShown()
         return;
     const auto number = takes.playableTake (slot, pinned);
     const auto gone = takes.take (slot, number).name;
-    takes.remove (slot, number);
+    processor.removeTake (slot, number);
     order.pin (slot, pinned < takes.playableCount (slot) ? pinned : -1);
     if (onMessage != nullptr)
         onMessage (gone + " left " + name + "'s takes");
@@ -108,7 +108,7 @@ void TakeRow::removeShown()
 bool TakeRow::addTake (const juce::File& file)
 {
     auto& takes = processor.slots().alternates();
-    const auto added = takes.add (slot, file);
+    const auto added = processor.addTakeToSlot (slot, file);
     if (onMessage != nullptr)
         onMessage (added ? file.getFileNameWithoutExtension() + " is " + name + "'s take " + juce::String (1 + takes.extraCount (slot))
                          : takes.extraCount (slot) >= SlotAlternates::maxTakes - 1

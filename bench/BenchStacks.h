@@ -63,4 +63,20 @@ inline void loadHeavy (OrrinthProcessor& proc, const juce::File* folder = nullpt
         proc.setParamValue (id ("clip"), 30.0f);
     }
 }
+
+// Heavy with alternates: seven more takes on every slot (eight in all), each its own 2 s of
+// 96 kHz stereo, played at random in turn; every hit reads another take.
+inline void loadHeavyWithAlternates (OrrinthProcessor& proc)
+{
+    loadHeavy (proc);
+    for (int slot = 0; slot < 10; ++slot)
+    {
+        for (int take = 1; take < 8; ++take)
+            proc.slots().alternates().addAudio (slot,
+                                                benchaudio::kickLayer (96000.0, 2.0, 40.0 + 60.0 * slot + take, 0.1f * (float) slot,
+                                                                       100u + 10u * (unsigned) slot + (unsigned) take),
+                                                96000.0, "take", "/bench/take.wav");
+        proc.setParamValue ("rr" + juce::String (slot), 1.0f);
+    }
+}
 } // namespace benchstacks

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 261-parameter tree and the voices.
+// What a host pays to create an instance: the 271-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)
@@ -71,6 +71,17 @@ static void BM_PlayHeavy (benchmark::State& state)
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
+
+// The heavy stack with eight takes on every slot, drawn at random: each hit reads other audio.
+// "take_bytes" is what one alternate holds in memory: its decoded sample, nothing more.
+static void BM_PlayHeavyAlternates (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    benchstacks::loadHeavyWithAlternates (proc);
+    playLikeAHost (state, proc);
+    state.counters["take_bytes"] = (double) proc.slots().alternates().take (0, 1).audio->bytes();
+}
+BENCHMARK (BM_PlayHeavyAlternates)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.

@@ -22,6 +22,8 @@ Recipe options (every command takes them; applied in this order):
                      --formula, in command-line order
   --active N         use N slots, 3..10
   --load N=PATH      load an audio file (wav, aif, aiff, flac, ogg, mp3) into slot N (0..9); repeatable
+  --alternate N=PATH add an audio file as another take of slot N after its --load (up to 8 with the
+                     slot's own sample; each hit plays the next, rrN=1 at random); repeatable
   --generate N=KIND:SETTINGS
                      make a layer from nothing into slot N: KIND sub, body, click or noise,
                      SETTINGS as ID=VALUE,... (see `generate`); repeatable
@@ -32,7 +34,7 @@ Recipe options (every command takes them; applied in this order):
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
 
 Commands:
-  params [--json]    list all 261 parameters in host order: ID, name, range, default, value, text
+  params [--json]    list all 271 parameters in host order: ID, name, range, default, value, text
   render --notes "SAMPLE:VELOCITY[:NOTE],..." [--notes-off "SAMPLE:NOTE,..."] [--midi FILE.mid]
          [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...] -o OUT.wav
                      play notes through the instrument block by block, as a host does (each

@@ -195,7 +195,7 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& a = args[i];
-        const bool takesValue = a == "--load" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock"
+        const bool takesValue = a == "--load" || a == "--alternate" || a == "--missing" || a == "--set" || a == "--active" || a == "--lock"
                                 || a == "--formula" || a == "--state" || a == "--generate";
         if (! takesValue)
         {
@@ -213,12 +213,12 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
                 fail (arg, "missing file path");
             r.sources.add ({ a == "--formula", fileArgument (value), arg });
         }
-        else if (a == "--load")
+        else if (a == "--load" || a == "--alternate")
         {
             const auto [slot, path] = splitAssignment (value, arg);
             if (path.isEmpty())
                 fail (arg, "missing file path");
-            r.loads.add ({ parseSlot (slot, arg), fileArgument (path), arg });
+            (a == "--load" ? r.loads : r.alternates).add ({ parseSlot (slot, arg), fileArgument (path), arg });
         }
         else if (a == "--generate")
         {
@@ -264,7 +264,7 @@ RecipeOptions takeRecipeOptions (juce::StringArray& args)
 
 bool hasRecipeOptions (const RecipeOptions& r)
 {
-    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.generated.empty() || ! r.missing.isEmpty() || ! r.sets.isEmpty()
+    return ! r.sources.isEmpty() || ! r.loads.isEmpty() || ! r.alternates.isEmpty() || ! r.generated.empty() || ! r.missing.isEmpty() || ! r.sets.isEmpty()
            || ! r.locks.isEmpty() || r.activeSlots > 0;
 }
 
@@ -284,6 +284,17 @@ void applyRecipe (OrrinthProcessor& proc, const RecipeOptions& r)
     for (const auto& load : r.loads)
         if (! proc.slots().loadSample (load.slot, load.file))
             fail (load.arg, "cannot read audio file \"" + load.file.getFullPathName() + "\"");
+
+    for (const auto& take : r.alternates)
+    {
+        auto& takes = proc.slots().alternates();
+        if (takes.extraCount (take.slot) >= SlotAlternates::maxTakes - 1)
+            fail (take.arg, "slot already holds " + juce::String (SlotAlternates::maxTakes) + " alternates");
+        if (! proc.slots().holdsSample (take.slot))
+            fail (take.arg, "slot holds no sample to add an alternate to (--load it first)");
+        if (! takes.add (take.slot, take.file))
+            fail (take.arg, "cannot read audio file \"" + take.file.getFullPathName() + "\"");
+    }
 
     // Made in memory, with no file of their own: a recipe saved from here makes them again
     // from their settings, and the user's Generated folder is left alone.

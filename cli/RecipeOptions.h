@@ -24,6 +24,7 @@ struct RecipeOptions
 
     juce::Array<Source> sources;
     juce::Array<Load> loads;
+    juce::Array<Load> alternates; // more takes of a slot, after its loads
     juce::Array<Set> sets;
     juce::Array<Lock> locks;
     juce::Array<Missing> missing;
@@ -35,7 +36,7 @@ struct RecipeOptions
 RecipeOptions takeRecipeOptions (juce::StringArray& args);
 
 // Applies the options to the processor: formulas and host states first, then slot count,
-// loads, generated layers, missing samples, parameter values, locks.
+// loads, alternates, generated layers, missing samples, parameter values, locks.
 // Throws CliError naming the argument that cannot be applied.
 void applyRecipe (OrrinthProcessor&, const RecipeOptions&);
 

@@ -181,6 +181,7 @@ void Engine::sampleSwapped (int slot) noexcept
 void Engine::prepare (double sampleRate) noexcept
 {
     hostSampleRate = sampleRate;
+    order.reset();
     heldPresses.fill (0);
     soundingNote = -1;
     olderPresses = 0;
@@ -302,7 +303,8 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         v.variation.startShiftMs = human.startMs;
 
         v.geom = layers.computeLayerGeom (i);
-        const auto off = params.get (SlotKey::off, i) + human.startMs;
+        chooseTake (v, i);
+        const auto off = params.get (SlotKey::off, i) + v.variation.startShiftMs;
         v.delaySamples = off > 0 ? (int) ((double) off * 0.001 * hostSampleRate) : 0;
         v.runner = LayerRunner();
         auto preRoll = layers.preRollFor (i, off);
@@ -315,8 +317,35 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         v.velocity = level * trialGains[(size_t) i].load (std::memory_order_relaxed);
         if (human.gain != 1.0f)
             v.velocity *= human.gain;
+        if (v.take != 0 && bank.alternates().inverted (i, v.take))
+            v.velocity = -v.velocity;
         v.fx = FXState();
     }
+}
+
+// An alternate plays through the slot's settings as its own sample would: its region is cut
+// from its own length, its own rate enters as a reading speed against the sample's (the
+// settings' times are the sample's), and the tools' shift joins the hit's start.
+void Engine::chooseTake (Voice& v, int slot) noexcept
+{
+    const auto& takes = bank.alternates();
+    const auto count = takes.playableCount (slot);
+    v.take = count > 1 ? takes.playableTake (slot, order.next (slot, count, params.get (SlotKey::rr, slot) > 0.5f)) : 0;
+    const auto* alternate = v.take != 0 ? takes.audio (slot, v.take) : nullptr;
+    if (alternate == nullptr)
+    {
+        v.take = 0;
+        return;
+    }
+    v.geom = layers.computeLayerGeom (slot, *alternate);
+    v.variation.pitchRatio *= alternate->sampleRate / bank.audio (slot).sampleRate;
+    v.variation.startShiftMs += takes.shiftMs (slot, v.take);
+}
+
+const SlotAudio& Engine::takeAudio (int slot, int take) const noexcept
+{
+    const auto* alternate = take != 0 ? bank.alternates().audio (slot, take) : nullptr;
+    return alternate != nullptr ? *alternate : bank.audio (slot);
 }
 
 // Presses of one note are let go oldest first: an off that belongs to a press from before
@@ -370,6 +399,7 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, doub
     v.releaseFadeStart = hitFadeStart;
     v.releaseFx = v.fx;
     v.releaseVariation = v.variation;
+    v.releaseTake = v.take;
     v.releaseGain = 1.0f;
     v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
 }
@@ -441,6 +471,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         // The runner and the filter memories live in locals for the loop (which the compiler
         // knows the output stores cannot touch) and go back to the voice after it.
         const auto punch = params.punch();
+        const auto& heard = takeAudio (i, v.take);
         auto runner = v.runner;
         auto fxState = v.fx;
         bool ended = false;
@@ -455,7 +486,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                     ended = true;
                     break;
                 }
-                sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
+                sink.add (readSample (heard.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
             }
         });
         v.runner = runner;
@@ -466,7 +497,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
 
 void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n, float master)
 {
-    const auto& audio = bank.audio (slot);
+    const auto& audio = takeAudio (slot, v.releaseTake);
     const auto t0 = v.releaseElapsed;
     v.releaseElapsed += n;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/AlternateOrder.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
 #include "engine/Voice.h"
@@ -65,6 +66,8 @@ public:
     // Any thread (the owner's methods say which): the layers the strips' SOLO plays alone.
     LayerSolo& layerSolo() noexcept { return soloed; }
     const LayerSolo& layerSolo() const noexcept { return soloed; }
+    // Any thread (the owner's methods say which): which alternate each slot's hits play.
+    AlternateOrder& alternateOrder() noexcept { return order; }
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 
@@ -92,6 +95,9 @@ private:
     HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.
     void endRemovedHits() noexcept;
+    // Audio thread: the next hit's alternate for the slot, and what it changes in the hit.
+    void chooseTake (Voice&, int slot) noexcept;
+    const SlotAudio& takeAudio (int slot, int take) const noexcept;
 
     SlotBank& bank;
     const LayerRenderer& layers;
@@ -99,6 +105,7 @@ private:
 
     std::array<Voice, numSlots> voices;
     LayerSolo soloed;
+    AlternateOrder order;
     std::array<std::atomic<float>, numSlots> trialGains; // 1 each, set in the constructor
     std::array<juce::uint32, numSlots> seenRemovals {};
     std::atomic<bool> auditionPending { false };

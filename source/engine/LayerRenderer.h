@@ -32,6 +32,8 @@ public:
     double tuneMultiplier (int slot) const;
     float punchGain (double seconds) const;
     LayerGeom computeLayerGeom (int slot) const;
+    // The same region cut from other audio played through the slot's settings (an alternate).
+    LayerGeom computeLayerGeom (int slot, const SlotAudio&) const;
     void fillLayerShaping (LayerParams&, int slot, double outputRate) const;
     bool layerStep (const LayerParams&, LayerRunner&, double t, double& readIndex, float& edgeGain,
                     float& envelope, double& step) const;
@@ -73,6 +75,8 @@ public:
     std::vector<float> renderSlotMono (int slot, int numSamples, float offsetMs, int polarity) const;
     // The same render into a caller's buffer, so repeated renders reuse one allocation.
     void renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const;
+    // The same render of other audio through the slot's settings (one of its alternates).
+    void renderTakeMonoInto (std::vector<float>& out, int slot, const SlotAudio&, int numSamples, float offsetMs, int polarity) const;
     // With a variation and a level, the layer as a note plays it (transposed, its low-pass
     // closed, at that level); without, as the cook plays it.
     void renderSlotStereoInto (juce::AudioBuffer<float>& out, int slot, double outputRate,

@@ -63,26 +63,39 @@ std::vector<float> LayerRenderer::renderSlotMono (int slot, int numSamples, floa
 
 void LayerRenderer::renderSlotMonoInto (std::vector<float>& out, int slot, int numSamples, float offsetMs, int polarity) const
 {
+    out.assign ((size_t) std::max (numSamples, 0), 0.0f);
+    if (slot >= 0 && slot < numSlots)
+        renderTakeMonoInto (out, slot, bank.audio (slot), numSamples, offsetMs, polarity);
+}
+
+void LayerRenderer::renderTakeMonoInto (std::vector<float>& out, int slot, const SlotAudio& take, int numSamples, float offsetMs,
+                                        int polarity) const
+{
     constexpr double rate = 44100.0;
     out.assign ((size_t) std::max (numSamples, 0), 0.0f);
     if (slot < 0 || slot >= numSlots)
         return;
 
-    const auto& sample = bank.audio (slot).sample;
+    const auto& sample = take.sample;
     const auto off = offsetMs <= -100000.0f ? live.get (SlotKey::off, slot) : offsetMs;
     const bool inverted = polarity < 0 ? live.get (SlotKey::pol, slot) > 0.5f : polarity > 0;
     const auto mix = live.get (SlotKey::mix, slot);
-    const auto geom = computeLayerGeom (slot);
+    const auto geom = computeLayerGeom (slot, take);
     const auto start = off > 0 ? (int) ((double) off * 0.001 * rate) : 0;
     if (start >= numSamples || sample.getNumSamples() < 2 || ! geom.valid)
         return;
 
+    // Another take's own rate reads as a speed against the slot's sample, as live playback has it.
+    const auto& own = bank.audio (slot);
+    HitVariation speed;
+    if (&take != &own && own.sampleRate > 0.0)
+        speed.pitchRatio = take.sampleRate / own.sampleRate;
     LayerParams lp;
     SlotFX fx;
-    prepareLayer (lp, fx, slot, rate, geom, nullptr, inverted ? -(mix * mix) : mix * mix, off);
+    prepareLayer (lp, fx, slot, rate, geom, nullptr, inverted ? -(mix * mix) : mix * mix, off, &speed);
     FXState state;
     SincReader reader;
-    renderOffline (*this, lp, preRollFor (slot, off), start, numSamples,
+    renderOffline (*this, lp, preRollFor (slot, off) * speed.pitchRatio, start, numSamples,
                    [&] (int i, double readIndex, double step, float edgeGain, float factor)
                    {
                        const auto v = readSample (sample, readIndex, step, reader);

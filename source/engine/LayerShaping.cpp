@@ -22,7 +22,11 @@ float LayerRenderer::punchGain (double seconds) const { return layer::punchCurve
 
 LayerGeom LayerRenderer::computeLayerGeom (int slot) const
 {
-    const auto& voice = bank.audio (slot);
+    return computeLayerGeom (slot, bank.audio (slot));
+}
+
+LayerGeom LayerRenderer::computeLayerGeom (int slot, const SlotAudio& voice) const
+{
     const auto n = voice.sample.getNumSamples();
     LayerGeom g;
     if (n < 4)

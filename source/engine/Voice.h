@@ -17,6 +17,7 @@ struct Voice
     LayerRunner runner;
     bool releasing = false;
     HitVariation variation; // what the note that started the hit changes in it
+    int take = 0;           // the slot's alternate the hit reads: 0 its own sample
 
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
@@ -33,4 +34,5 @@ struct Voice
     float releaseGain = 1.0f;
     float releaseGainStep = 0.0f;
     HitVariation releaseVariation;
+    int releaseTake = 0;
 };

@@ -5,7 +5,7 @@
 #include <memory>
 
 // The recipe as it stood when an elixir was cooked: every parameter's value, the slots with
-// their audio shared (never copied), the slot count, the host's rate and the recipe's name.
+// their audio and their alternates' shared (never copied), the slot count, the host's rate and the recipe's name.
 // Every later export of that elixir renders from it, whatever the live recipe became since (an
 // A/B switch, an undo, a formula loaded, a host's automation). Made on the message thread;
 // once made nothing changes it, so any thread may render from it, while it is held.

@@ -4,6 +4,7 @@
 #include "export/SfzMap.h"
 #include "params/SlotTable.h"
 #include "export/ElixirShaping.h"
+#include "export/RoundRobinRecipe.h"
 #include "export/ExportWork.h"
 
 #include <cmath>
@@ -56,7 +57,8 @@ float KickExporter::levelGain (const ExportOptions& o, float peak)
     return kickshaping::elixirCeilingGain (peak);
 }
 
-KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit, bool withStems, kickrender::Rendered& out) const
+KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit, bool withStems, kickrender::Rendered& out,
+                                                  const LayerRenderer* from) const
 {
     Result r;
     if (options.problem().isNotEmpty())
@@ -64,7 +66,7 @@ KickExporter::Result KickExporter::checkedRender (const kickrender::NoteHit* hit
         r.status = Status::badOptions;
         return r;
     }
-    out = kickrender::render (layers, activeSlots, options.renderRate (hostRate), hit, withStems, options.mono);
+    out = kickrender::render (from != nullptr ? *from : layers, activeSlots, options.renderRate (hostRate), hit, withStems, options.mono);
     if (out.mix.getNumSamples() == 0)
         r.status = Status::empty;
     else if (kickrender::peakOf (out.mix) < quietestPeak)
@@ -228,13 +230,14 @@ struct KickExporter::Take
     sfzmap::VelocityStep step;
     float peak = 0.0f, lowEndGain = 1.0f;
     Status status = Status::ok;
+    int turn = 0; // of the round robin; 0 the slots' own samples
 };
 
-void KickExporter::measure (Take& take, bool chromatic) const
+void KickExporter::measure (Take& take, bool chromatic, const LayerRenderer& from) const
 {
     kickrender::Rendered top;
     const kickrender::NoteHit hit { take.step.high, chromatic ? take.note : -1 };
-    take.status = checkedRender (&hit, false, top).status;
+    take.status = checkedRender (&hit, false, top, &from).status;
     take.peak = kickrender::peakOf (top.mix);
     if (take.step.low < take.step.high && take.peak > 0.0f)
     {
@@ -242,7 +245,7 @@ void KickExporter::measure (Take& take, bool chromatic) const
         top = {};
         kickrender::Rendered bottom;
         const kickrender::NoteHit softest { take.step.low, hit.note };
-        checkedRender (&softest, false, bottom);
+        checkedRender (&softest, false, bottom, &from);
         take.lowEndGain = juce::jlimit (0.0f, 1.0f, kickrender::peakOf (bottom.mix) / take.peak);
     }
 }
@@ -258,10 +261,21 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
     const auto steps = sfzmap::velocitySteps (options.velocitySteps);
     const auto base = exportnames::legal (folder.getFileName());
 
+    // The turns past the first play the slots' alternates.
+    const auto turns = RoundRobinRecipe::turns (layers.slots(), activeSlots);
+    std::vector<std::unique_ptr<RoundRobinRecipe>> turnRecipes;
+    for (int turn = 1; turn < turns; ++turn)
+        turnRecipes.push_back (std::make_unique<RoundRobinRecipe> (layers, turn));
+    const auto layersOf = [&] (const Take& take) -> const LayerRenderer&
+    {
+        return take.turn == 0 ? layers : turnRecipes[(size_t) take.turn - 1]->layers();
+    };
+
     std::vector<Take> takes;
     for (auto note = notes.getStart(); note <= notes.getEnd(); ++note)
         for (const auto& step : steps)
-            takes.push_back ({ note, step });
+            for (int turn = 0; turn < turns; ++turn)
+                takes.push_back ({ note, step, 0.0f, 1.0f, Status::ok, turn });
 
     Progress ownProgress;
     auto& counted = progress != nullptr ? *progress : ownProgress;
@@ -280,7 +294,7 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
     // The first pass: peaks only.
     exportwork::forEachTake ((int) takes.size(), stopped, [&] (int k)
     {
-        measure (takes[(size_t) k], chromatic);
+        measure (takes[(size_t) k], chromatic, layersOf (takes[(size_t) k]));
         ++counted.done;
         return true;
     });
@@ -308,7 +322,8 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
     const auto gain = levelGain (options, loudest);
     const auto nameOf = [&base] (const Take& take)
     {
-        return base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + ".wav";
+        const auto turn = take.turn > 0 ? "_rr" + juce::String (take.turn + 1) : juce::String();
+        return base + "_" + noteTag (take.note) + "_v" + juce::String (take.step.high).paddedLeft ('0', 3) + turn + ".wav";
     };
     r = writeFolder (folder, replace, [&] (const juce::File& into, Result& out)
     {
@@ -321,7 +336,7 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
             const auto& take = takes[(size_t) k];
             kickrender::Rendered top;
             const kickrender::NoteHit hit { take.step.high, chromatic ? take.note : -1 };
-            checkedRender (&hit, false, top);
+            checkedRender (&hit, false, top, &layersOf (take));
             if (! writeBuffer (into.getChildFile (nameOf (take)), top.mix, gain, (juce::int64) k, wavOptions))
                 failed = true;
             ++counted.done;
@@ -349,6 +364,11 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
             region.lowVelocity = take.step.low;
             region.highVelocity = take.step.high;
             region.lowEndGain = take.lowEndGain;
+            if (turns > 1)
+            {
+                region.seqLength = turns;
+                region.seqPosition = take.turn + 1;
+            }
             map.regions.push_back (region);
         }
         const auto sfz = into.getChildFile (base + ".sfz");

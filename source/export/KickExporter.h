@@ -74,7 +74,8 @@ public:
     Result writeStems (const juce::File& folder, bool replace) const;
 
     // Into `folder` (as above): the kick at each velocity step (and in CHROMATIC each note of
-    // the range) as WAV files, and "NAME.sfz" mapping them. One level gain for all files, so
+    // the range) as WAV files, and "NAME.sfz" mapping them; with alternates, every turn of their
+    // round robin as files of its own ("_rr2" on), mapped as round-robin regions. One level gain for all files, so
     // soft steps stay soft. A first pass measures every take's peaks (and where its step's
     // velocity slide starts) and keeps nothing else; the second renders and writes the takes,
     // so what is held is a take per worker thread, however wide the range. Both passes share
@@ -98,10 +99,12 @@ private:
     // The stems' and the mix's one gain: the options' level for the mix, brought down so that
     // no file passes full scale (RAW keeps its gain of 1).
     float stemsGain (const kickrender::Rendered&) const;
-    Result checkedRender (const kickrender::NoteHit*, bool withStems, kickrender::Rendered&) const;
+    // From the given layers (a round robin's turn), else the exporter's own.
+    Result checkedRender (const kickrender::NoteHit*, bool withStems, kickrender::Rendered&,
+                          const LayerRenderer* from = nullptr) const;
     struct Take;
     // Measures a take: its top velocity's peak, and the level its step's softest velocity plays.
-    void measure (Take&, bool chromatic) const;
+    void measure (Take&, bool chromatic, const LayerRenderer& from) const;
     // Sets the buffer's level (and dither) in place, then writes it.
     bool writeBuffer (const juce::File&, juce::AudioBuffer<float>&, float gain, juce::int64 seed, const ExportOptions&) const;
     // Fills a fresh hidden folder beside `folder`, then puts it in place of `folder`.

@@ -44,6 +44,8 @@ juce::String toSfz (const Instrument& instrument)
         if (r.lowVelocity < r.highVelocity)
             text << " amp_velcurve_" << r.lowVelocity << "=" << juce::String (juce::jlimit (0.0f, 1.0f, r.lowEndGain), 4);
         text << " amp_velcurve_" << r.highVelocity << "=1";
+        if (r.seqLength > 1)
+            text << " seq_length=" << r.seqLength << " seq_position=" << r.seqPosition;
         // Last on the line: a sample's name may hold spaces.
         text << " sample=" << r.sample << "\n";
     }

@@ -25,6 +25,9 @@ struct Region
     // The level at the range's low end relative to its high end, where the file was rendered:
     // the sampler slides between them inside the range. 1 leaves the range flat.
     float lowEndGain = 1.0f;
+    // One turn of a round robin: the sampler plays the regions of one key and velocity in turn,
+    // position 1..length. A length of 0 leaves the region out of any round robin.
+    int seqLength = 0, seqPosition = 0;
 };
 
 struct Instrument

@@ -76,6 +76,7 @@ std::optional<float> noteFromText (const juce::String& text)
 }
 
 juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }
+juce::String takeOrder (float v) { return v > 0.5f ? "RANDOM" : "IN ORDER"; }
 
 juce::String onOff (float v) { return v > 0.5f ? "ON" : "OFF"; }
 namespace

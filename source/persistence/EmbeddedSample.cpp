@@ -9,16 +9,23 @@
 // later saves name one that exists.
 namespace persistence
 {
+juce::MemoryBlock flacFromBase64 (const juce::String& base64Flac)
+{
+    juce::MemoryOutputStream decoded (256);
+    if (! juce::Base64::convertFromBase64 (decoded, base64Flac))
+        return {};
+    return decoded.getMemoryBlock();
+}
+
 bool loadEmbeddedSample (SlotBank& bank, int slot, const juce::String& base64Flac, const juce::String& storedPath,
                          bool unpack)
 {
     if (slot < 0 || slot >= numSlots)
         return false;
 
-    juce::MemoryOutputStream decoded (256);
-    if (! juce::Base64::convertFromBase64 (decoded, base64Flac) || decoded.getDataSize() == 0)
+    const auto flac = flacFromBase64 (base64Flac);
+    if (flac.getSize() == 0)
         return false;
-    const auto flac = decoded.getMemoryBlock();
 
     auto reader = openFlac (flac);
     if (reader == nullptr)

@@ -1,5 +1,6 @@
 #include "persistence/FormulaEmbed.h"
 
+#include "persistence/AlternateRecords.h"
 #include "persistence/FlacCodec.h"
 #include "slots/SlotBank.h"
 
@@ -23,6 +24,8 @@ juce::ValueTree embedSlotAudio (const SlotBank& bank, juce::int64 budgetBytes)
         embed.setProperty ("slot" + juce::String (slot), juce::Base64::toBase64 (flac.getData(), flac.getSize()), nullptr);
         total += size;
     }
+    // The alternates after every slot's own sample: a formula over its budget keeps the samples.
+    embedAlternateAudio (embed, bank, total, budgetBytes);
     return embed;
 }
 } // namespace persistence

@@ -1,16 +1,14 @@
 #include "persistence/SlotRecords.h"
 
 #include "generate/GeneratedLayer.h"
+#include "persistence/AlternateRecords.h"
 #include "persistence/EmbeddedSample.h"
 #include "persistence/Folders.h"
 #include "slots/SlotBank.h"
 
 namespace persistence
 {
-namespace
-{
-// A stored path names a file worth opening only when it is absolute and holds bytes; the
-// size test also turns away devices and pipes, which report none and could block a read.
+// The size test also turns away devices and pipes, which report none and could block a read.
 juce::File readableFileAt (const juce::String& storedPath)
 {
     if (! juce::File::isAbsolutePath (storedPath))
@@ -19,6 +17,8 @@ juce::File readableFileAt (const juce::String& storedPath)
     return file.existsAsFile() && file.getSize() > 0 ? file : juce::File();
 }
 
+namespace
+{
 bool installFromFile (SlotBank& bank, int slot, const juce::String& storedPath, const juce::String& displayName)
 {
     const auto file = readableFileAt (storedPath);
@@ -47,9 +47,16 @@ void writeSlotRecords (juce::ValueTree& samples, const SlotBank& bank)
 {
     for (int slot = 0; slot < numSlots; ++slot)
         writeSlotRecord (samples, slot, bank.getSlotPath (slot), bank.getSlotGenerator (slot));
+    writeAlternateRecords (samples, bank);
 }
 
 void restoreSlot (SlotBank& bank, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed, bool writeFiles)
+{
+    restoreSampleOf (bank, slot, samples, embed, writeFiles);
+    restoreAlternates (bank, slot, samples, embed, writeFiles);
+}
+
+void restoreSampleOf (SlotBank& bank, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed, bool writeFiles)
 {
     const auto storedPath = samples.getProperty (slotProperty (slot)).toString();
     // Settings that do not read as a generated layer leave the slot an ordinary sample.

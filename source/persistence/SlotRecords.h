@@ -13,6 +13,10 @@ namespace persistence
 juce::Identifier slotProperty (int slot);      // "slot3"
 juce::Identifier generatorProperty (int slot); // "gen3"
 
+// Any thread: the file a stored path names when it is worth opening (absolute, holding
+// bytes), else an invalid file.
+juce::File readableFileAt (const juce::String& storedPath);
+
 // One slot's record: its path, and its generator settings or none. Message thread.
 void writeSlotRecord (juce::ValueTree& samples, int slot, const juce::String& path, const juce::String& generator);
 // Every slot's record as the bank holds it. Message thread.
@@ -24,5 +28,8 @@ void writeSlotRecords (juce::ValueTree& samples, const SlotBank&);
 // recipe leaves empty is emptied. With `writeFiles` off nothing is written to disk (stored audio
 // is not unpacked, a layer made again gets no file): a preview that must leave no trace.
 // Message thread.
+// The slot's alternate takes come back with it (see AlternateRecords.h).
 void restoreSlot (SlotBank&, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed, bool writeFiles = true);
+// The slot's own sample alone, as restoreSlot brings it back. Message thread.
+void restoreSampleOf (SlotBank&, int slot, const juce::ValueTree& samples, const juce::ValueTree& embed, bool writeFiles = true);
 } // namespace persistence

@@ -41,6 +41,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int 
             juce::AudioParameterBoolAttributes attrs;
             if (key == SlotKey::rev)
                 attrs = toggleAttrs (paramtext::direction).withAutomatable (false);
+            else if (key == SlotKey::rr)
+                attrs = toggleAttrs ([] (bool on) { return paramtext::takeOrder (on ? 1.0f : 0.0f); }).withAutomatable (false);
             return std::make_unique<ToggleParameter> (id, name, false, attrs);
         }
         case ParamKind::timeOffset:

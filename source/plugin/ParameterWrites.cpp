@@ -62,7 +62,8 @@ void OrrinthProcessor::untrim (int slot)
 }
 
 // A missing sample found again under its own name (letter case aside) comes back as the
-// recipe had it, trims included; any other file is a new sample.
+// recipe had it, trims included, and so does a missing alternate of the slot; any other file
+// is a new sample.
 bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 {
     const Action action (*this, (bank.isRelinkOf (slot, file) ? "relink " : "load ") + slotNameOf (slot));
@@ -72,6 +73,8 @@ bool OrrinthProcessor::loadSampleIntoSlot (int slot, const juce::File& file)
 bool OrrinthProcessor::placeSample (int slot, const juce::File& file)
 {
     const auto relink = bank.isRelinkOf (slot, file);
+    if (! relink && bank.alternates().relink (slot, file) > 0)
+        return true;
     if (! bank.loadSample (slot, file))
         return false;
     if (! relink)
@@ -83,4 +86,17 @@ void OrrinthProcessor::clearSlot (int slot)
 {
     const Action action (*this, "clear " + slotNameOf (slot));
     bank.clearSample (slot);
+    bank.alternates().clear (slot);
+}
+
+bool OrrinthProcessor::addTakeToSlot (int slot, const juce::File& file)
+{
+    const Action action (*this, "add take to " + slotNameOf (slot));
+    return bank.alternates().add (slot, file);
+}
+
+void OrrinthProcessor::removeTake (int slot, int take)
+{
+    const Action action (*this, "remove take from " + slotNameOf (slot));
+    bank.alternates().remove (slot, take);
 }

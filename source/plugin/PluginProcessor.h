@@ -65,7 +65,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 261 parameters in host order.
+    // Any thread: the 271 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -110,8 +110,12 @@ public:
     // its trims are locked); a drop or browse onto a missing slot relinks it.
     bool loadSampleFromUser (int slot, const juce::File&);
     bool loadSampleIntoSlot (int slot, const juce::File&);
-    // The X of a waveform box: the slot is emptied.
+    // The X of a waveform box: the slot is emptied, its alternate takes too.
     void clearSlot (int slot);
+    // Message thread, each an undo step: a file as another take of the slot (false when it
+    // cannot be read or the slot holds 8), and take 1..7 out of it.
+    bool addTakeToSlot (int slot, const juce::File&);
+    void removeTake (int slot, int take);
 
     //==============================================================================
     // A candidate on trial, for the sample browser; message thread. It sounds in its slot with

@@ -2,6 +2,7 @@
 
 #include "params/NoteNames.h"
 #include "persistence/RecipeValues.h"
+#include "tools/TakeFit.h"
 
 // Every tool ends the same way: the phase line reflects the new stack and the editor hears of it.
 void OrrinthProcessor::finishTool()
@@ -44,6 +45,7 @@ void OrrinthProcessor::autoAlign()
     if (const auto edits = tools::autoAlign (recipeView()))
     {
         applyEdits (*edits);
+        tools::applyTakeCorrections (bank.alternates(), tools::alignTakes (recipeView()));
         finishTool();
     }
 }
@@ -54,6 +56,7 @@ void OrrinthProcessor::fixPhase()
     if (const auto edits = tools::fixPhase (recipeView()))
     {
         applyEdits (*edits);
+        tools::applyTakeCorrections (bank.alternates(), tools::phaseTakes (recipeView()));
         finishTool();
     }
 }

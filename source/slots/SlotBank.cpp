@@ -198,7 +198,7 @@ SlotSnapshot SlotBank::snapshot (int slot) const
     if (! isSlotIndex (slot))
         return {};
     const auto s = (size_t) slot;
-    return { slots[s], names[s], paths[s], generators[s], missing[s], peaks[s], analyses[s] };
+    return { slots[s], names[s], paths[s], generators[s], missing[s], peaks[s], analyses[s], takes.takesOf (slot) };
 }
 
 void SlotBank::restore (int slot, const SlotSnapshot& from)
@@ -207,6 +207,7 @@ void SlotBank::restore (int slot, const SlotSnapshot& from)
         return;
 
     const auto s = (size_t) slot;
+    takes.restore (slot, from.takes);
     const auto audioChanged = slots[s] != from.audio;
     if (audioChanged)
     {

@@ -2,6 +2,7 @@
 
 #include "analysis/SlotAnalysis.h"
 #include "params/LiveParams.h"
+#include "slots/SlotAlternates.h"
 #include "slots/SlotSnapshot.h"
 #include "slots/SlotView.h"
 
@@ -113,6 +114,24 @@ public:
     // Every format a slot reads (WAV, AIFF, FLAC, Ogg Vorbis, MP3); message thread.
     juce::AudioFormatManager& formats() noexcept { return formatManager; }
 
+    // The slots' alternate takes (the methods say which thread).
+    SlotAlternates& alternates() noexcept { return takes; }
+    const SlotAlternates& alternates() const noexcept { return takes; }
+
+    // Message thread: runs `swap` under the sample lock, where the alternates hand their buffers
+    // to the audio thread; the slot's hit stops as on a sample swap, and observers are told.
+    template <typename Swap>
+    void swapTakes (int slot, Swap&& swap)
+    {
+        {
+            const juce::SpinLock::ScopedLockType hold (lock);
+            swap();
+            for (auto* o : observers)
+                o->sampleSwapped (slot);
+        }
+        changed (true);
+    }
+
 private:
     void swapAudio (int slot, std::shared_ptr<const SlotAudio>& audio);
     void changed (bool audioChanged);
@@ -136,4 +155,5 @@ private:
 
     juce::AudioFormatManager formatManager;
     juce::Array<Observer*> observers;
+    SlotAlternates takes { *this };
 };

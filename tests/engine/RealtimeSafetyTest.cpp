@@ -22,6 +22,7 @@ struct Scenario
     bool everyStage = false;
     bool punchAndMutedCore = false;
     std::vector<std::pair<const char*, float>> globals {};
+    bool alternates = false; // three more takes on every slot, at other rates and channel counts
 };
 
 // Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
@@ -86,6 +87,8 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "stereo, chromatic with the wheel, humanize, velocity ranges and tone, gate", 2, 512,
           { { "vsens", 40 }, { "vlo", 20 }, { "vhi", 110 }, { "vfade", 15 }, { "vtone", 2.5f }, { "off", -2 } }, false, false,
           { { "notemode", 1 }, { "human", 1 }, { "hlevel", 3 }, { "hstart", 2 }, { "htune", 20 }, { "gate", 1 }, { "gaterel", 5 } } },
+        { "stereo, alternates in order and at random, shifted and flipped, every stage", 2, 64, { { "rr", 1 }, { "tune", 3 } }, true, false, {}, true },
+        { "mono, alternates in order, reversed", 1, 512, { { "rev", 1 } }, false, false, {}, true },
     };
 
     for (const auto& s : scenarios)
@@ -100,6 +103,15 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
             if (s.everyStage)
                 for (const auto& [key, value] : everyStage)
                     proc.setParamValue (key + juce::String (slot), value);
+            if (s.alternates)
+            {
+                auto& takes = proc.slots().alternates();
+                for (int t = 1; t <= 3; ++t)
+                    takes.addAudio (slot, testaudioLikeKick(), t % 2 == 0 ? 48000.0 : 22050.0, "take", "/nowhere/take.wav");
+                takes.setCorrection (slot, 2, -1.5f, true);
+                if (slot % 3 == 0)
+                    proc.setParamValue ("rr" + juce::String (slot), 0.0f);
+            }
         }
         for (const auto& [id, value] : s.globals)
             proc.setParamValue (id, value);

@@ -9,7 +9,7 @@
 #include <thread>
 
 // The audio thread keeps rendering while the message thread loads, replaces, clears and
-// marks missing the samples of every slot. Run under ThreadSanitizer or AddressSanitizer by
+// marks missing the samples of every slot, and adds and removes the first slot's takes. Run under ThreadSanitizer or AddressSanitizer by
 // scripts/tsan.sh, this is where a block reading a freed or half-swapped buffer shows up.
 TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndCleared)
 {
@@ -94,6 +94,17 @@ TEST (SampleSwapConcurrency, BlocksKeepPlayingWhileEverySlotIsLoadedReplacedAndC
                 case 3: proc.slots().clearSample (slot); break;
                 default: proc.slots().markSlotMissing (slot, file.getFullPathName()); break;
             }
+            ++operations;
+            letAudioRun();
+        }
+        // Slot 0's alternates come and go too, played in turn and at random.
+        proc.setParamValue ("rr0", (float) (round % 2));
+        EXPECT_TRUE (proc.addTakeToSlot (0, steady[(round * 3) % steady.size()]));
+        ++operations;
+        letAudioRun();
+        if (round % 2 == 1)
+        {
+            proc.removeTake (0, 1);
             ++operations;
             letAudioRun();
         }

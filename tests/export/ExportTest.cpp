@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <sys/stat.h>
 
 using persisttest::filesIn;
@@ -325,6 +326,63 @@ TEST (Export, MultisampleMapsEveryVelocityAndKeyOnce)
         const auto softest = peakAtVelocity.begin();
         EXPECT_NEAR (softest->second / top, (float) softest->first / 127.0f, 0.01f);
     }
+}
+
+TEST (Export, AlternatesBecomeRoundRobinRegionsOneTurnEach)
+{
+    // The body with two more takes (softer, and at another rate), the tone with one: three turns.
+    OrrinthProcessor proc;
+    placeStack (proc);
+    auto& takes = proc.slots().alternates();
+    ASSERT_TRUE (takes.addAudio (0, testaudio::kickBody (52.0, 0.5, 0.45f), 44100.0, "body soft", "/nowhere/body soft.wav"));
+    ASSERT_TRUE (takes.addAudio (0, testaudio::decayingSine (1, 24000, 48000.0, 60.0, 0.3f), 48000.0, "body low", "/nowhere/body low.wav"));
+    ASSERT_TRUE (takes.addAudio (2, testaudio::decayingSine (2, 20000, 44100.0, 240.0, 0.6f), 44100.0, "tone up", "/nowhere/tone up.wav"));
+    testaudio::TempFolder tmp;
+    auto o = ExportOptions();
+    o.velocitySteps = 4;
+    const auto folder = tmp.file ("Turns");
+    const auto r = proc.exportInstrument (folder, false, o);
+    ASSERT_TRUE (r.ok()) << KickExporter::message (r);
+
+    Opcodes group;
+    const auto regions = readSfz (folder.getChildFile ("Turns.sfz").loadFileAsString(), group);
+    ASSERT_EQ ((int) regions.size(), 4 * 3);
+    // Every key and velocity plays one region per turn, each turn once.
+    for (const auto velocity : { 1, 40, 64, 100, 127 })
+    {
+        std::set<int> positions;
+        std::set<juce::String> files;
+        for (const auto& region : regions)
+            if (velocity >= intOf (region, "lovel") && velocity <= intOf (region, "hivel"))
+            {
+                EXPECT_EQ (intOf (region, "seq_length"), 3);
+                positions.insert (intOf (region, "seq_position"));
+                files.insert (region.at ("sample"));
+            }
+        EXPECT_EQ (positions, (std::set<int> { 1, 2, 3 })) << velocity;
+        ASSERT_EQ (files.size(), 3u);
+        // Each turn is a kick of its own: the files differ.
+        std::vector<juce::AudioBuffer<float>> audio;
+        for (const auto& name : files)
+        {
+            ASSERT_TRUE (folder.getChildFile (name).existsAsFile()) << name;
+            audio.push_back (readAudio (folder.getChildFile (name)).audio);
+        }
+        EXPECT_FALSE (testaudio::sameAudio (audio[0], audio[1]));
+        EXPECT_FALSE (testaudio::sameAudio (audio[1], audio[2]));
+    }
+
+    // The first turn is the multisample the stack made without alternates, file for file.
+    OrrinthProcessor plain;
+    placeStack (plain);
+    const auto before = tmp.file ("Plain");
+    ASSERT_TRUE (plain.exportInstrument (before, false, o).ok());
+    for (const auto& file : filesIn (before))
+        if (file.hasFileExtension ("wav"))
+        {
+            SCOPED_TRACE (file.getFileName());
+            EXPECT_TRUE (file.hasIdenticalContentTo (folder.getChildFile (file.getFileName().replace ("Plain", "Turns"))));
+        }
 }
 
 TEST (Export, ExistingFoldersFullDisksAndBadNamesNeverLoseAFile)

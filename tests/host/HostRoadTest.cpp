@@ -76,10 +76,10 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 261);
-    // The 261 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 262);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[261]);
+    ASSERT_EQ (own.size(), 271);
+    // The 271 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 272);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[271]);
 
     for (int i = 0; i < own.size(); ++i)
     {

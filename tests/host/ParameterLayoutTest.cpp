@@ -45,6 +45,7 @@ const Expected perSlot[] {
     { "vhi",   " Vel High",   3, false,   1,   127,    1,    1,    127, true,  "127" },
     { "vfade", " Vel Fade",   3, false,   0,   127,    1,    1,      0, true,  "0" },
     { "vtone", " Vel Tone",   3, false,   0,     4, 0.01f,   1,      0, true,  "OFF" },
+    { "rr",    " Round Robin", 6, true,   0,     1,    1,    1,      0, false, "IN ORDER" },
 };
 
 // The globals added with the velocity keys, after them, in this order.
@@ -71,11 +72,13 @@ const ExpectedGlobal laterGlobals[] {
 const char* const titles[] { "Base", "Core", "Spark", "Ember", "Rune", "Aether", "Soot", "Salt", "Venom", "Myrrh" };
 
 // Host order: slot blocks of the first twelve keys, the two globals, slot blocks of the next
-// eight, then slot blocks of the five velocity keys and the later globals.
+// eight, then slot blocks of the five velocity keys and the later globals, then the alternates' order.
 int hostIndex (int keyIndex, int slot)
 {
     if (keyIndex < 12)
         return slot * 12 + keyIndex;
+    if (keyIndex == 25)
+        return 261 + slot;
     return keyIndex < 20 ? 122 + slot * 8 + (keyIndex - 12) : 202 + slot * 5 + (keyIndex - 20);
 }
 
@@ -90,9 +93,9 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 261);
+    ASSERT_EQ (proc.getParameters().size(), 271);
 
-    for (int k = 0; k < 25; ++k)
+    for (int k = 0; k < 26; ++k)
         for (int slot = 0; slot < 10; ++slot)
         {
             const auto& e = perSlot[k];

@@ -7,6 +7,7 @@
 using persisttest::blobOf;
 using persisttest::RecipeSnapshot;
 using persisttest::restore;
+using persisttest::stateOf;
 using persisttest::treeOfBlob;
 using slottest::writeKick;
 
@@ -38,12 +39,6 @@ struct RichRecipe
     }
 };
 
-juce::MemoryBlock stateOf (OrrinthProcessor& p)
-{
-    juce::MemoryBlock blob;
-    p.getStateInformation (blob);
-    return blob;
-}
 
 float valueOf (OrrinthProcessor& p, const juce::String& id)
 {

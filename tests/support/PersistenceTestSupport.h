@@ -116,6 +116,13 @@ inline juce::MemoryBlock blobOf (const juce::ValueTree& tree)
     return out.getMemoryBlock();
 }
 
+inline juce::MemoryBlock stateOf (OrrinthProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
 inline void restore (OrrinthProcessor& p, const juce::MemoryBlock& blob)
 {
     p.setStateInformation (blob.getData(), (int) blob.getSize());

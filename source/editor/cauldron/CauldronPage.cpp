@@ -200,6 +200,7 @@ void CauldronPage::refreshSlots()
     for (auto* strip : strips)
     {
         strip->refreshLocks();
+        strip->refreshTakes();
         strip->repaint();
     }
 }

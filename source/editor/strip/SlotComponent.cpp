@@ -33,8 +33,12 @@ juce::Rectangle<int> lockBox (int x, int y, juce::Rectangle<int> row)
 
 SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::String& slotName,
                               const juce::String& slotSubtitle, juce::Colour slotColour)
-    : processor (p), slot (slotIndex), name (slotName), subtitle (slotSubtitle), colour (slotColour)
+    : processor (p), slot (slotIndex), name (slotName), subtitle (slotSubtitle), colour (slotColour),
+      takeRow (p, slotIndex, slotName, slotColour)
 {
+    takeRow.onMessage = [this] (const juce::String& text) { if (onMessage != nullptr) onMessage (text); };
+    addChildComponent (takeRow);
+    takeRow.refresh();
     for (int i = 0; i < strip::numKnobs; ++i)
         setupKnob (i);
 
@@ -294,6 +298,8 @@ void SlotComponent::resized()
 
     waveArea = area.removeFromTop (waveHeight);
     clearBox = { inner.getRight() - 18, waveArea.getY() + 2, 16, 16 };
+    takeRow.setBounds (juce::Rectangle<int> (waveArea.getRight() - 4 - 146, waveArea.getBottom() - 21, 146, 18)
+                           .getIntersection (waveArea.reduced (4, 0)));
     area.removeFromTop (gapAboveKnobs);
 
     const auto& rows = face == strip::Face::shaping ? strip::shapingRows

@@ -2,6 +2,7 @@
 
 #include "editor/strip/LockButton.h"
 #include "editor/strip/SlotControlTable.h"
+#include "editor/strip/TakeRow.h"
 #include "editor/widgets/Knob.h"
 #include "editor/widgets/PrimaryButton.h"
 
@@ -41,6 +42,9 @@ public:
 
     // Every lock diamond takes its state from the recipe (after a restore or a tool).
     void refreshLocks();
+    // The alternates' row takes its count and visibility from the slot.
+    void refreshTakes() { takeRow.refresh (dragOver); }
+    TakeRow& getTakeRow() noexcept { return takeRow; }
     // Shows the controls of the current face and hides the other faces'.
     void applyFace();
     // The EDIT / MIX button: the shaping face from the mix face, else the mix face.
@@ -160,6 +164,7 @@ private:
     controls::TextButton velocityButton { "VEL" };
     controls::TextButton browseButton { "BROWSE" };
     juce::OwnedArray<LockButton> locks;
+    TakeRow takeRow;
 
     // Declared after the controls they bind, so they are destroyed first.
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, strip::numKnobs> knobAttachments;

@@ -40,6 +40,10 @@ void SlotComponent::showWaveMenu()
                   { if (safeThis != nullptr) safeThis->launchBrowser (safeThis->browseRequest()); });
     menu.addItem ("Browse samples...", [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
                   { if (safeThis != nullptr && safeThis->onBrowse != nullptr) safeThis->onBrowse (safeThis->slot); });
+    if (processor.slots().holdsSample (slot))
+        menu.addItem ("Add another take...", takeRow.getAddButton().isEnabled(),
+                      false, [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
+                      { if (safeThis != nullptr) safeThis->takeRow.getAddButton().triggerClick(); });
     menu.addItem (processor.generatorOf (slot).has_value() ? "Change the generated layer..." : "Generate a layer...",
                   [safeThis = juce::Component::SafePointer<SlotComponent> (this)]
                   { if (safeThis != nullptr && safeThis->onGenerate != nullptr) safeThis->onGenerate (safeThis->slot); });
@@ -139,21 +143,27 @@ bool SlotComponent::isInterestedInFileDrag (const juce::StringArray& files)
 void SlotComponent::fileDragEnter (const juce::StringArray&, int, int)
 {
     dragOver = true;
+    refreshTakes();
     repaint();
 }
 
 void SlotComponent::fileDragExit (const juce::StringArray&)
 {
     dragOver = false;
+    refreshTakes();
     repaint();
 }
 
-// Only the first file of a multi-file drop is used: one slot holds one sample.
-void SlotComponent::filesDropped (const juce::StringArray& files, int, int)
+// Only the first file of a multi-file drop is used: one slot holds one sample. A drop on the
+// takes' row adds the files as takes instead.
+void SlotComponent::filesDropped (const juce::StringArray& files, int x, int y)
 {
     dragOver = false;
-    if (! files.isEmpty())
+    if (takeRow.isVisible() && takeRow.getBounds().contains (x, y))
+        takeRow.dropFiles (files);
+    else if (! files.isEmpty())
         pourFile (juce::File (files[0]));
+    refreshTakes();
     repaint();
 }
 

@@ -230,9 +230,11 @@ void SlotComponent::paintSampleName (juce::Graphics& g)
     const auto lineHeight = juce::jmin (nameArea, 14);
     g.setColour (theme::paper);
     g.setFont (roleLineFont (*this));
+    // Beside the takes' row while it shows, so neither covers the other.
+    const auto right = takeRow.isVisible() ? takeRow.getX() - 4 : waveArea.getRight() - 6;
     g.drawText (processor.slots().getSlotSampleName (slot),
                 waveArea.getX() + 6, waveArea.getY() + nameArea - lineHeight + 6,
-                juce::jmax (waveArea.getWidth() - 12, 0), lineHeight, juce::Justification::centred, true);
+                juce::jmax (right - waveArea.getX() - 6, 0), lineHeight, juce::Justification::centred, true);
 }
 
 // The detected note, top right, leaving room for the clear button beside it.

@@ -88,6 +88,6 @@ void loadAndReport (OrrinthContent& window, const juce::File& file)
     if (! processor.loadFormula (file))
         window.flash (formula::rejectedMessage());
     else
-        window.flash (formula::loadedMessage (file, processor.slots().countMissingSlots()));
+        window.flash (formula::loadedMessage (file, processor.slots().countMissingSlots() + processor.slots().alternates().countMissing()));
 }
 } // namespace formuladialogs

@@ -6,21 +6,23 @@
 
 #include <array>
 
-// The per-slot parameter keys, in the order each slot's parameters are listed. The last five
-// shape how the layer answers a note's velocity.
+// The per-slot parameter keys, in the order each slot's parameters are listed. The five from
+// vsens shape how the layer answers a note's velocity; out is the output the layer sounds on.
 enum class SlotKey
 {
     mix, mute, tune, off, pol, hp, lp, eqlo, eqmid, eqhi, drive, clip,
     atk, dec, pdrp, pdrt, strt, end, rev, gain,
-    vsens, vlo, vhi, vfade, vtone
+    vsens, vlo, vhi, vfade, vtone,
+    out
 };
 
-inline constexpr int numSlotKeys = 25;
+inline constexpr int numSlotKeys = 26;
 
 inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
     "mix", "mute", "tune", "off", "pol", "hp", "lp", "eqlo", "eqmid", "eqhi", "drive", "clip",
     "atk", "dec", "pdrp", "pdrt", "strt", "end", "rev", "gain",
-    "vsens", "vlo", "vhi", "vfade", "vtone"
+    "vsens", "vlo", "vhi", "vfade", "vtone",
+    "out"
 };
 
 // The parameters that belong to the whole instrument: the output's level and punch, then how

@@ -24,7 +24,9 @@ struct SlotKeySpec
     float defaultValue;   // mix takes its default from the slot table instead
     juce::String (*text) (float);
     bool automatable;
-    int version;          // the release that added it: 1, 2, or 3 for the velocity keys
+    int version;          // the release that added it: 1, 2, 3 for the velocity keys, 6 for out
+    // Reads a typed text back where more than a number is accepted (a word); none: numbers only.
+    std::optional<float> (*fromText) (const juce::String&) = nullptr;
 };
 
 struct GlobalSpec
@@ -43,7 +45,7 @@ struct GlobalSpec
 // Any thread: the name, range, default, text and version of one global parameter.
 const GlobalSpec& globalSpec (GlobalKey);
 
-inline constexpr int newestParameterVersion = 3;
+inline constexpr int newestParameterVersion = 6;
 
 // Any thread: the range, default, text and version of one per-slot key.
 const SlotKeySpec& slotKeySpec (SlotKey);

@@ -22,6 +22,7 @@ struct Scenario
     bool everyStage = false;
     bool punchAndMutedCore = false;
     std::vector<std::pair<const char*, float>> globals {};
+    bool slotOutputs = false; // every slot bus on, the slots routed MAIN, OWN and BOTH in turn
 };
 
 // Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
@@ -86,15 +87,27 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "stereo, chromatic with the wheel, humanize, velocity ranges and tone, gate", 2, 512,
           { { "vsens", 40 }, { "vlo", 20 }, { "vhi", 110 }, { "vfade", 15 }, { "vtone", 2.5f }, { "off", -2 } }, false, false,
           { { "notemode", 1 }, { "human", 1 }, { "hlevel", 3 }, { "hstart", 2 }, { "htune", 20 }, { "gate", 1 }, { "gaterel", 5 } } },
+        { "stereo, every slot bus on, sinc read with pitch drop, every stage", 2, 64, { { "tune", 12 }, { "pdrp", 12 } }, true, false, {}, true },
+        { "mono main beside the slot buses, linear read, defaults", 1, 512, {}, false, false, {}, true },
     };
 
     for (const auto& s : scenarios)
     {
-        OrrinthProcessor proc;
+        OrrinthProcessor proc (s.slotOutputs ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
         proc.setActiveSlots (10);
+        if (s.slotOutputs)
+        {
+            auto layout = proc.getBusesLayout();
+            layout.outputBuses.getReference (0) = s.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+                layout.outputBuses.getReference (bus) = juce::AudioChannelSet::stereo();
+            ASSERT_TRUE (proc.setBusesLayout (layout));
+        }
         for (int slot = 0; slot < numSlots; ++slot)
         {
             placeSample (proc, slot, testaudioLikeKick(), slot % 2 == 0 ? 44100.0 : 96000.0);
+            if (s.slotOutputs)
+                proc.setParamValue ("out" + juce::String (slot), (float) (slot % 3));
             for (const auto& [key, value] : s.settings)
                 proc.setParamValue (key + juce::String (slot), value);
             if (s.everyStage)
@@ -109,7 +122,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
             proc.setParamValue ("mute1", 1.0f);
         }
 
-        const auto counts = runOnAudioThread (proc, s.channels, s.blockSize);
+        const auto counts = runOnAudioThread (proc, s.slotOutputs ? proc.getTotalNumOutputChannels() : s.channels, s.blockSize);
         EXPECT_EQ (counts.allocations, 0) << s.what;
         EXPECT_EQ (counts.lockCalls, 0) << s.what;
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;

@@ -45,6 +45,7 @@ const Expected perSlot[] {
     { "vhi",   " Vel High",   3, false,   1,   127,    1,    1,    127, true,  "127" },
     { "vfade", " Vel Fade",   3, false,   0,   127,    1,    1,      0, true,  "0" },
     { "vtone", " Vel Tone",   3, false,   0,     4, 0.01f,   1,      0, true,  "OFF" },
+    { "out",   " Out",        6, false,   0,     2,    1,    1,      0, false, "MAIN" },
 };
 
 // The globals added with the velocity keys, after them, in this order.
@@ -71,9 +72,11 @@ const ExpectedGlobal laterGlobals[] {
 const char* const titles[] { "Base", "Core", "Spark", "Ember", "Rune", "Aether", "Soot", "Salt", "Venom", "Myrrh" };
 
 // Host order: slot blocks of the first twelve keys, the two globals, slot blocks of the next
-// eight, then slot blocks of the five velocity keys and the later globals.
+// eight, then slot blocks of the five velocity keys and the later globals, then the outputs.
 int hostIndex (int keyIndex, int slot)
 {
+    if (keyIndex == 25)
+        return 261 + slot;
     if (keyIndex < 12)
         return slot * 12 + keyIndex;
     return keyIndex < 20 ? 122 + slot * 8 + (keyIndex - 12) : 202 + slot * 5 + (keyIndex - 20);
@@ -90,9 +93,9 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 261);
+    ASSERT_EQ (proc.getParameters().size(), 271);
 
-    for (int k = 0; k < 25; ++k)
+    for (int k = 0; k < 26; ++k)
         for (int slot = 0; slot < 10; ++slot)
         {
             const auto& e = perSlot[k];
@@ -247,4 +250,6 @@ TEST (ParameterLayout, EveryParametersTextReadsBackToItsValue)
     EXPECT_NEAR (typed ("tune0", "-3.5 st"), -3.5f, 1e-4f);
     EXPECT_NEAR (typed ("dec0", "OFF"), 2000.0f, 1.0f);
     EXPECT_EQ (p.parameterTree().getParameter ("rev0")->getValueForText ("REV"), 1.0f);
+    for (const auto& [text, route] : { std::pair { "own", 1.0f }, { "BOTH", 2.0f }, { "Main", 0.0f }, { "1", 1.0f }, { "sideways", 0.0f } })
+        EXPECT_EQ (typed ("out4", text), route) << text;
 }

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 261-parameter tree and the voices.
+// What a host pays to create an instance: the 271-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)
@@ -26,7 +26,7 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassli
     const auto beat = (juce::int64) (benchaudio::hostRate / 2);
     proc.prepareToPlay (benchaudio::hostRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (proc.getTotalNumOutputChannels(), blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (256);
     juce::int64 now = 0;
@@ -71,6 +71,21 @@ static void BM_PlayHeavy (benchmark::State& state)
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
+
+// The heavy stack with every slot on its own output (OWN), every slot bus enabled.
+static void BM_PlayHeavyOwnOutputs (benchmark::State& state)
+{
+    OrrinthProcessor proc (OrrinthProcessor::SlotBuses::offered);
+    benchstacks::loadHeavy (proc);
+    auto layout = proc.getBusesLayout();
+    for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+        layout.outputBuses.getReference (bus) = juce::AudioChannelSet::stereo();
+    proc.setBusesLayout (layout);
+    for (int slot = 0; slot < 10; ++slot)
+        proc.setParamValue ("out" + juce::String (slot), 1.0f);
+    playLikeAHost (state, proc);
+}
+BENCHMARK (BM_PlayHeavyOwnOutputs)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/strip/LockButton.h"
+#include "editor/strip/OutButton.h"
 #include "editor/strip/SlotControlTable.h"
 #include "editor/widgets/Knob.h"
 #include "editor/widgets/PrimaryButton.h"
@@ -104,6 +105,8 @@ public:
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
     juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
+    // OUT, on the mix face where the processor offers the slots' own outputs.
+    OutButton& getOutButton() noexcept { return outButton; }
     // Message thread: SOLO shows whether the layer is in the engine's solo set.
     void refreshSolo();
     juce::TextButton& getEditButton() noexcept { return editButton; }
@@ -160,6 +163,7 @@ private:
     controls::TextButton velocityButton { "VEL" };
     controls::TextButton browseButton { "BROWSE" };
     juce::OwnedArray<LockButton> locks;
+    OutButton outButton;
 
     // Declared after the controls they bind, so they are destroyed first.
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, strip::numKnobs> knobAttachments;

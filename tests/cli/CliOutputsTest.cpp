@@ -1,24 +1,14 @@
 // `orrinth-cli render --outputs DIR`: each slot routed OWN or BOTH as a file of its own beside
 // the main mix, and `--set outN=...` through the parameter road.
 #include "CliRunner.h"
-#include "SlotTestSupport.h"
+#include "PersistenceTestSupport.h"
 #include "TestAudio.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::AudioBuffer<float> readWav (const juce::File& f)
-{
-    juce::AudioFormatManager fm;
-    fm.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (fm.createReaderFor (f));
-    if (r == nullptr)
-        return {};
-    juce::AudioBuffer<float> b ((int) r->numChannels, (int) r->lengthInSamples);
-    r->read (&b, 0, b.getNumSamples(), 0, true, true);
-    return b;
-}
+juce::AudioBuffer<float> readWav (const juce::File& f) { return persisttest::readAudio (f).audio; }
 
 struct Stack
 {

@@ -140,6 +140,7 @@ struct StereoSink
     }
 };
 
+// withSink's work for one writer.
 template <typename Writer, typename Body>
 inline void withSinkInto (const SlotFX& fx, FXState& state, bool stereoOutput, Writer& out, Body& body)
 {

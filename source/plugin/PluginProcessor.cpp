@@ -1,4 +1,5 @@
 #include "plugin/PluginProcessor.h"
+#include "plugin/StandaloneSlotBuses.h"
 
 #include "plugin/EditorFactory.h"
 
@@ -135,10 +136,11 @@ void OrrinthProcessor::refreshAnalysis()
 }
 
 // The plug-in entry the framework's wrappers call: the VST3 and LV2 offer the slots' own
-// outputs beside the main one.
+// outputs beside the main one, the Standalone when its option asks for them.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
     const auto wrapper = juce::PluginHostType::getPluginLoadedAs();
-    const bool offered = wrapper == juce::AudioProcessor::wrapperType_VST3 || wrapper == juce::AudioProcessor::wrapperType_LV2;
+    const bool offered = wrapper == juce::AudioProcessor::wrapperType_VST3 || wrapper == juce::AudioProcessor::wrapperType_LV2
+                         || (wrapper == juce::AudioProcessor::wrapperType_Standalone && slotBusesOfferedInTheStandalone());
     return new OrrinthProcessor (offered ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
 }

@@ -1,4 +1,22 @@
 #include "plugin/PluginProcessor.h"
+#include "plugin/StandaloneSlotBuses.h"
+
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> standaloneSlotBuses { false };
+} // namespace
+
+void offerSlotBusesInTheStandalone (bool offered) noexcept
+{
+    standaloneSlotBuses.store (offered);
+}
+
+bool slotBusesOfferedInTheStandalone() noexcept
+{
+    return standaloneSlotBuses.load();
+}
 
 juce::AudioProcessor::BusesProperties OrrinthProcessor::busesWithSlotOutputs (SlotBuses slotBuses)
 {

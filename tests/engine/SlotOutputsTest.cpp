@@ -149,7 +149,7 @@ TEST (SlotOutputs, LayoutChangesWhilePlayingLoseNothing)
     int next = 0;
     for (int pos = 0, b = 0; pos < total; pos += block, ++b)
     {
-        const auto& layout = layouts[b % std::size (layouts)];
+        const auto& layout = layouts[(size_t) b % std::size (layouts)];
         auto buses = proc.getBusesLayout();
         for (int bus = 1; bus < buses.outputBuses.size(); ++bus)
             buses.outputBuses.getReference (bus) = ((layout.busesOn >> (bus - 1)) & 1u) != 0 ? juce::AudioChannelSet::stereo()

@@ -67,6 +67,7 @@ juce::Array<Note> readMidiFile (const juce::File& file, double rate)
     std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.sample < b.sample; });
     return notes;
 }
+
 // The slots whose layer sounds on an output of its own (OWN or BOTH), as bits.
 std::uint32_t routedSlots (const OrrinthProcessor& proc)
 {
@@ -77,12 +78,19 @@ std::uint32_t routedSlots (const OrrinthProcessor& proc)
     return routed;
 }
 
+// The folder the slots' outputs go to, made when missing; refused before anything is rendered.
+juce::File outputsFolder (const juce::String& path)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        throw CliError (("--outputs: cannot make the folder \"" + folder.getFullPathName() + "\"").toStdString());
+    return folder;
+}
+
 // Each routed slot's stereo output, after the main channels in slot order, as DIR/NAME.wav.
 void writeSlotOutputs (const juce::File& folder, const juce::AudioBuffer<float>& result, int mainChannels, std::uint32_t routed,
                        double rate, std::ostream& out)
 {
-    if (! folder.isDirectory() && ! folder.createDirectory())
-        throw CliError (("--outputs: cannot make the folder \"" + folder.getFullPathName() + "\"").toStdString());
     int channel = mainChannels;
     for (int slot = 0; slot < numSlots; ++slot)
     {
@@ -137,6 +145,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
     const auto channels = mono ? 1 : 2;
     const auto total = (int) std::ceil (seconds * rate);
     const auto automation = parseAutomationLanes (lanes, proc.parameterTree(), total);
+    const auto folder = outputsText.isNotEmpty() ? outputsFolder (outputsText) : juce::File();
     const auto routed = outputsText.isNotEmpty() ? routedSlots (proc) : 0u;
     const auto result = playThrough (proc, notes, total, (int) block, channels, rate, automation, routed);
 
@@ -152,7 +161,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
     out << output.getFullPathName() << "  " << total << " samples, " << channels << " ch, " << rate << " Hz, "
         << proc.engine().triggerCount() << " hits\n";
     if (outputsText.isNotEmpty())
-        writeSlotOutputs (juce::File::getCurrentWorkingDirectory().getChildFile (outputsText), result, channels, routed, rate, out);
+        writeSlotOutputs (folder, result, channels, routed, rate, out);
     return 0;
 }
 

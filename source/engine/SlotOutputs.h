@@ -11,8 +11,9 @@ struct OutputPair
     float* left = nullptr;
     float* right = nullptr;
 
+    // Any thread: whether there are channels at all.
     bool given() const noexcept { return left != nullptr; }
-    // The same channels from sample `start` on.
+    // Any thread: the same channels from sample `start` on.
     OutputPair from (int start) const noexcept
     {
         return { left != nullptr ? left + start : nullptr, right != nullptr ? right + start : nullptr };
@@ -57,7 +58,7 @@ private:
 
 // Adds what a layer's sink makes into its outputs: stereo values (l, r) or one mono value.
 // A second output of other width takes the mono value on both channels, or the stereo
-// values' mean.
+// values' mean. Audio thread, as the engine's render.
 struct SingleWriter
 {
     OutputPair out;
@@ -99,7 +100,7 @@ private:
     }
 };
 
-// Runs body with the writer that fits the layer's outputs.
+// Audio thread: runs body with the writer that fits the layer's outputs.
 template <typename Body>
 inline void withWriter (const LayerOutputs& outputs, Body&& body)
 {

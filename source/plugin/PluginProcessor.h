@@ -262,8 +262,8 @@ private:
     void applyCleanRecipe (const persistence::CleanRecipe&);
     static std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>&);
 
-    // The output buses: the main mix, then when offered one optional stereo bus per slot, off
-    // by default, named after the slot (SlotBuses.cpp).
+    // Any thread: the output buses, the main mix, then when offered one optional stereo bus per
+    // slot, off by default, named after the slot (SlotBuses.cpp).
     static BusesProperties busesWithSlotOutputs (SlotBuses);
     // Any thread: the slots' buses are each off, mono or stereo; there are none or all ten.
     static bool slotOutputsSupported (const BusesLayout&);

@@ -99,4 +99,5 @@ TEST (CliOutputs, WithoutOutputsEverySlotPlaysInTheMainMixAndBadRoutesAreNamed)
     const auto blocked = stack.render ({ "--set", "out1=1", "--outputs", whole.getFullPathName() }, stack.tmp.file ("x.wav"));
     EXPECT_NE (blocked.code, 0);
     EXPECT_NE (blocked.err.find ("--outputs: cannot make the folder"), std::string::npos) << blocked.err;
+    EXPECT_FALSE (stack.tmp.file ("x.wav").exists()) << "refused before anything was rendered";
 }

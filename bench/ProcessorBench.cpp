@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 271-parameter tree and the voices.
+// What a host pays to create an instance: the 281-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)
@@ -26,7 +26,7 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassli
     const auto beat = (juce::int64) (benchaudio::hostRate / 2);
     proc.prepareToPlay (benchaudio::hostRate, blockSize);
 
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (proc.getTotalNumOutputChannels(), blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (256);
     juce::int64 now = 0;
@@ -82,6 +82,24 @@ static void BM_PlayHeavyAlternates (benchmark::State& state)
     state.counters["take_bytes"] = (double) proc.slots().alternates().take (0, 1).audio->bytes();
 }
 BENCHMARK (BM_PlayHeavyAlternates)->Arg (64)->Arg (512)->UseRealTime();
+// The heavy stack with every slot on its own output (OWN), every slot bus enabled.
+// With takes too (state.range(1) = 1): eight on every slot, drawn at random.
+static void BM_PlayHeavyOwnOutputs (benchmark::State& state)
+{
+    OrrinthProcessor proc (OrrinthProcessor::SlotBuses::offered);
+    if (state.range (1) != 0)
+        benchstacks::loadHeavyWithAlternates (proc);
+    else
+        benchstacks::loadHeavy (proc);
+    auto layout = proc.getBusesLayout();
+    for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+        layout.outputBuses.getReference (bus) = juce::AudioChannelSet::stereo();
+    proc.setBusesLayout (layout);
+    for (int slot = 0; slot < 10; ++slot)
+        proc.setParamValue ("out" + juce::String (slot), 1.0f);
+    playLikeAHost (state, proc);
+}
+BENCHMARK (BM_PlayHeavyOwnOutputs)->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 64, 1 })->Args ({ 512, 1 })->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.

@@ -29,20 +29,24 @@ Recipe options (every command takes them; applied in this order):
                      SETTINGS as ID=VALUE,... (see `generate`); repeatable
   --missing N=PATH   mark slot N as missing its sample PATH, as a recipe whose file is gone; repeatable
   --set ID=VALUE     set a parameter in its own units (tune3=-2.5, master=0.8, mute1=1); a note by
-                     name or number (root=A1 or root=45; C1 is note 36, middle C C3); repeatable
+                     name or number (root=A1 or root=45; C1 is note 36, middle C C3), a slot's
+                     output by word or number (out2=own: 0 MAIN, 1 OWN, 2 BOTH); repeatable
   --lock KEY N       lock setting KEY (mix, tune, off, pol, eqlo, eqmid, eqhi, hp, lp, drive, clip,
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
 
 Commands:
-  params [--json]    list all 271 parameters in host order: ID, name, range, default, value, text
+  params [--json]    list all 281 parameters in host order: ID, name, range, default, value, text
   render --notes "SAMPLE:VELOCITY[:NOTE],..." [--notes-off "SAMPLE:NOTE,..."] [--midi FILE.mid]
-         [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...] -o OUT.wav
+         [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...]
+         [--outputs DIR] -o OUT.wav
                      play notes through the instrument block by block, as a host does (each
                      at its exact sample; MIDI velocity 0..127, note 0..127, 36 when not
                      given; note-offs end a hit with the gate on; a MIDI file plays its notes,
                      note-offs and pitch wheel), into a 32-bit float WAV. --automate plays a
                      parameter's automation (values as --set takes them, points in rising
                      order), splitting the blocks at its samples; one per parameter, repeatable.
+                     --outputs writes each slot's own output (outN OWN or BOTH) as DIR/NAME.wav
+                     (BASE.wav, ...), stereo, beside OUT.wav, the main mix without OWN layers.
                      Defaults: 44100 Hz, 512-sample blocks, stereo, last note + 4 s
   layer --slot N (--mono [--samples N] | --stereo [--rate R] [--seconds S]) -o OUT.wav
                      one slot's layer alone, offline: mono at 44100 Hz (default 6615 samples) or

@@ -5,11 +5,17 @@
 namespace cli
 {
 juce::AudioBuffer<float> playThrough (OrrinthProcessor& proc, const juce::Array<Note>& notes, int total, int block,
-                                      int channels, double rate, const std::vector<AutomationPoint>& automation)
+                                      int mainChannels, double rate, const std::vector<AutomationPoint>& automation,
+                                      std::uint32_t slotBusesOn)
 {
-    juce::AudioProcessor::BusesLayout layout;
-    layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    // The main bus as asked; the slots' buses (where the processor offers them) on as asked.
+    auto layout = proc.getBusesLayout();
+    layout.outputBuses.getReference (0) = mainChannels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+    for (int b = 1; b < layout.outputBuses.size(); ++b)
+        layout.outputBuses.getReference (b) = (slotBusesOn >> (b - 1)) & 1u ? juce::AudioChannelSet::stereo()
+                                                                            : juce::AudioChannelSet::disabled();
     proc.setBusesLayout (layout);
+    const auto channels = proc.getTotalNumOutputChannels();
     proc.setRateAndBufferSizeDetails (rate, block);
     proc.prepareToPlay (rate, block);
 

@@ -59,6 +59,16 @@ float parseParamValue (const juce::RangedAudioParameter& p, const juce::String& 
             fail (arg, "expected a note name such as A1 or C#-1, or a MIDI note number 0..127");
         }
 
+    // A slot's output takes its word too ("out2=own").
+    SlotKey key {};
+    const auto id = p.getParameterID();
+    if (slotKeyFromName (id.dropLastCharacters (1), key) && slotKeySpec (key).fromText != nullptr)
+    {
+        if (const auto v = slotKeySpec (key).fromText (text))
+            return *v;
+        fail (arg, "expected MAIN, OWN or BOTH (or 0, 1, 2)");
+    }
+
     const auto v = parseNumber (text, arg);
     const auto& range = p.getNormalisableRange();
     if (v < range.start || v > range.end)

@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "HostPlayback.h"
 #include "RecipeOptions.h"
+#include "params/SlotRoute.h"
 #include "plugin/PluginProcessor.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -66,6 +67,44 @@ juce::Array<Note> readMidiFile (const juce::File& file, double rate)
     std::stable_sort (notes.begin(), notes.end(), [] (const Note& a, const Note& b) { return a.sample < b.sample; });
     return notes;
 }
+
+// The slots whose layer sounds on an output of its own (OWN or BOTH), as bits.
+std::uint32_t routedSlots (const OrrinthProcessor& proc)
+{
+    std::uint32_t routed = 0;
+    for (int slot = 0; slot < numSlots; ++slot)
+        if (slotRouteOf (proc.param (SlotKey::out, slot)) != SlotRoute::main)
+            routed |= 1u << slot;
+    return routed;
+}
+
+// The folder the slots' outputs go to, made when missing; refused before anything is rendered.
+juce::File outputsFolder (const juce::String& path)
+{
+    const auto folder = juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        throw CliError (("--outputs: cannot make the folder \"" + folder.getFullPathName() + "\"").toStdString());
+    return folder;
+}
+
+// Each routed slot's stereo output, after the main channels in slot order, as DIR/NAME.wav.
+void writeSlotOutputs (const juce::File& folder, const juce::AudioBuffer<float>& result, int mainChannels, std::uint32_t routed,
+                       double rate, std::ostream& out)
+{
+    int channel = mainChannels;
+    for (int slot = 0; slot < numSlots; ++slot)
+    {
+        if (((routed >> slot) & 1u) == 0)
+            continue;
+        juce::AudioBuffer<float> own (2, result.getNumSamples());
+        for (int c = 0; c < 2; ++c)
+            own.copyFrom (c, 0, result, channel + c, 0, result.getNumSamples());
+        channel += 2;
+        const auto file = folder.getChildFile (juce::String (slotSpecs[(size_t) slot].name) + ".wav");
+        writeFloatWav (file, own, rate);
+        out << file.getFullPathName() << "  " << slotSpecs[(size_t) slot].name << " on its own output\n";
+    }
+}
 } // namespace
 
 int runRender (juce::StringArray& args, std::ostream& out)
@@ -78,6 +117,7 @@ int runRender (juce::StringArray& args, std::ostream& out)
     const auto block = parseNumber (takeOption (args, "--block", "512"), "--block");
     const auto secondsText = takeOption (args, "--seconds");
     const bool mono = takeFlag (args, "--mono");
+    const auto outputsText = takeOption (args, "--outputs");
     const auto lanes = takeAutomationLanes (args);
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "render");
@@ -94,7 +134,8 @@ int runRender (juce::StringArray& args, std::ostream& out)
         throw CliError ("render: give the hits with --notes SAMPLE:VELOCITY,... or --midi FILE.mid");
 
     // Without --seconds, the render runs on for the instrument's tail after the last note.
-    OrrinthProcessor proc;
+    // With --outputs, the slots' own outputs are there as in a host that offers them.
+    OrrinthProcessor proc (outputsText.isNotEmpty() ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
     const auto seconds = secondsText.isNotEmpty() ? (double) parseNumber (secondsText, "--seconds")
                                                   : (double) notes.getLast().sample / rate + proc.getTailLengthSeconds();
     if (seconds <= 0 || seconds > 600)
@@ -104,11 +145,23 @@ int runRender (juce::StringArray& args, std::ostream& out)
     const auto channels = mono ? 1 : 2;
     const auto total = (int) std::ceil (seconds * rate);
     const auto automation = parseAutomationLanes (lanes, proc.parameterTree(), total);
-    const auto result = playThrough (proc, notes, total, (int) block, channels, rate, automation);
+    const auto folder = outputsText.isNotEmpty() ? outputsFolder (outputsText) : juce::File();
+    const auto routed = outputsText.isNotEmpty() ? routedSlots (proc) : 0u;
+    const auto result = playThrough (proc, notes, total, (int) block, channels, rate, automation, routed);
 
-    writeFloatWav (output, result, rate);
+    if (result.getNumChannels() == channels)
+        writeFloatWav (output, result, rate);
+    else
+    {
+        juce::AudioBuffer<float> mainMix (channels, total);
+        for (int c = 0; c < channels; ++c)
+            mainMix.copyFrom (c, 0, result, c, 0, total);
+        writeFloatWav (output, mainMix, rate);
+    }
     out << output.getFullPathName() << "  " << total << " samples, " << channels << " ch, " << rate << " Hz, "
         << proc.engine().triggerCount() << " hits\n";
+    if (outputsText.isNotEmpty())
+        writeSlotOutputs (folder, result, channels, routed, rate, out);
     return 0;
 }
 

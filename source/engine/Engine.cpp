@@ -98,20 +98,20 @@ private:
     int count = 0;
 };
 
-// Where a layer's samples go: into the output through the effect chain, stereo through both
-// channels, mono (a mono output) as the channels' mean through channel 0 only. Without any
-// effect stage on, the chain is skipped outright (it would return its input).
+// Where a layer's samples go: into its outputs (see SlotOutputs) through the effect chain,
+// stereo through both channels, mono (a mono output) as the channels' mean through channel 0
+// only. Without any effect stage on, the chain is skipped outright (it would return its input).
 struct PlainSink
 {
-    void add (StereoValue s, float edgeGain, float factor, float* left, float* right, int j) noexcept
+    bool stereo;
+
+    template <typename Writer>
+    void add (StereoValue s, float edgeGain, float factor, Writer& out, int j) noexcept
     {
-        if (right != nullptr)
-        {
-            left[j] += s.left * edgeGain * factor;
-            right[j] += s.right * edgeGain * factor;
-        }
+        if (stereo)
+            out.add (j, s.left * edgeGain * factor, s.right * edgeGain * factor);
         else
-            left[j] += (s.left * edgeGain + s.right * edgeGain) / 2.0f * factor;
+            out.add (j, (s.left * edgeGain + s.right * edgeGain) / 2.0f * factor);
     }
 };
 
@@ -120,9 +120,10 @@ struct MonoSink
     const SlotFX& fx;
     FXState& state;
 
-    void add (StereoValue s, float edgeGain, float factor, float* left, float*, int j) noexcept
+    template <typename Writer>
+    void add (StereoValue s, float edgeGain, float factor, Writer& out, int j) noexcept
     {
-        left[j] += fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor;
+        out.add (j, fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor);
     }
 };
 
@@ -130,35 +131,44 @@ struct StereoSink
 {
     StereoChain chain;
 
-    void add (StereoValue s, float edgeGain, float factor, float* left, float* right, int j) noexcept
+    template <typename Writer>
+    void add (StereoValue s, float edgeGain, float factor, Writer& out, int j) noexcept
     {
         auto l = s.left * edgeGain, r = s.right * edgeGain;
         chain.process (l, r);
-        left[j] += l * factor;
-        right[j] += r * factor;
+        out.add (j, l * factor, r * factor);
     }
 };
 
-// Runs body with the sink that fits the chain and the output, and puts the filter memories back.
-template <typename Body>
-inline void withSink (const SlotFX& fx, FXState& state, bool stereoOutput, Body&& body)
+// withSink's work for one writer.
+template <typename Writer, typename Body>
+inline void withSinkInto (const SlotFX& fx, FXState& state, bool stereoOutput, Writer& out, Body& body)
 {
     if (! fx.anyStageOn())
     {
-        PlainSink sink;
-        body (sink);
+        PlainSink sink { stereoOutput };
+        body (sink, out);
     }
     else if (stereoOutput)
     {
         StereoSink sink { StereoChain (fx, state) };
-        body (sink);
+        body (sink, out);
         sink.chain.storeInto (state);
     }
     else
     {
         MonoSink sink { fx, state };
-        body (sink);
+        body (sink, out);
     }
+}
+
+// Runs body with the sink that fits the chain and the output, and the writer that fits the
+// layer's outputs, and puts the filter memories back.
+template <typename Body>
+inline void withSink (const SlotFX& fx, FXState& state, const LayerOutputs& outputs, Body&& body)
+{
+    const bool stereoOutput = outputs.first.right != nullptr;
+    withWriter (outputs, [&] (auto& out) { withSinkInto (fx, state, stereoOutput, out, body); });
 }
 } // namespace
 
@@ -187,10 +197,11 @@ void Engine::prepare (double sampleRate) noexcept
     olderPresses = 0;
 }
 
-void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const SlotOutputs* slotOutputs)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
+    ownOutputs = slotOutputs;
 
     // A sample swap on the message thread holds the lock for a moment: this block stays
     // silent rather than wait.
@@ -425,8 +436,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
 
     const auto master = params.master();
     buffer.setNotClear();
-    auto* left = buffer.getWritePointer (0, start);
-    auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
+    const OutputPair mainMix { buffer.getWritePointer (0), buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr };
 
     // A slot above the count only finishes the tail its removal left.
     const auto active = bank.activeCount();
@@ -436,8 +446,9 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         const auto& audio = bank.audio (i);
         if (audio.sample.getNumSamples() == 0)
             continue;
+        const auto outputs = SlotOutputs::route (ownOutputs, params, i, mainMix, start);
         if (v.releasing)
-            renderRelease (v, i, left, right, n, master);
+            renderRelease (v, i, outputs, n, master);
         if (v.position < 0 || i >= active)
             continue;
 
@@ -477,7 +488,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
-        withSink (fx, fxState, right != nullptr, [&] (auto& sink)
+        withSink (fx, fxState, outputs, [&] (auto& sink, auto& out)
         {
             for (int j = d; j < n; ++j)
             {
@@ -486,7 +497,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                     ended = true;
                     break;
                 }
-                sink.add (readSample (heard.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
+                sink.add (readSample (heard.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, out, j);
             }
         });
         v.runner = runner;
@@ -495,7 +506,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     }
 }
 
-void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n, float master)
+void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int n, float master)
 {
     const auto& audio = takeAudio (slot, v.releaseTake);
     const auto t0 = v.releaseElapsed;
@@ -523,7 +534,7 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     const auto punch = params.punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
+    withSink (fx, v.releaseFx, outputs, [&] (auto& sink, auto& out)
     {
         for (int j = 0; j < n; ++j)
         {
@@ -534,7 +545,7 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
             }
             const auto factor = amplitude * v.releaseGain * envelope;
             v.releaseGain -= v.releaseGainStep;
-            sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, factor, left, right, j);
+            sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, factor, out, j);
         }
     });
 }

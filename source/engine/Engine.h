@@ -3,6 +3,7 @@
 #include "engine/AlternateOrder.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
+#include "engine/SlotOutputs.h"
 #include "engine/Voice.h"
 
 #include <array>
@@ -25,8 +26,9 @@ public:
     // notes held before are forgotten (a host that stops playing may never send their offs).
     void prepare (double sampleRate) noexcept;
     // Audio thread: clears the buffer and plays the block's notes, note-offs and pitch wheel
-    // (and a pending audition).
-    void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+    // (and a pending audition) into it, the main mix; with slot outputs (cleared by the caller,
+    // as long as the buffer), the layers routed there sound on them (see SlotOutputs).
+    void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&, const SlotOutputs* = nullptr);
     // Audio thread, before process: where the block starts on the host's timeline while it
     // plays (humanize draws by it, so a bounce repeats); -1 when the host is not playing.
     void setTimelinePosition (juce::int64 samples) noexcept { timelineStart = samples; }
@@ -41,7 +43,7 @@ public:
     // press started the hit still sounding, the hit fades over the release.
     void noteReleased (int note);
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
-    void renderRelease (Voice&, int slot, float* left, float* right, int numSamples, float master);
+    void renderRelease (Voice&, int slot, const LayerOutputs&, int numSamples, float master);
 
     // Any thread: ask for one hit without a note at the start of the next block, at the hit
     // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
@@ -102,6 +104,7 @@ private:
     SlotBank& bank;
     const LayerRenderer& layers;
     const LiveParams& params;
+    const SlotOutputs* ownOutputs = nullptr; // this block's, from process
 
     std::array<Voice, numSlots> voices;
     LayerSolo soloed;

@@ -7,22 +7,24 @@
 #include <array>
 
 // The per-slot parameter keys, in the order each slot's parameters are listed. vsens..vtone
-// shape how the layer answers a note's velocity; rr picks the order of the slot's alternates.
+// shape how the layer answers a note's velocity; rr picks the order of the slot's alternates;
+// out is the output the layer sounds on.
 enum class SlotKey
 {
     mix, mute, tune, off, pol, hp, lp, eqlo, eqmid, eqhi, drive, clip,
     atk, dec, pdrp, pdrt, strt, end, rev, gain,
     vsens, vlo, vhi, vfade, vtone,
-    rr
+    rr,
+    out
 };
 
-inline constexpr int numSlotKeys = 26;
+inline constexpr int numSlotKeys = 27;
 
 inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
     "mix", "mute", "tune", "off", "pol", "hp", "lp", "eqlo", "eqmid", "eqhi", "drive", "clip",
     "atk", "dec", "pdrp", "pdrt", "strt", "end", "rev", "gain",
     "vsens", "vlo", "vhi", "vfade", "vtone",
-    "rr"
+    "rr", "out"
 };
 
 // The parameters that belong to the whole instrument: the output's level and punch, then how

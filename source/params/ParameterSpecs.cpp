@@ -36,6 +36,8 @@ constexpr SlotKeySpec specs[numSlotKeys] {
     { SlotKey::vfade, " Vel Fade",   ParamKind::continuous,   0.0f,   127.0f, 1.0f,  1.0f,     0.0f, paramtext::wholeNumber,    true,  3 },
     { SlotKey::vtone, " Vel Tone",   ParamKind::continuous,   0.0f,     4.0f, 0.01f, 1.0f,     0.0f, paramtext::octaves,        true,  3 },
     { SlotKey::rr,    " Round Robin", ParamKind::toggle,      0.0f,     1.0f, 1.0f,  1.0f,     0.0f, paramtext::takeOrder,      false, 6 },
+    { SlotKey::out,   " Out",        ParamKind::continuous,   0.0f,     2.0f, 1.0f,  1.0f,     0.0f, paramtext::outputRoute,    false, 6,
+      paramtext::outputRouteFromText },
 };
 
 // In the order of GlobalKey.

@@ -24,7 +24,9 @@ struct SlotKeySpec
     float defaultValue;   // mix takes its default from the slot table instead
     juce::String (*text) (float);
     bool automatable;
-    int version;          // the release that added it: 1, 2, 3 for the velocity keys, 6 for rr
+    int version;          // the release that added it: 1, 2, 3 for the velocity keys, 6 for rr and out
+    // Reads a typed text back where more than a number is accepted (a word); none: numbers only.
+    std::optional<float> (*fromText) (const juce::String&) = nullptr;
 };
 
 struct GlobalSpec

@@ -1,4 +1,5 @@
 #include "params/ParameterText.h"
+#include "params/SlotRoute.h"
 
 #include "params/NoteNames.h"
 
@@ -79,6 +80,16 @@ juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }
 juce::String takeOrder (float v) { return v > 0.5f ? "RANDOM" : "IN ORDER"; }
 
 juce::String onOff (float v) { return v > 0.5f ? "ON" : "OFF"; }
+juce::String outputRoute (float v) { return slotRouteNames[(size_t) slotRouteOf (v)]; }
+
+std::optional<float> outputRouteFromText (const juce::String& text)
+{
+    const auto t = text.trim();
+    for (int r = 0; r < numSlotRoutes; ++r)
+        if (t.equalsIgnoreCase (slotRouteNames[(size_t) r]) || t == juce::String (r) || t == juce::String (r) + ".0")
+            return (float) r;
+    return std::nullopt;
+}
 namespace
 {
 // A shown text's number (a leading '+' allowed) and its unit: what follows the number, in lower

@@ -27,10 +27,12 @@ juce::String noteName (float v);        // 36 -> "C1", 61 -> "C#3" (see NoteName
 juce::String noteMode (float v);        // "ONE-SHOT" / "CHROMATIC"
 juce::String onOff (float v);           // "OFF" / "ON"
 juce::String takeOrder (float v);       // "IN ORDER" / "RANDOM": how a slot's alternates take turns
+juce::String outputRoute (float v);     // 0 "MAIN", 1 "OWN", 2 "BOTH" (see SlotRoute.h)
 
 // Any thread: the value typed text means, for parameters that take more than a number, or
 // nothing when it means none.
 std::optional<float> noteFromText (const juce::String&); // "A1" or "45" -> 45
+std::optional<float> outputRouteFromText (const juce::String&); // "own" or "1" -> 1
 
 // Any thread: what a text means for a parameter of low..high shown by `show`, so that every
 // text the parameter shows reads back to its value: a word one end shows ("OFF"), a number in

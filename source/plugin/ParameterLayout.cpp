@@ -19,6 +19,14 @@ FloatAttrs textAttrs (TextFn fn, const juce::NormalisableRange<float>& range, fl
                        .withAutomatable (automatable);
 }
 
+// A parameter that takes a word (a note name, an output) reads its typed text by its own rule.
+FloatAttrs readingWords (FloatAttrs attrs, std::optional<float> (*fromText) (const juce::String&), float fallback)
+{
+    if (fromText == nullptr)
+        return attrs;
+    return attrs.withValueFromStringFunction ([fromText, fallback] (const juce::String& text) { return fromText (text).value_or (fallback); });
+}
+
 // A toggle reads back the word either state shows, as well as on/off and 0/1.
 juce::AudioParameterBoolAttributes toggleAttrs (std::function<juce::String (bool)> show)
 {
@@ -56,7 +64,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeSlotParameter (SlotKey key, int 
     }
     const juce::NormalisableRange<float> range (s.start, s.end, s.step, s.skew);
     const auto defaultValue = slotKeyDefault (key, slot);
-    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue, textAttrs (s.text, range, defaultValue, s.automatable));
+    return std::make_unique<juce::AudioParameterFloat> (id, name, range, defaultValue,
+                                                        readingWords (textAttrs (s.text, range, defaultValue, s.automatable), s.fromText, defaultValue));
 }
 
 std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
@@ -70,11 +79,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
                                                   toggleAttrs ([text] (bool on) { return text (on ? 1.0f : 0.0f); }));
     }
     const juce::NormalisableRange<float> range (s.start, s.end, s.step, s.skew);
-    auto attrs = textAttrs (s.text, range, s.defaultValue);
-    if (const auto fromText = s.fromText)
-        attrs = attrs.withValueFromStringFunction ([fromText, fallback = s.defaultValue] (const juce::String& text)
-                                                   { return fromText (text).value_or (fallback); });
-    return std::make_unique<juce::AudioParameterFloat> (id, s.name, range, s.defaultValue, attrs);
+    return std::make_unique<juce::AudioParameterFloat> (id, s.name, range, s.defaultValue,
+                                                        readingWords (textAttrs (s.text, range, s.defaultValue), s.fromText, s.defaultValue));
 }
 } // namespace
 

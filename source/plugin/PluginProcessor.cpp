@@ -1,9 +1,10 @@
 #include "plugin/PluginProcessor.h"
+#include "plugin/StandaloneSlotBuses.h"
 
 #include "plugin/EditorFactory.h"
 
-OrrinthProcessor::OrrinthProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+OrrinthProcessor::OrrinthProcessor (SlotBuses slotBuses)
+    : juce::AudioProcessor (busesWithSlotOutputs (slotBuses)),
       parameters (*this, nullptr, "PARAMS", createLayout())
 {
     live.bind ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); });
@@ -50,9 +51,14 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (const auto position = head->getPosition(); position.hasValue() && position->getIsPlaying())
             timeline = position->getTimeInSamples().orFallback (-1);
     player.setTimelinePosition (timeline);
-    player.process (buffer, midi);
-    preview.mixInto (buffer);
-    meter.measure (buffer);
+    // The main mix is the first bus; the slots' own buses after it, where the host enabled them.
+    const auto mainChannels = gatherSlotOutputs (buffer, slotOutputs);
+    if (mainChannels < 1)
+        return;
+    juce::AudioBuffer<float> mainMix (buffer.getArrayOfWritePointers(), mainChannels, buffer.getNumSamples());
+    player.process (mainMix, midi, &slotOutputs);
+    preview.mixInto (mainMix);
+    meter.measure (mainMix);
     presence.blockRendered (juce::Time::getMillisecondCounter());
 }
 
@@ -86,7 +92,7 @@ void OrrinthProcessor::changeProgramName (int, const juce::String&) {}
 bool OrrinthProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()) && slotOutputsSupported (layouts);
 }
 
 int OrrinthProcessor::getActiveSlots() const
@@ -129,8 +135,12 @@ void OrrinthProcessor::refreshAnalysis()
         sendChangeMessage();
 }
 
-// The plug-in entry the framework's wrappers call.
+// The plug-in entry the framework's wrappers call: the VST3 and LV2 offer the slots' own
+// outputs beside the main one, the Standalone when its option asks for them.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OrrinthProcessor();
+    const auto wrapper = juce::PluginHostType::getPluginLoadedAs();
+    const bool offered = wrapper == juce::AudioProcessor::wrapperType_VST3 || wrapper == juce::AudioProcessor::wrapperType_LV2
+                         || (wrapper == juce::AudioProcessor::wrapperType_Standalone && slotBusesOfferedInTheStandalone());
+    return new OrrinthProcessor (offered ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
 }

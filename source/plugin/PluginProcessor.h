@@ -33,8 +33,16 @@ class OrrinthProcessor : public juce::AudioProcessor,
                          private juce::AsyncUpdater
 {
 public:
+    // Whether the processor offers, after its main output, one optional stereo output bus per
+    // slot (off until a host enables it) for the layers routed there by their `out`.
+    enum class SlotBuses
+    {
+        none,
+        offered
+    };
+
     // Message thread.
-    OrrinthProcessor();
+    explicit OrrinthProcessor (SlotBuses = SlotBuses::none);
     ~OrrinthProcessor() override;
 
     //==============================================================================
@@ -65,7 +73,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 271 parameters in host order.
+    // Any thread: the 281 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -258,6 +266,16 @@ private:
     void applyCleanRecipe (const persistence::CleanRecipe&);
     static std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>&);
 
+    // Any thread: the output buses, the main mix, then when offered one optional stereo bus per
+    // slot, off by default, named after the slot (SlotBuses.cpp).
+    static BusesProperties busesWithSlotOutputs (SlotBuses);
+    // Any thread: the slots' buses are each off, mono or stereo; there are none or all ten.
+    static bool slotOutputsSupported (const BusesLayout&);
+    // Audio thread: the enabled slot buses' channels in this block's buffer into `outputs`;
+    // returns how many of the buffer's first channels the main mix takes: all of them when no
+    // slot bus is on, as before there were any.
+    int gatherSlotOutputs (juce::AudioBuffer<float>&, SlotOutputs& outputs) const noexcept;
+
     void slotsChanged (bool audioChanged) override;
     void applyEdits (const ToolEdits&);
     // A file into a slot as the producer loads it (a relink keeps the trims, a new sample
@@ -299,6 +317,7 @@ private:
     SlotBank bank { live };
     LayerRenderer renderer { bank, live };
     Engine player { bank, renderer };
+    SlotOutputs slotOutputs; // this block's, audio thread only
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
     juce::String formulaName;

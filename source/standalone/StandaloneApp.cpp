@@ -11,7 +11,9 @@
 #include <juce_audio_plugin_client/Standalone/juce_StandaloneFilterWindow.h>
 
 #include "plugin/PluginProcessor.h"
+#include "plugin/StandaloneSlotBuses.h"
 #include "standalone/InstanceLock.h"
+#include "standalone/JackLayerDevice.h"
 #include "standalone/JackOutputs.h"
 #include "standalone/OnScreenKeyboard.h"
 
@@ -47,15 +49,17 @@ void dropJackInputs (juce::AudioDeviceManager& devices)
     devices.setAudioDeviceSetup (setup, false);
 }
 
-// The framework's window with two more choices in its Options menu: whether the JACK outputs are
+// The framework's window with more choices in its Options menu: whether the JACK outputs are
 // connected to the output device (the playback client chosen in the audio settings) when it
-// opens, on unless the user turned it off, so that a first start makes sound; and whether the
-// on-screen keyboard shows under the editor, off unless the user turned it on.
+// opens, on unless the user turned it off, so that a first start makes sound; whether the
+// on-screen keyboard shows under the editor, off unless the user turned it on; and whether each
+// layer has a JACK port pair of its own, off unless the user turned it on (from the next start).
 class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
 {
 public:
     static constexpr const char* connectKey = "connectJackOutputs";
     static constexpr const char* keyboardKey = "showKeyboard";
+    static constexpr const char* layerPortsKey = "layerJackPorts";
 
     // Message thread.
     Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
@@ -74,7 +78,39 @@ public:
 
     ~Window() override { getDeviceManager().removeChangeListener (this); }
 
+    // With a JACK server running, plays through the JACK device that adds a port pair per layer
+    // (see JackLayerDevice.h); without one the device stays as it is. It is not recorded as the
+    // user's choice of device, so turning the option off goes back to it.
+    void openLayerPorts()
+    {
+        auto type = jacklayers::createType();
+        type->scanForDevices();
+        if (type->getDeviceNames().isEmpty() || pluginHolder->processor == nullptr || pluginHolder->processor->getBusCount (false) < 2)
+            return;
+        auto& devices = getDeviceManager();
+        devices.addAudioDeviceType (std::move (type));
+        devices.setCurrentAudioDeviceType (jacklayers::typeName, false);
+        enableLayerBuses();
+    }
+
 private:
+    // The framework's player leaves only the main bus on whenever it prepares the processor (at
+    // every device start); on that device every slot bus goes on again, between two blocks.
+    void enableLayerBuses()
+    {
+        auto* processor = pluginHolder->processor.get();
+        auto* device = getDeviceManager().getCurrentAudioDevice();
+        if (processor == nullptr || device == nullptr || device->getTypeName() != jacklayers::typeName)
+            return;
+        auto layout = processor->getBusesLayout();
+        for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+            layout.outputBuses.getReference (bus) = juce::AudioChannelSet::stereo();
+        const juce::ScopedLock between (processor->getCallbackLock());
+        processor->setBusesLayout (layout);
+    }
+
+    static bool isJack (const juce::String& typeName) { return typeName == "JACK" || typeName == jacklayers::typeName; }
+
     bool connects() const { return settings.getBoolValue (connectKey, true); }
 
     // The keyboard takes the strip under the editor: the window grows by its height (shrinking
@@ -162,6 +198,7 @@ private:
     // is told by the device or its setup being new: connections the user makes later stay.
     void changeListenerCallback (juce::ChangeBroadcaster*) override
     {
+        enableLayerBuses();
         auto& devices = getDeviceManager();
         auto* device = devices.getCurrentAudioDevice();
         // The active channels are left out: they follow the connections.
@@ -172,7 +209,7 @@ private:
             return;
         openedDevice = device;
         openedSetup = opening;
-        if (device != nullptr && device->getTypeName() == "JACK" && ! connects())
+        if (device != nullptr && isJack (device->getTypeName()) && ! connects())
             jackoutputs::disconnectFrom (setup.outputDeviceName);
     }
 
@@ -182,6 +219,7 @@ private:
         m.addItem (1, TRANS ("Audio/MIDI Settings..."));
         m.addItem (5, TRANS ("Connect JACK outputs to the output device"), true, connects());
         m.addItem (6, TRANS ("Show the keyboard"), true, keyboard.isVisible());
+        m.addItem (7, TRANS ("JACK outputs for every layer (from the next start)"), true, settings.getBoolValue (layerPortsKey, false));
         m.addSeparator();
         m.addItem (2, TRANS ("Save current state..."));
         m.addItem (3, TRANS ("Load a saved state..."));
@@ -196,6 +234,8 @@ private:
                 safe->resetRecipe();
             else if (result == 6)
                 safe->setKeyboardShown (! safe->keyboard.isVisible());
+            else if (result == 7)
+                safe->settings.setValue (layerPortsKey, ! safe->settings.getBoolValue (layerPortsKey, false));
             else
                 safe->handleMenuResult (result);
         });
@@ -216,7 +256,7 @@ private:
         settings.setValue (connectKey, shouldConnect);
         // Reopening connects as the device does; the listener then undoes it when unwanted.
         auto& devices = getDeviceManager();
-        if (devices.getCurrentAudioDevice() != nullptr && devices.getCurrentAudioDeviceType() == "JACK")
+        if (devices.getCurrentAudioDevice() != nullptr && isJack (devices.getCurrentAudioDeviceType()))
         {
             openedDevice = nullptr; // the same device and setup, opened again
             devices.closeAudioDevice();
@@ -283,9 +323,13 @@ public:
         if (userSettings->getXmlValue ("audioSetup") == nullptr)
             preferredDevice = jackClientToOpen();
 
+        const bool layerPorts = userSettings->getBoolValue (Window::layerPortsKey, false);
+        offerSlotBusesInTheStandalone (layerPorts);
         window = std::make_unique<Window> (title, userSettings, preferredDevice);
         if (preferredDevice.isNotEmpty())
             dropJackInputs (window->getDeviceManager());
+        if (layerPorts)
+            window->openLayerPorts();
         window->setVisible (true);
     }
 

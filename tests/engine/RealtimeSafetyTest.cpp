@@ -23,6 +23,7 @@ struct Scenario
     bool punchAndMutedCore = false;
     std::vector<std::pair<const char*, float>> globals {};
     bool alternates = false; // three more takes on every slot, at other rates and channel counts
+    bool slotOutputs = false; // every slot bus on, the slots routed MAIN, OWN and BOTH in turn
 };
 
 // Plays a dense pattern (first hits, retriggers inside blocks, two notes at one sample,
@@ -89,15 +90,27 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
           { { "notemode", 1 }, { "human", 1 }, { "hlevel", 3 }, { "hstart", 2 }, { "htune", 20 }, { "gate", 1 }, { "gaterel", 5 } } },
         { "stereo, alternates in order and at random, shifted and flipped, every stage", 2, 64, { { "rr", 1 }, { "tune", 3 } }, true, false, {}, true },
         { "mono, alternates in order, reversed", 1, 512, { { "rev", 1 } }, false, false, {}, true },
+        { "stereo, every slot bus on, sinc read with pitch drop, every stage", 2, 64, { { "tune", 12 }, { "pdrp", 12 } }, true, false, {}, false, true },
+        { "mono main beside the slot buses, linear read, defaults", 1, 512, {}, false, false, {}, false, true },
     };
 
     for (const auto& s : scenarios)
     {
-        OrrinthProcessor proc;
+        OrrinthProcessor proc (s.slotOutputs ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
         proc.setActiveSlots (10);
+        if (s.slotOutputs)
+        {
+            auto layout = proc.getBusesLayout();
+            layout.outputBuses.getReference (0) = s.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
+            for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
+                layout.outputBuses.getReference (bus) = juce::AudioChannelSet::stereo();
+            ASSERT_TRUE (proc.setBusesLayout (layout));
+        }
         for (int slot = 0; slot < numSlots; ++slot)
         {
             placeSample (proc, slot, testaudioLikeKick(), slot % 2 == 0 ? 44100.0 : 96000.0);
+            if (s.slotOutputs)
+                proc.setParamValue ("out" + juce::String (slot), (float) (slot % 3));
             for (const auto& [key, value] : s.settings)
                 proc.setParamValue (key + juce::String (slot), value);
             if (s.everyStage)
@@ -121,7 +134,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
             proc.setParamValue ("mute1", 1.0f);
         }
 
-        const auto counts = runOnAudioThread (proc, s.channels, s.blockSize);
+        const auto counts = runOnAudioThread (proc, s.slotOutputs ? proc.getTotalNumOutputChannels() : s.channels, s.blockSize);
         EXPECT_EQ (counts.allocations, 0) << s.what;
         EXPECT_EQ (counts.lockCalls, 0) << s.what;
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;

@@ -76,10 +76,10 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 271);
-    // The 271 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 272);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[271]);
+    ASSERT_EQ (own.size(), 281);
+    // The 281 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 282);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[281]);
 
     for (int i = 0; i < own.size(); ++i)
     {
@@ -102,13 +102,13 @@ TEST (HostRoad, Vst3BusLayoutsAndSilenceWithoutSamples)
     for (const auto& [set, ok] : { std::pair { Set::stereo(), true }, std::pair { Set::mono(), true },
                                    std::pair { Set::create5point1(), false } })
     {
-        juce::AudioProcessor::BusesLayout layout;
-        layout.outputBuses.add (set);
+        auto layout = p.getBusesLayout();
+        layout.outputBuses.getReference (0) = set;
         EXPECT_EQ (p.checkBusesLayoutSupported (layout), ok) << set.getDescription();
     }
 
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (Set::stereo());
+    auto stereo = p.getBusesLayout();
+    stereo.outputBuses.getReference (0) = Set::stereo();
     ASSERT_TRUE (p.setBusesLayout (stereo));
     p.prepareToPlay (44100.0, 512);
 
@@ -127,18 +127,8 @@ TEST (HostRoad, Vst3BusLayoutsAndSilenceWithoutSamples)
 
 namespace
 {
-// The host-level state of a hosted VST3 (the framework keeps the component's own state as
-// Base64 inside an XML wrapper) and the instrument's recipe inside it; the wrapper appends
-// its private data after the recipe, which the tree reader does not look at.
-juce::MemoryBlock hostStateWrapping (const juce::MemoryBlock& recipeBlob)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (recipeBlob.toBase64Encoding());
-    juce::MemoryBlock hostState;
-    juce::AudioProcessor::copyXmlToBinary (state, hostState);
-    return hostState;
-}
-
+// The instrument's recipe inside a hosted VST3's host-level state (see hostStateWrapping); the
+// wrapper appends its private data after the recipe, which the tree reader does not look at.
 juce::ValueTree recipeInside (const juce::MemoryBlock& hostState)
 {
     const auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
@@ -151,8 +141,8 @@ juce::ValueTree recipeInside (const juce::MemoryBlock& hostState)
 
 juce::AudioBuffer<float> playOneHit (juce::AudioProcessor& p)
 {
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    auto stereo = p.getBusesLayout();
+    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     p.setBusesLayout (stereo);
     p.prepareToPlay (44100.0, 512);
     juce::AudioBuffer<float> out (2, 512 * 40), block (2, 512);

@@ -69,13 +69,15 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
     LilvInstance* instance = lilv_plugin_instantiate (plugin, rate, features);
     ASSERT_NE (instance, nullptr);
 
-    // Connect every port to a buffer big enough for audio, controls or an empty atom sequence.
+    // Connect every port to a buffer big enough for audio, controls or an empty atom sequence,
+    // but for the optional outputs.
     const auto numPorts = lilv_plugin_get_num_ports (plugin);
     std::vector<std::vector<float>> buffers (numPorts, std::vector<float> (4096, 0.0f));
     LilvNode* audioClass = lilv_new_uri (world, LILV_URI_AUDIO_PORT);
     LilvNode* atomClass = lilv_new_uri (world, "http://lv2plug.in/ns/ext/atom#AtomPort");
     LilvNode* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
-    int audioOutputs = 0;
+    LilvNode* optional = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#connectionOptional");
+    int audioOutputs = 0, optionalOutputs = 0;
     for (uint32_t i = 0; i < numPorts; ++i)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
@@ -90,17 +92,27 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
                                                    : "http://lv2plug.in/ns/ext/atom#Chunk");
         }
         else if (lilv_port_is_a (plugin, port, audioClass))
+        {
             ++audioOutputs;
+            // The slots' own outputs stay unconnected, as a host that wants only the main mix leaves them.
+            if (lilv_port_has_property (plugin, port, optional))
+            {
+                ++optionalOutputs;
+                data = nullptr;
+            }
+        }
         lilv_instance_connect_port (instance, i, data);
     }
-    EXPECT_EQ (audioOutputs, 2);
+    // The main pair, then a pair per slot that a host may leave unconnected.
+    EXPECT_EQ (audioOutputs, 22);
+    EXPECT_EQ (optionalOutputs, 20);
 
     lilv_instance_activate (instance);
     lilv_instance_run (instance, (uint32_t) blockLength);
     lilv_instance_deactivate (instance);
     lilv_instance_free (instance);
 
-    for (auto* n : { audioClass, atomClass, inputClass, uri, bundle })
+    for (auto* n : { audioClass, atomClass, inputClass, optional, uri, bundle })
         lilv_node_free (n);
     lilv_world_free (world);
 }

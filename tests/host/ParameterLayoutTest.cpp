@@ -46,6 +46,7 @@ const Expected perSlot[] {
     { "vfade", " Vel Fade",   3, false,   0,   127,    1,    1,      0, true,  "0" },
     { "vtone", " Vel Tone",   3, false,   0,     4, 0.01f,   1,      0, true,  "OFF" },
     { "rr",    " Round Robin", 6, true,   0,     1,    1,    1,      0, false, "IN ORDER" },
+    { "out",   " Out",        6, false,   0,     2,    1,    1,      0, false, "MAIN" },
 };
 
 // The globals added with the velocity keys, after them, in this order.
@@ -72,13 +73,14 @@ const ExpectedGlobal laterGlobals[] {
 const char* const titles[] { "Base", "Core", "Spark", "Ember", "Rune", "Aether", "Soot", "Salt", "Venom", "Myrrh" };
 
 // Host order: slot blocks of the first twelve keys, the two globals, slot blocks of the next
-// eight, then slot blocks of the five velocity keys and the later globals, then the alternates' order.
+// eight, then slot blocks of the five velocity keys and the later globals, then each slot's
+// alternates' order and output.
 int hostIndex (int keyIndex, int slot)
 {
+    if (keyIndex >= 25)
+        return 261 + slot * 2 + (keyIndex - 25);
     if (keyIndex < 12)
         return slot * 12 + keyIndex;
-    if (keyIndex == 25)
-        return 261 + slot;
     return keyIndex < 20 ? 122 + slot * 8 + (keyIndex - 12) : 202 + slot * 5 + (keyIndex - 20);
 }
 
@@ -93,7 +95,7 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 271);
+    ASSERT_EQ (proc.getParameters().size(), 281);
 
     for (int k = 0; k < 26; ++k)
         for (int slot = 0; slot < 10; ++slot)
@@ -250,4 +252,6 @@ TEST (ParameterLayout, EveryParametersTextReadsBackToItsValue)
     EXPECT_NEAR (typed ("tune0", "-3.5 st"), -3.5f, 1e-4f);
     EXPECT_NEAR (typed ("dec0", "OFF"), 2000.0f, 1.0f);
     EXPECT_EQ (p.parameterTree().getParameter ("rev0")->getValueForText ("REV"), 1.0f);
+    for (const auto& [text, route] : { std::pair { "own", 1.0f }, { "BOTH", 2.0f }, { "Main", 0.0f }, { "1", 1.0f }, { "sideways", 0.0f } })
+        EXPECT_EQ (typed ("out4", text), route) << text;
 }

@@ -203,6 +203,20 @@ bool haveDisplayAndBinary()
 {
     return std::getenv ("DISPLAY") != nullptr && juce::File (ORRINTH_STANDALONE_BINARY).existsAsFile();
 }
+
+// A JACK server of a name of its own on the dummy driver for one test, stopped with it.
+struct DummyJack
+{
+    bool running() const
+    {
+        return Child::eventually ([this] { return jackPorts (home.dir, name).contains ("system:playback_1"); }, 10.0);
+    }
+    ~DummyJack() { jackd.stop (SIGTERM); }
+
+    testaudio::TempFolder home;
+    const juce::String name = uniqueServerName();
+    Child jackd { { "jackd", "-n", name, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, home.dir, name };
+};
 } // namespace
 
 TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhenAsked)
@@ -263,6 +277,45 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
         EXPECT_EQ (app.stop (SIGINT), 0);
     }
     jackd.stop (SIGTERM);
+}
+
+// With its option on, the Standalone gives each layer a JACK port pair named after its slot
+// beside the main pair; the main pair is connected to the playback client as before and the
+// layers' ports are left for the user to patch. Without the option there are none.
+TEST (StandaloneApp, GivesEveryLayerItsOwnJackPortsWhenAsked)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
+
+    DummyJack jack;
+    ASSERT_TRUE (jack.running());
+    const auto& server = jack.name;
+    for (const auto asked : { true, false })
+    {
+        SCOPED_TRACE (asked ? "asked" : "not asked");
+        testaudio::TempFolder home;
+        juce::PropertiesFile seeded (settingsFile (home.dir), {});
+        seeded.setValue ("layerJackPorts", asked);
+        ASSERT_TRUE (seeded.save());
+
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+        const auto connectedTo = [&] (const char* port) {
+            return run ({ "jack_lsp", "-c", port }, home.dir, server).contains ("system:playback_");
+        };
+        EXPECT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_2")
+                                                     && connectedTo ("Orrinth:out_1") && connectedTo ("Orrinth:out_2")
+                                                     && jackPorts (home.dir, server).contains ("Orrinth:MYRRH_R") == asked; }, 20.0))
+            << jackPorts (home.dir, server);
+        const auto ports = jackPorts (home.dir, server);
+        for (const auto& slot : slotSpecs)
+            for (const auto* side : { "_L", "_R" })
+                EXPECT_EQ (ports.contains ("Orrinth:" + juce::String (slot.name) + side), asked) << slot.name << side;
+        if (asked)
+        {
+            EXPECT_FALSE (connectedTo ("Orrinth:BASE_L"));
+        }
+        EXPECT_EQ (app.stop (SIGINT), 0);
+    }
 }
 
 TEST (StandaloneApp, StartsWithoutJackServerWithItsWindowAndNoDialog)
@@ -816,14 +869,14 @@ struct DisplayHand
     Display* display;
 };
 
-// The Standalone's first output over `seconds` (whole ones, as jack_rec counts them), as a JACK client recording it hears it while
-// `play` runs (begun a moment after the recording).
+// The Standalone's first output (or another of its ports) over `seconds` (whole ones, as jack_rec counts them), as a JACK
+// client recording it hears it while `play` runs (begun a moment after the recording).
 juce::AudioBuffer<float> heardWhile (const juce::File& home, const juce::String& server, int seconds,
-                                     const std::function<void()>& play)
+                                     const std::function<void()>& play, const char* port = "Orrinth:out_1")
 {
     const auto file = home.getChildFile ("heard.wav");
     file.deleteFile();
-    Child recorder ({ "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16", "Orrinth:out_1" },
+    Child recorder ({ "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16", port },
                     home, server);
     std::this_thread::sleep_for (std::chrono::milliseconds (400));
     play();
@@ -848,6 +901,29 @@ std::optional<std::pair<int, int>> soundingSpan (const juce::AudioBuffer<float>&
         if (std::abs (b.getSample (0, i)) > threshold)
             span = std::pair { span ? span->first : i, i };
     return span;
+}
+
+// A 200 Hz tone held at one level for `seconds`, as a WAV file.
+bool writeTone (const juce::File& file, double seconds)
+{
+    juce::AudioBuffer<float> b (1, (int) (seconds * 44100));
+    for (int i = 0; i < b.getNumSamples(); ++i)
+        b.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 200.0 * i / 44100.0));
+    return testaudio::writeAudioFile (file, b, 44100.0);
+}
+
+// The settings the next Standalone in `home` starts from: the processor's recipe, the keyboard
+// shown, and the given switches.
+bool seedWithKeyboard (const juce::File& home, OrrinthProcessor& proc, const std::vector<std::pair<const char*, bool>>& switches = {})
+{
+    juce::MemoryBlock state;
+    proc.getStateInformation (state);
+    juce::PropertiesFile seeded (settingsFile (home), {});
+    seeded.setValue ("filterState", state.toBase64Encoding());
+    seeded.setValue ("showKeyboard", true);
+    for (const auto& [key, on] : switches)
+        seeded.setValue (key, on);
+    return seeded.save();
 }
 
 // Where the keyboard's keys are, in the display's pixels: the strip under the editor, inside the
@@ -876,23 +952,13 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
 
     // A tone held at one level for four seconds, in a layer that answers velocities from 64 up.
     const auto tone = home.file ("tone.wav");
-    {
-        juce::AudioBuffer<float> b (1, 4 * 44100);
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            b.setSample (0, i, 0.5f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 200.0 * i / 44100.0));
-        ASSERT_TRUE (testaudio::writeAudioFile (tone, b, 44100.0));
-    }
+    ASSERT_TRUE (writeTone (tone, 4.0));
     {
         OrrinthProcessor proc;
         ASSERT_TRUE (proc.slots().loadSample (0, tone));
         proc.setParamValue ("vlo0", 64.0f);
         proc.setParamValue ("gate", 1.0f);
-        juce::MemoryBlock state;
-        proc.getStateInformation (state);
-        juce::PropertiesFile seeded (settingsFile (home.dir), {});
-        seeded.setValue ("filterState", state.toBase64Encoding());
-        seeded.setValue ("showKeyboard", true);
-        ASSERT_TRUE (seeded.save());
+        ASSERT_TRUE (seedWithKeyboard (home.dir, proc));
     }
 
     const SmallDisplay display (1366, 768, home.dir, 80);
@@ -942,6 +1008,46 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
 
     EXPECT_EQ (app.stop (SIGTERM), 0);
     jackd.stop (SIGTERM);
+}
+
+// A layer routed OWN plays on its own JACK ports and not on the main pair.
+TEST (StandaloneApp, ALayerOnItsOwnOutputIsHeardOnItsJackPortsAlone)
+{
+    if (! SmallDisplay::available() || ! juce::File ("/usr/bin/jackd").existsAsFile() || ! juce::File ("/usr/bin/jack_rec").existsAsFile())
+        GTEST_SKIP() << "needs the Standalone binary, Xvfb, openbox, jackd and jack_rec";
+
+    DummyJack jack;
+    ASSERT_TRUE (jack.running());
+    const auto& server = jack.name;
+    testaudio::TempFolder home;
+    const auto tone = home.file ("tone.wav");
+    ASSERT_TRUE (writeTone (tone, 1.0));
+    {
+        OrrinthProcessor proc;
+        ASSERT_TRUE (proc.slots().loadSample (1, tone));
+        proc.setParamValue ("out1", 1.0f);
+        ASSERT_TRUE (seedWithKeyboard (home.dir, proc, { { "layerJackPorts", true } }));
+    }
+
+    const SmallDisplay display (1366, 768, home.dir, 80);
+    ASSERT_TRUE (display.ready);
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server, {}, display.name);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:CORE_L"); }, 20.0))
+        << jackPorts (home.dir, server);
+    const auto window = display.settledWindowOf (app.pid);
+    ASSERT_TRUE (window.has_value());
+    const KeyboardStrip keys (window->client);
+    const DisplayHand hand (display);
+    const auto loudNote = [&] { hand.click (keys.nearBottom()); };
+
+    const auto own = heardWhile (home.dir, server, 2, loudNote, "Orrinth:CORE_L");
+    EXPECT_TRUE (soundingSpan (own, 0.05f).has_value()) << "CORE on OWN is heard on its own port";
+    const auto main = heardWhile (home.dir, server, 2, loudNote);
+    ASSERT_EQ (main.getNumSamples(), 2 * 48000);
+    EXPECT_FALSE (soundingSpan (main, 0.001f).has_value()) << "CORE on OWN is left out of the main pair";
+    const auto other = heardWhile (home.dir, server, 2, loudNote, "Orrinth:BASE_L");
+    EXPECT_FALSE (soundingSpan (other, 0.001f).has_value()) << "BASE's port carries nothing of CORE";
+    EXPECT_EQ (app.stop (SIGINT), 0);
 }
 
 // Options > "Show the keyboard" grows the window by the keyboard's strip, HIDE takes it away

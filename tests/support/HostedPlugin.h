@@ -35,3 +35,14 @@ inline HostedPlugin loadBundle()
     EXPECT_NE (instance, nullptr) << error;
     return { *found[0], std::move (instance) };
 }
+
+// The host-level state of a hosted VST3 holding a recipe blob: the framework keeps the
+// component's own state as Base64 inside an XML wrapper.
+inline juce::MemoryBlock hostStateWrapping (const juce::MemoryBlock& recipeBlob)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (recipeBlob.toBase64Encoding());
+    juce::MemoryBlock hostState;
+    juce::AudioProcessor::copyXmlToBinary (state, hostState);
+    return hostState;
+}

@@ -34,7 +34,7 @@ juce::Rectangle<int> lockBox (int x, int y, juce::Rectangle<int> row)
 SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::String& slotName,
                               const juce::String& slotSubtitle, juce::Colour slotColour)
     : processor (p), slot (slotIndex), name (slotName), subtitle (slotSubtitle), colour (slotColour),
-      takeRow (p, slotIndex, slotName, slotColour)
+      takeRow (p, slotIndex, slotName, slotColour), outButton (p, slotIndex)
 {
     takeRow.onMessage = [this] (const juce::String& text) { if (onMessage != nullptr) onMessage (text); };
     addChildComponent (takeRow);
@@ -115,6 +115,7 @@ SlotComponent::SlotComponent (OrrinthProcessor& p, int slotIndex, const juce::St
     browseButton.setTitle ("browse samples for " + name);
     browseButton.onClick = [this] { if (onBrowse != nullptr) onBrowse (slot); };
     addAndMakeVisible (browseButton);
+    addChildComponent (outButton);
 
     // The lock diamonds sit over the knobs' corners, so they must be in front of them.
     for (auto* lock : locks)
@@ -281,6 +282,7 @@ void SlotComponent::applyFace()
         polLock->setVisible (face == strip::Face::mix);
     reverseToggle.setVisible (showShaping);
     muteToggle.setVisible (true);
+    outButton.setVisible (face == strip::Face::mix && OutButton::offeredBy (processor));
 }
 
 //==============================================================================
@@ -354,6 +356,10 @@ void SlotComponent::layoutToggleRow (juce::Rectangle<int> row, juce::Rectangle<i
         invertToggle.setBounds (row.withWidth (captionWidth + 22));
         if (auto* polLock = findLock ("pol"))
             polLock->setBounds (lockBox (invertToggle.getRight() - 4, row.getY() - 1, row));
+        // OUT takes what the left half has left after INVERT and its diamond.
+        const auto outLeft = invertToggle.getRight() + lockSide;
+        outButton.setBounds (juce::Rectangle<int> (outLeft, row.getY() + 3, inner.getX() + half - 4 - outLeft, 16)
+                                 .getIntersection (row));
     }
 
     // MUTE and SOLO share the right half, each as wide as its caption and diamond.

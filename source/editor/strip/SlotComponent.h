@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/strip/LockButton.h"
+#include "editor/strip/OutButton.h"
 #include "editor/strip/SlotControlTable.h"
 #include "editor/strip/TakeRow.h"
 #include "editor/widgets/Knob.h"
@@ -108,6 +109,8 @@ public:
     juce::ToggleButton& getMuteToggle() noexcept { return muteToggle; }
     juce::ToggleButton& getReverseToggle() noexcept { return reverseToggle; }
     juce::ToggleButton& getSoloToggle() noexcept { return soloToggle; }
+    // OUT, on the mix face where the processor offers the slots' own outputs.
+    OutButton& getOutButton() noexcept { return outButton; }
     // Message thread: SOLO shows whether the layer is in the engine's solo set.
     void refreshSolo();
     juce::TextButton& getEditButton() noexcept { return editButton; }
@@ -165,6 +168,7 @@ private:
     controls::TextButton browseButton { "BROWSE" };
     juce::OwnedArray<LockButton> locks;
     TakeRow takeRow;
+    OutButton outButton;
 
     // Declared after the controls they bind, so they are destroyed first.
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, strip::numKnobs> knobAttachments;

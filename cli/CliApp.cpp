@@ -114,9 +114,11 @@ Commands:
                      the root) as WAVs and an SFZ into
                      DIR, its progress on standard error. An existing DIR is replaced only
                      with --replace
-  formula save -o FILE.kickformula [--json]
+  formula save -o FILE.kickformula [--description TEXT] [--json]
                      seal the recipe and the active slots' audio into a formula file (the
-                     extension is forced to .kickformula), then show what it holds
+                     extension is forced to .kickformula), then show what it holds; a
+                     description (one line, at most 160 characters) is what LOAD's list
+                     shows under its name
   formula show FILE.kickformula [--json]
                      what a formula holds, without applying it: slot count, elixir count, key,
                      locks, parameters that differ from their defaults, each slot's path and

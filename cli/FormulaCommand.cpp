@@ -26,6 +26,7 @@ int saveFormula (juce::StringArray& args, std::ostream& out)
 {
     const auto json = takeFlag (args, "--json");
     const auto path = takeOption (args, "-o");
+    const auto description = takeOption (args, "--description");
     const auto recipe = takeRecipeOptions (args);
     rejectLeftovers (args, "formula save");
     if (path.isEmpty())
@@ -36,7 +37,7 @@ int saveFormula (juce::StringArray& args, std::ostream& out)
 
     const auto chosen = juce::File::getCurrentWorkingDirectory().getChildFile (path);
     const auto target = formula::targetFor (chosen);
-    if (target.getParentDirectory().createDirectory().failed() || ! proc.saveFormula (target))
+    if (target.getParentDirectory().createDirectory().failed() || ! proc.saveFormula (target, description))
         throw CliError ((target.getFullPathName() + ": " + formula::writeFailedMessage()).toStdString(), 1);
 
     if (! json)

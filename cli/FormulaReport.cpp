@@ -2,6 +2,7 @@
 
 #include "params/NoteNames.h"
 #include "persistence/FlacCodec.h"
+#include "persistence/FormulaText.h"
 #include "persistence/RecipeValues.h"
 #include "plugin/PluginProcessor.h"
 #include "params/SlotTable.h"
@@ -141,6 +142,7 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
     const auto locks = locksOf (recipe);
     const auto changes = changedParameters (recipe);
     const auto slots = slotsOf (recipe, active);
+    const auto description = persistence::tidyDescription (recipe.getProperty (persistence::formulaDescriptionProperty).toString());
 
     if (asJson)
     {
@@ -158,6 +160,7 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
             slotList.add (slotJson (e));
         auto* root = new juce::DynamicObject();
         root->setProperty ("file", file.getFullPathName());
+        root->setProperty ("description", description);
         root->setProperty ("activeSlots", active);
         root->setProperty ("elixirCount", elixirCount);
         root->setProperty ("key", key ? juce::var (keyName) : juce::var()); // null: none chosen
@@ -168,7 +171,10 @@ void reportFormula (const juce::File& file, const juce::ValueTree& recipe, bool 
         return;
     }
 
-    out << "formula       " << file.getFullPathName() << "\n"
+    out << "formula       " << file.getFullPathName() << "\n";
+    if (description.isNotEmpty())
+        out << "description   " << description << "\n";
+    out
         << "active slots  " << active << "\n"
         << "elixir count  " << elixirCount << "\n"
         << "key           " << (key ? keyName : juce::String ("none chosen")) << "\n"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the factory formulas from their settings in factory/STYLE/NAME.txt.
 #
-# Each text file holds orrinth-cli recipe options (lines starting with # are notes): generated
+# Each text file holds orrinth-cli recipe options (lines starting with # are notes, the first
+# one the kick's description): generated
 # layers (--generate N=KIND:SETTINGS) and the instrument's own settings (--set ID=VALUE). Every
 # layer is made from nothing, so everything the factory ships is the instrument's own. Each file
 # becomes OUT/STYLE/NAME.kickformula, sealed by `orrinth-cli formula save` like any formula.
@@ -25,8 +26,10 @@ while IFS= read -r -d '' source; do
     name="$(basename "$source" .txt)"
     # Options never hold spaces, so the words of the file are the arguments.
     read -r -a options <<<"$(grep -v '^[[:space:]]*#' "$source" | tr '\n' ' ')"
+    # The file's first note is the kick's description, which LOAD's list shows under its name.
+    description="$(sed -n '1s/^[[:space:]]*#[[:space:]]*//p' "$source")"
     mkdir -p "$out.new/$style"
-    HOME="$home" "$cli" formula save "${options[@]}" -o "$out.new/$style/$name.kickformula" >/dev/null \
+    HOME="$home" "$cli" formula save "${options[@]}" --description "$description" -o "$out.new/$style/$name.kickformula" >/dev/null \
         || { echo "make-factory.sh: $source failed" >&2; exit 1; }
     count=$((count + 1))
 done < <(find "$root/factory" -name '*.txt' -print0 | sort -z)

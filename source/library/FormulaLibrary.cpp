@@ -86,6 +86,26 @@ juce::String problemWith (const juce::File& file)
     return {};
 }
 
+juce::String descriptionOf (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    if (! in.openedOk())
+        return {};
+    juce::MemoryBlock head;
+    in.readIntoMemoryBlock (head, 4096);
+    const auto text = head.toString();
+    const auto start = text.indexOf ("<PARAMS");
+    const auto end = start < 0 ? -1 : text.indexOfChar (start, '>');
+    if (end < 0)
+        return {};
+    // The root's tag alone, closed, is a document of its own: nothing of the recipe is parsed.
+    auto tag = text.substring (start, end);
+    if (tag.endsWithChar ('/'))
+        tag = tag.dropLastCharacters (1);
+    const auto root = juce::parseXML (tag + "/>");
+    return root != nullptr ? persistence::tidyDescription (root->getStringAttribute (persistence::formulaDescriptionProperty)) : juce::String();
+}
+
 Listing list (const juce::File& folder, int mostEntries)
 {
     Listing listing;
@@ -105,7 +125,11 @@ Listing list (const juce::File& folder, int mostEntries)
     {
         for (const auto& file : inFolder.findChildFiles (juce::File::findFiles, false, formula::filePattern))
             if ((int) listing.entries.size() < mostEntries && ! file.getFileName().startsWith ("."))
-                listing.entries.push_back ({ file, file.getFileNameWithoutExtension(), style, problemWith (file) });
+            {
+                auto problem = problemWith (file);
+                const auto description = problem.isEmpty() ? descriptionOf (file) : juce::String();
+                listing.entries.push_back ({ file, file.getFileNameWithoutExtension(), style, std::move (problem), description });
+            }
     };
     add (folder, {});
     for (const auto& styleFolder : folder.findChildFiles (juce::File::findDirectories, false))

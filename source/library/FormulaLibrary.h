@@ -15,6 +15,7 @@ struct Entry
     juce::String name;    // the file's name without extension
     juce::String style;   // the folder it sits in below the list's own ("Techno"), or empty
     juce::String problem; // empty when it loads; else why not ("not a formula")
+    juce::String description; // the words its maker kept on its character, or empty
     bool loads() const noexcept { return problem.isEmpty(); }
 };
 
@@ -44,4 +45,8 @@ Listing list (const juce::File& folder, int mostEntries = 512);
 // Why a formula file cannot be loaded ("empty file", "not a formula", "cut short"), or empty
 // when it looks whole.
 juce::String problemWith (const juce::File&);
+
+// The description a formula's root carries, read from the file's first bytes alone (the
+// root's own tag), or empty.
+juce::String descriptionOf (const juce::File&);
 } // namespace library

@@ -119,4 +119,15 @@ juce::ValueTree readFormulaTree (const juce::File& file)
     const auto tree = juce::ValueTree::fromXml (*xml);
     return tree.hasType ("PARAMS") ? tree : juce::ValueTree();
 }
+juce::String tidyDescription (const juce::String& text)
+{
+    auto spaced = text.substring (0, 4 * mostDescriptionChars);
+    for (juce::juce_wchar c = 1; c < 32; ++c)
+        spaced = spaced.replaceCharacter (c, ' ');
+    juce::String line;
+    for (const auto& word : juce::StringArray::fromTokens (spaced, " ", {}))
+        if (word.isNotEmpty())
+            line << (line.isEmpty() ? "" : " ") << word;
+    return line.substring (0, mostDescriptionChars).trimEnd();
+}
 } // namespace persistence

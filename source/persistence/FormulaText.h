@@ -18,4 +18,12 @@ bool isPlainShallowXml (const juce::String& text);
 
 // The recipe tree a formula file holds: a valid tree of type "PARAMS", else an invalid one.
 juce::ValueTree readFormulaTree (const juce::File&);
+
+// A few words on the kick's character, kept by its maker on the formula's root (LOAD's list
+// shows them under its name). It belongs to the file, not to the recipe: loading leaves it out.
+inline constexpr const char* formulaDescriptionProperty = "description";
+inline constexpr int mostDescriptionChars = 160;
+
+// A description as it is kept: one line, its spaces closed up, at most mostDescriptionChars.
+juce::String tidyDescription (const juce::String&);
 } // namespace persistence

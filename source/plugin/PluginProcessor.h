@@ -195,7 +195,8 @@ public:
     const juce::String& lastFormulaName() const noexcept { return formulaName; }
     juce::ValueTree copyRecipe(); // the parameter tree's state, "SAMPLES" rewritten, no "EMBED"
     void applyStateTree (const juce::ValueTree&);
-    bool saveFormula (const juce::File&);
+    // With a description, the formula keeps those words on its character (LOAD's list shows them).
+    bool saveFormula (const juce::File&, const juce::String& description = {});
     bool loadFormula (const juce::File&);
     // The recipe as a new instance starts (every setting at its default, no samples, no locks,
     // three layers) as one undo step, "reset to default"; the history, the other A/B side and

@@ -5,10 +5,12 @@
 #include "persistence/RecipeValues.h"
 
 // A formula is the recipe a host save would write, plus the audio of the active slots, as XML.
-bool OrrinthProcessor::saveFormula (const juce::File& file)
+bool OrrinthProcessor::saveFormula (const juce::File& file, const juce::String& description)
 {
     endCandidate(); // a candidate on trial is never saved
     auto tree = copyRecipe();
+    if (const auto words = persistence::tidyDescription (description); words.isNotEmpty())
+        tree.setProperty (persistence::formulaDescriptionProperty, words, nullptr);
     auto embed = persistence::embedSlotAudio (bank, persistence::formulaEmbedBudget);
     if (embed.getNumProperties() > 0)
         tree.appendChild (embed, nullptr);
@@ -22,9 +24,10 @@ bool OrrinthProcessor::saveFormula (const juce::File& file)
 
 bool OrrinthProcessor::loadFormula (const juce::File& file)
 {
-    const auto tree = persistence::readFormulaTree (file);
+    auto tree = persistence::readFormulaTree (file);
     if (! tree.isValid() || ! tree.hasType (parameters.state.getType()))
         return false;
+    tree.removeProperty (persistence::formulaDescriptionProperty, nullptr); // the file's, not the recipe's
     const Action action (*this, "LOAD " + file.getFileNameWithoutExtension());
     applyStateTree (tree);
     formulaName = file.getFileNameWithoutExtension();

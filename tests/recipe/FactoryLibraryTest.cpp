@@ -9,6 +9,7 @@
 #include "library/FormulaLibrary.h"
 #include "library/FormulaPreview.h"
 #include "persistence/Folders.h"
+#include "persistence/FormulaText.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,7 @@ TEST (FactoryLibrary, EveryFormulaLoadsCooksAndPassesTheKickRules)
     {
         SCOPED_TRACE ((entry.style + "/" + entry.name).toStdString());
         EXPECT_TRUE (entry.loads()) << entry.problem;
+        EXPECT_GE (entry.description.length(), 20) << "the list says nothing of its character";
         styles.insert (entry.style);
 
         OrrinthProcessor p;
@@ -131,6 +133,40 @@ TEST (FactoryLibrary, ListsSayWhatTheyCannotShow)
     const auto before = RecipeSnapshot::of (p);
     EXPECT_FALSE (p.loadFormula (user.getChildFile ("Cut.kickformula")));
     EXPECT_EQ (RecipeSnapshot::of (p), before);
+}
+
+// A formula keeps the words its maker gave it, as one tidy line, and the list reads them from
+// the file's first bytes; they belong to the file: loading leaves them out of the recipe, so
+// the host state and a later save never carry another kick's words.
+TEST (FactoryLibrary, ADescriptionIsTheFilesOwnAndTheListReadsIt)
+{
+    testaudio::TempFolder tmp;
+    const struct { const char* given; juce::String kept; } cases[] {
+        { "Warm & \"deep\" <sub>,\n\ttwo   lines\x01", "Warm & \"deep\" <sub>, two lines" },
+        { "   ", "" },
+        { nullptr, juce::String::repeatedString ("long ", 32).substring (0, persistence::mostDescriptionChars).trimEnd() },
+    };
+    for (const auto& c : cases)
+    {
+        const auto given = c.given != nullptr ? juce::String (c.given) : juce::String::repeatedString ("long ", 200);
+        SCOPED_TRACE (given.substring (0, 40).toStdString());
+        OrrinthProcessor p;
+        const auto file = tmp.file ("Kick.kickformula");
+        ASSERT_TRUE (p.saveFormula (file, given));
+        EXPECT_EQ (library::descriptionOf (file), c.kept);
+        const auto listing = library::list (tmp.dir);
+        ASSERT_EQ (listing.entries.size(), 1u);
+        EXPECT_EQ (listing.entries[0].description, c.kept);
+
+        OrrinthProcessor loaded;
+        ASSERT_TRUE (loaded.loadFormula (file));
+        EXPECT_FALSE (loaded.parameterTree().state.hasProperty (persistence::formulaDescriptionProperty));
+    }
+    // A file whose root's tag never closes in its first bytes, or is not a formula's: no words.
+    tmp.file ("Odd.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<PARAMS description=\"x" + juce::String::repeatedString ("y", 5000));
+    EXPECT_EQ (library::descriptionOf (tmp.file ("Odd.kickformula")), "");
+    tmp.file ("Song.kickformula").replaceWithText ("<?xml version=\"1.0\"?>\n<SONG description=\"a song\"/>");
+    EXPECT_EQ (library::descriptionOf (tmp.file ("Song.kickformula")), "");
 }
 
 // The preview is the kick the cook would write after loading the formula, rendered without

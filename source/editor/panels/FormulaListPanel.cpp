@@ -4,7 +4,7 @@
 
 namespace
 {
-constexpr int margin = 14, titleHeight = 22, tabHeight = 28, rowHeight = 30, footerHeight = 36;
+constexpr int margin = 14, titleHeight = 22, tabHeight = 28, rowHeight = 42, footerHeight = 36;
 
 void styleTab (juce::TextButton& tab)
 {
@@ -108,11 +108,20 @@ void FormulaListPanel::paintListBoxItem (int row, juce::Graphics& g, int w, int 
     if (selected)
         g.fillAll (theme::gold.withAlpha (0.18f));
 
+    // The name over the few words on its character (centred alone when it has none), the style
+    // or the problem to the right, so a step down the list reads as what each kick is.
     auto area = juce::Rectangle<int> (0, 0, w, h).reduced (10, 0);
-    const auto right = area.removeFromRight (w / 3);
+    auto right = area.removeFromRight (w / 4);
+    auto top = e.description.isEmpty() ? area : area.removeFromTop (h / 2 + 2);
     g.setColour (e.loads() ? theme::text : theme::ink40);
     g.setFont (theme::serifItalic (14.0f));
-    g.drawFittedText (e.name, area, juce::Justification::centredLeft, 1);
+    g.drawFittedText (e.name, top, e.description.isEmpty() ? juce::Justification::centredLeft : juce::Justification::bottomLeft, 1);
+    if (e.description.isNotEmpty())
+    {
+        g.setColour (theme::ink20);
+        g.setFont (theme::serifItalic (12.0f));
+        g.drawFittedText (e.description, area.withTrimmedTop (1), juce::Justification::topLeft, 1, 0.9f);
+    }
     g.setColour (e.loads() ? theme::gold : theme::warn.withAlpha (0.7f));
     g.setFont (theme::monoSemi (theme::typesize::small).withExtraKerningFactor (0.06f));
     g.drawFittedText (e.loads() ? e.style.toUpperCase() : e.problem, right, juce::Justification::centredRight, 1);
@@ -124,7 +133,9 @@ juce::String FormulaListPanel::getTooltipForRow (int row)
     if (! juce::isPositiveAndBelow (row, (int) entries.size()))
         return {};
     const auto& e = entries[(size_t) row];
-    return e.loads() ? e.file.getFullPathName() : "Cannot be loaded (" + e.problem + "): " + e.file.getFullPathName();
+    if (! e.loads())
+        return "Cannot be loaded (" + e.problem + "): " + e.file.getFullPathName();
+    return e.description.isEmpty() ? e.file.getFullPathName() : e.description + "\n" + e.file.getFullPathName();
 }
 
 void FormulaListPanel::selectedRowsChanged (int row)

@@ -65,16 +65,31 @@ KickTemplate learn (const float* const* windows, const float* levels, int numWin
     return average (clear, n, length, sampleRate);
 }
 
+float dot (const KickTemplate& t, const float* signal) noexcept
+{
+    // Eight running sums side by side, so the loop runs as wide as the processor allows.
+    float sums[8] {};
+    int i = 0;
+    for (; i + 8 <= t.length; i += 8)
+        for (int k = 0; k < 8; ++k)
+            sums[k] += t.samples[(size_t) (i + k)] * signal[i + k];
+    for (; i < t.length; ++i)
+        sums[0] += t.samples[(size_t) i] * signal[i];
+    return ((sums[0] + sums[1]) + (sums[2] + sums[3])) + ((sums[4] + sums[5]) + (sums[6] + sums[7]));
+}
+
 float match (const KickTemplate& t, const float* signal) noexcept
 {
-    auto dot = 0.0, e = 0.0;
+    auto e = 0.0;
     for (int i = 0; i < t.length; ++i)
-    {
-        dot += (double) t.samples[(size_t) i] * signal[i];
         e += (double) signal[i] * signal[i];
-    }
-    if (! (e > 1.0e-12))
+    return matchWithEnergy (t, signal, e);
+}
+
+float matchWithEnergy (const KickTemplate& t, const float* signal, double energy) noexcept
+{
+    if (! (energy > 1.0e-12))
         return 0.0f;
-    return (float) (dot / std::sqrt (e));
+    return (float) (dot (t, signal) / std::sqrt (energy));
 }
 } // namespace kicktemplate

@@ -31,4 +31,10 @@ KickTemplate learn (const float* const* windows, const float* levels, int numWin
 // Any thread: the normalised correlation (-1..1) of the template with `length` samples at
 // `signal`; 0 when either holds no energy.
 float match (const KickTemplate&, const float* signal) noexcept;
+
+// Any thread: the same, given the energy of those samples (a sliding search keeps it running).
+float matchWithEnergy (const KickTemplate&, const float* signal, double energy) noexcept;
+
+// Any thread: the template's dot product with `length` samples at `signal`.
+float dot (const KickTemplate&, const float* signal) noexcept;
 } // namespace kicktemplate

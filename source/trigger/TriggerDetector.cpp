@@ -11,7 +11,7 @@ constexpr double searchBackMs = 8.0; // how far before the band's crossing an on
 constexpr double quietRunMs = 0.6;   // a quiet stretch this long before a hit is where it starts
 constexpr double releaseMs = 20.0;    // the band envelope's fall, long enough to bridge a cycle in it
 constexpr double floorMs = 50.0;     // the wide signal's quiet floor between hits
-constexpr double dcBlockHz = 20.0;
+constexpr double dcBlockHz = 30.0;
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
 // kick before (lower) does not; its top (a setting) keeps hat bleed out.
 constexpr double bandBottomHz = 150.0;
@@ -26,7 +26,8 @@ void TriggerDetector::prepare (double sampleRate)
     rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
     window = std::min (samplesFor (windowMs, rate), KickTemplate::capacity);
     lagRange = samplesFor (lagMs, rate);
-    latency = window - 1 + lagRange;
+    decimation = std::max (1, (int) std::lround (rate / 11025.0));
+    latency = window - 1 + lagRange + decimation - 1;
     searchBack = samplesFor (searchBackMs, rate);
     quietRun = samplesFor (quietRunMs, rate);
 
@@ -36,14 +37,14 @@ void TriggerDetector::prepare (double sampleRate)
     wide.assign (size, 0.0f);
     band.assign (size, 0.0f);
     mask = (std::int64_t) size - 1;
-    scratch.assign ((size_t) window, 0.0f);
+    scratch.assign ((size_t) (window + 2 * lagRange + 1), 0.0f);
     recent.assign ((size_t) (recentCapacity * window), 0.0f);
 
     if (! kick.usableAt (rate, window))
         kick = {};
     appliedBandHz = -1.0f;
-    dcBlock.design (rate, dcBlockHz, true);
-    bandBottom.design (rate, bandBottomHz, true);
+    dcCoef = (float) std::exp (-2.0 * 3.14159265358979323846 * dcBlockHz / rate);
+    bandBottom.design (rate / decimation, bandBottomHz, true);
     applySettings();
     reset();
 }
@@ -52,7 +53,9 @@ void TriggerDetector::reset() noexcept
 {
     std::fill (wide.begin(), wide.end(), 0.0f);
     std::fill (band.begin(), band.end(), 0.0f);
-    dcBlock.clear();
+    dcIn = dcOut = 0.0f;
+    groupSum = groupPower = 0.0;
+    groupFill = 0;
     bandBottom.clear();
     bandTop.clear();
     now = lastOnset = commitAt = searchFloor = 0;
@@ -71,19 +74,20 @@ void TriggerDetector::setSettings (const TriggerSettings& s) noexcept
 
 void TriggerDetector::applySettings() noexcept
 {
+    const auto bandRate = rate / decimation;
     const auto hz = std::clamp (std::isfinite (settings.bandHz) ? settings.bandHz : 2000.0f, 400.0f,
-                                (float) std::min (5000.0, 0.4 * rate));
+                                (float) std::min (5000.0, 0.4 * bandRate));
     if (hz != appliedBandHz)
     {
-        bandTop.design (rate, hz, false);
+        bandTop.design (bandRate, hz, false);
         appliedBandHz = hz;
     }
     const auto db = std::clamp (std::isfinite (settings.thresholdDb) ? settings.thresholdDb : -36.0f, -80.0f, 0.0f);
     thresholdLin = std::pow (10.0, db / 20.0);
     const auto ms = std::clamp (std::isfinite (settings.retriggerMs) ? settings.retriggerMs : 40.0f, 5.0f, 1000.0f);
     retrigger = (std::int64_t) std::lround (ms * rate / 1000.0);
-    releaseCoef = std::exp (-1.0 / (releaseMs * 0.001 * rate));
-    floorCoef = std::exp (-1.0 / (floorMs * 0.001 * rate));
+    releaseCoef = std::exp (-1.0 / (releaseMs * 0.001 * bandRate));
+    floorCoef = std::exp (-1.0 / (floorMs * 0.001 * bandRate));
 }
 
 void TriggerDetector::setTemplate (const KickTemplate& t) noexcept
@@ -158,21 +162,35 @@ void TriggerDetector::copyWindow (std::int64_t start, float* into) const noexcep
 }
 
 // The best likeness to the template within a few samples of the onset; the onset moves there.
+// The span around it is copied out once, and its energy slides along with the start.
 float TriggerDetector::bestMatch (std::int64_t& onset) const noexcept
 {
+    const auto first = std::max<std::int64_t> (onset - lagRange, 0);
+    const auto last = std::min<std::int64_t> (onset + lagRange, now - window + 1);
+    if (last < first)
+        return -1.0f;
+
+    auto* span = const_cast<float*> (scratch.data());
+    const auto spanLength = (int) (last - first) + window;
+    for (int i = 0; i < spanLength; ++i)
+        span[i] = wide[(size_t) ((first + i) & mask)];
+
+    auto energy = 0.0;
+    for (int i = 0; i < window; ++i)
+        energy += (double) span[i] * span[i];
+
     auto best = -2.0f;
     auto bestOnset = onset;
-    auto* into = const_cast<float*> (scratch.data());
-    for (auto start = onset - lagRange; start <= onset + lagRange; ++start)
+    for (int k = 0; first + k <= last; ++k)
     {
-        if (start < 0 || start + window - 1 > now)
-            continue;
-        copyWindow (start, into);
-        const auto m = kicktemplate::match (kick, into);
+        if (k > 0)
+            energy = std::max (0.0, energy + (double) span[k + window - 1] * span[k + window - 1]
+                                        - (double) span[k - 1] * span[k - 1]);
+        const auto m = kicktemplate::matchWithEnergy (kick, span + k, energy);
         if (m > best)
         {
             best = m;
-            bestOnset = start;
+            bestOnset = first + k;
         }
     }
     onset = bestOnset;
@@ -189,6 +207,8 @@ float TriggerDetector::bandPeak (std::int64_t start) const noexcept
 
 bool TriggerDetector::judge (TriggerHit& hit) noexcept
 {
+    if (bandPeak (hit.onset) < thresholdLin)
+        return false;
     if (kick.usableAt (rate, window))
     {
         hit.match = bestMatch (hit.onset);
@@ -246,20 +266,36 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
         // A constant input from the very first sample is taken as having always been there, so
         // an offset does not start with a step the band would hear as a hit.
         if (now == 0)
-            dcBlock.x1 = dcBlock.x2 = x;
+            dcIn = x;
+        const auto w = x - dcIn + dcCoef * dcOut;
+        dcIn = x;
+        dcOut = w;
 
-        const auto w = dcBlock.step (x);
-        const auto b = bandTop.step (bandBottom.step (w));
         const auto idx = (size_t) (now & mask);
-        wide[idx] = (float) w;
-        band[idx] = (float) b;
+        wide[idx] = w;
+        groupSum += w;
+        groupPower += (double) w * w;
+        if (++groupFill < decimation)
+        {
+            ++now;
+            continue;
+        }
+
+        // The band is heard at a fraction of the rate (its top lies far below it), one step for
+        // each group of samples; the onset is still found in the wide signal, to the sample.
+        const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
+        for (int i = 0; i < decimation; ++i)
+            band[(size_t) ((now - i) & mask)] = (float) b;
+        const auto groupMeanPower = groupPower / decimation;
+        groupSum = groupPower = 0.0;
+        groupFill = 0;
         const auto a = std::abs (b);
         blockPeak = std::max (blockPeak, a);
         env = std::max (a, env * releaseCoef);
 
         if (state == State::armed)
         {
-            floorPower = floorPower * floorCoef + w * w * (1.0 - floorCoef);
+            floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
             armedMin = std::min (armedMin, env);
             if (a >= thresholdLin && a >= armedMin * riseRatio)
             {

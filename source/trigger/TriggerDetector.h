@@ -84,7 +84,10 @@ private:
     float appliedBandHz = -1.0f;
     double thresholdLin = 0.0, releaseCoef = 0.0, floorCoef = 0.0;
     std::int64_t retrigger = 0;
-    BandFilter dcBlock, bandBottom, bandTop;
+    BandFilter bandBottom, bandTop;
+    int decimation = 1, groupFill = 0;
+    float dcCoef = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
+    double groupSum = 0.0, groupPower = 0.0;
 
     std::int64_t now = 0, lastOnset = 0, commitAt = 0, searchFloor = 0;
     bool heardHit = false;

@@ -7,8 +7,8 @@ namespace cli
 juce::AudioBuffer<float> playThrough (OrrinthProcessor& proc, const juce::Array<Note>& notes, int total, int block,
                                       int channels, double rate, const std::vector<AutomationPoint>& automation)
 {
-    juce::AudioProcessor::BusesLayout layout;
-    layout.outputBuses.add (channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+    auto layout = proc.getBusesLayout();
+    layout.outputBuses.getReference (0) = channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
     proc.setBusesLayout (layout);
     proc.setRateAndBufferSizeDetails (rate, block);
     proc.prepareToPlay (rate, block);

@@ -43,8 +43,8 @@ bool ClapInstance::init()
     if (processor != nullptr)
         return true;
     processor = std::make_unique<OrrinthProcessor>();
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    auto stereo = processor->getBusesLayout();
+    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     if (! processor->setBusesLayout (stereo))
         return false;
     paramTable = std::make_unique<ClapParams> (*processor);

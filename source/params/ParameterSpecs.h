@@ -43,7 +43,7 @@ struct GlobalSpec
 // Any thread: the name, range, default, text and version of one global parameter.
 const GlobalSpec& globalSpec (GlobalKey);
 
-inline constexpr int newestParameterVersion = 3;
+inline constexpr int newestParameterVersion = 5;
 
 // Any thread: the range, default, text and version of one per-slot key.
 const SlotKeySpec& slotKeySpec (SlotKey);

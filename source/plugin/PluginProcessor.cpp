@@ -3,7 +3,9 @@
 #include "plugin/EditorFactory.h"
 
 OrrinthProcessor::OrrinthProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : juce::AudioProcessor (BusesProperties()
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                .withInput ("Trigger", juce::AudioChannelSet::stereo(), false)),
       parameters (*this, nullptr, "PARAMS", createLayout())
 {
     live.bind ([this] (const juce::String& id) { return parameters.getRawParameterValue (id); });
@@ -32,9 +34,10 @@ OrrinthProcessor::~OrrinthProcessor()
 
 const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 
-void OrrinthProcessor::prepareToPlay (double sampleRate, int)
+void OrrinthProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     player.prepare (sampleRate);
+    prepareTrigger (sampleRate, samplesPerBlock);
 }
 
 void OrrinthProcessor::releaseResources()
@@ -50,7 +53,10 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (const auto position = head->getPosition(); position.hasValue() && position->getIsPlaying())
             timeline = position->getTimeInSamples().orFallback (-1);
     player.setTimelinePosition (timeline);
-    player.process (buffer, midi);
+    if (triggerHeard())
+        playTriggered (buffer, midi);
+    else
+        player.process (buffer, midi);
     preview.mixInto (buffer);
     meter.measure (buffer);
     presence.blockRendered (juce::Time::getMillisecondCounter());
@@ -86,7 +92,9 @@ void OrrinthProcessor::changeProgramName (int, const juce::String&) {}
 bool OrrinthProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
-    return out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo();
+    const auto in = layouts.getMainInputChannelSet();
+    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo())
+           && (in.isDisabled() || in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
 int OrrinthProcessor::getActiveSlots() const
@@ -111,7 +119,10 @@ void OrrinthProcessor::setActiveSlots (int n)
 void OrrinthProcessor::slotsChanged (bool audioChanged)
 {
     if (audioChanged)
+    {
         updatePhaseStatus();
+        updateTriggerLead();
+    }
     recipeChanged();
     sendChangeMessage();
 }

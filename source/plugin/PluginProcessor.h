@@ -14,6 +14,7 @@
 #include "generate/GeneratorSettings.h"
 #include "persistence/Cook.h"
 #include "tools/ToolIdle.h"
+#include "trigger/TriggerInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -65,7 +66,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 261 parameters in host order.
+    // Any thread: the 269 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -88,6 +89,12 @@ public:
     // block rendered lately: no audio device, or a host not running the instrument); empty
     // while the output runs.
     juce::String unheardReason() const;
+
+    // Any thread, by its own methods' rules: the trigger that plays the stack from the kick in
+    // the input bus.
+    TriggerInput& trigger() noexcept { return triggerIn; }
+    // Message thread: LEARN, the template taken from the last clear hits at the next block.
+    void learnTriggerKick() { triggerIn.requestLearn(); }
 
     // Any thread: a parameter's live value in its own units (ms, Hz, dB, percent; toggles 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return live.get (key, slot); }
@@ -227,7 +234,7 @@ private:
     // differ (what one step changed), so later edits no step made stay as they are.
     void applyMoment (const RecipeMoment& target, const RecipeMoment* from = nullptr);
     bool moveThroughHistory (bool forward);
-    void parameterValueChanged (int, float) override {}
+    void parameterValueChanged (int index, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // The recipe a save reads from any thread; see getStateInformation. While `publishHolds` is
@@ -255,6 +262,17 @@ private:
     static std::vector<persistence::ParamBounds> boundsOf (const juce::Array<juce::AudioProcessorParameter*>&);
 
     void slotsChanged (bool audioChanged) override;
+
+    // The trigger's wiring (TriggerWiring.cpp). Message thread: ready for the host's blocks.
+    void prepareTrigger (double sampleRate, int samplesPerBlock);
+    // Message thread: the stack's own lead from a render of its layers, and the latency
+    // reported while the input is on (none while it is off).
+    void updateTriggerLead();
+    void updateTriggerLatency();
+    // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
+    bool triggerHeard() const noexcept;
+    // Audio thread: hears the input bus, plays its hits with the host's notes, mixes the input in.
+    void playTriggered (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
     void applyEdits (const ToolEdits&);
     // A file into a slot as the producer loads it (a relink keeps the trims, a new sample
     // starts untrimmed), without an action of its own.
@@ -301,6 +319,16 @@ private:
     OutputMeter meter;
     OutputPresence presence;
     KickPlayer preview;
+    TriggerInput triggerIn;
+    juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
+    bool triggerWasOn = false;
+    struct TriggerLatencyUpdate : juce::AsyncUpdater
+    {
+        explicit TriggerLatencyUpdate (OrrinthProcessor& p) : owner (p) {}
+        ~TriggerLatencyUpdate() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.updateTriggerLatency(); }
+        OrrinthProcessor& owner;
+    } triggerLatency { *this };
     CandidatePreview trial;
     // The settings the trial changed, by ID in their own units, for saves on any thread.
     std::vector<std::pair<juce::String, float>> trialSettings; // guarded by recipeLock

@@ -75,7 +75,7 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
     LilvNode* audioClass = lilv_new_uri (world, LILV_URI_AUDIO_PORT);
     LilvNode* atomClass = lilv_new_uri (world, "http://lv2plug.in/ns/ext/atom#AtomPort");
     LilvNode* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
-    int audioOutputs = 0;
+    int audioOutputs = 0, audioInputs = 0;
     for (uint32_t i = 0; i < numPorts; ++i)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
@@ -90,10 +90,11 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
                                                    : "http://lv2plug.in/ns/ext/atom#Chunk");
         }
         else if (lilv_port_is_a (plugin, port, audioClass))
-            ++audioOutputs;
+            ++(lilv_port_is_a (plugin, port, inputClass) ? audioInputs : audioOutputs);
         lilv_instance_connect_port (instance, i, data);
     }
     EXPECT_EQ (audioOutputs, 2);
+    EXPECT_EQ (audioInputs, 2) << "the trigger's input";
 
     lilv_instance_activate (instance);
     lilv_instance_run (instance, (uint32_t) blockLength);

@@ -86,6 +86,7 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
             midi.addEvent (juce::MidiMessage::noteOff (1, heldNote), at);
         midi.addEvent (juce::MidiMessage::noteOn (1, rootNote, due[i].velocity), at);
         heldNote = rootNote;
+        velocity.store ((float) due[i].velocity / 127.0f);
         hits.fetch_add (1);
     }
     dueCount = kept;

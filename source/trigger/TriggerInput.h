@@ -33,6 +33,8 @@ public:
     bool hasTemplate() const noexcept { return learned.load(); }
     // Any thread: hits played since prepare, and the detection band's level over the last block.
     int hitCount() const noexcept { return hits.load(); }
+    // Any thread: the velocity (0..1) of the last hit played.
+    float lastVelocity() const noexcept { return velocity.load(); }
     float bandLevel() const noexcept { return level.load(); }
 
     // Audio thread: hears one block of the input (before the output is rendered over it) and
@@ -59,7 +61,7 @@ private:
 
     TriggerDetector detector;
     std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 };
-    std::atomic<float> level { 0.0f };
+    std::atomic<float> level { 0.0f }, velocity { 0.0f };
     std::atomic<bool> learnWanted { false }, forgetWanted { false }, learned { false };
     int leadRoom = 0;
     bool running = false;

@@ -29,8 +29,9 @@ const KnobSpec knobSpecs[] {
 };
 } // namespace
 
-PlayPanel::PlayPanel (OrrinthProcessor& processor)
+PlayPanel::PlayPanel (OrrinthProcessor& processor) : triggerPanel (processor)
 {
+    addAndMakeVisible (triggerPanel);
     auto& tree = processor.parameterTree();
     for (int i = 0; i < numKnobs; ++i)
     {
@@ -82,7 +83,7 @@ void PlayPanel::paint (juce::Graphics& g)
     g.drawText ("HOW NOTES PLAY", getLocalBounds().reduced (margin, 0).removeFromTop (titleHeight + margin - 4),
                 juce::Justification::bottomLeft);
     g.setColour (theme::ink40);
-    for (int r = 1; r < 3; ++r)
+    for (int r = 1; r < 4; ++r)
     {
         const auto y = (float) (margin + titleHeight + r * rowHeight) - 2.0f;
         g.drawHorizontalLine ((int) y, (float) margin, (float) (getWidth() - margin));
@@ -91,7 +92,8 @@ void PlayPanel::paint (juce::Graphics& g)
 
 void PlayPanel::resized()
 {
-    auto area = getLocalBounds().reduced (margin);
+    triggerPanel.setBounds (getLocalBounds().removeFromBottom (TriggerPanel::height));
+    auto area = getLocalBounds().withHeight (notesHeight).reduced (margin);
     area.removeFromTop (titleHeight);
     juce::Button* rowToggles[] { &chromaticToggle, &humanizeToggle, &gateToggle };
     for (int r = 0; r < 3; ++r)

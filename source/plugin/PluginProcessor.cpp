@@ -43,6 +43,7 @@ void OrrinthProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 void OrrinthProcessor::releaseResources()
 {
     presence.stopped();
+    stopTrigger();
 }
 
 void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)

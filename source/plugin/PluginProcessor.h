@@ -234,7 +234,7 @@ private:
     // differ (what one step changed), so later edits no step made stay as they are.
     void applyMoment (const RecipeMoment& target, const RecipeMoment* from = nullptr);
     bool moveThroughHistory (bool forward);
-    void parameterValueChanged (int index, float) override;
+    void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // The recipe a save reads from any thread; see getStateInformation. While `publishHolds` is
@@ -269,6 +269,8 @@ private:
     // reported while the input is on (none while it is off).
     void updateTriggerLead();
     void updateTriggerLatency();
+    // Message thread: the host stopped running the plug-in.
+    void stopTrigger();
     // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
     bool triggerHeard() const noexcept;
     // Audio thread: hears the input bus, plays its hits with the host's notes, mixes the input in.
@@ -322,11 +324,14 @@ private:
     TriggerInput triggerIn;
     juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
     bool triggerWasOn = false;
-    struct TriggerLatencyUpdate : juce::AsyncUpdater
+    // While the host runs the plug-in, a few times a second on the message thread: the latency
+    // follows TRIGGER however it was switched (a host's automation arrives on its audio thread,
+    // which must not post a message).
+    struct TriggerLatencyWatch : juce::Timer
     {
-        explicit TriggerLatencyUpdate (OrrinthProcessor& p) : owner (p) {}
-        ~TriggerLatencyUpdate() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner.updateTriggerLatency(); }
+        explicit TriggerLatencyWatch (OrrinthProcessor& p) : owner (p) {}
+        ~TriggerLatencyWatch() override { stopTimer(); }
+        void timerCallback() override { owner.updateTriggerLatency(); }
         OrrinthProcessor& owner;
     } triggerLatency { *this };
     CandidatePreview trial;

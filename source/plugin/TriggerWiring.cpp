@@ -9,6 +9,12 @@ void OrrinthProcessor::prepareTrigger (double sampleRate, int samplesPerBlock)
     triggerWasOn = false;
     updateTriggerLead();
     updateTriggerLatency();
+    triggerLatency.startTimerHz (5);
+}
+
+void OrrinthProcessor::stopTrigger()
+{
+    triggerLatency.stopTimer();
 }
 
 // The layers as they would sound together, at 44.1 kHz: where their hit begins.
@@ -29,15 +35,9 @@ void OrrinthProcessor::updateTriggerLead()
 
 void OrrinthProcessor::updateTriggerLatency()
 {
-    setLatencySamples (live.get (GlobalKey::trigger) >= 0.5f ? triggerIn.latencySamples() : 0);
-}
-
-// Any thread: switching the input on or off changes the latency, which is told on the message thread.
-void OrrinthProcessor::parameterValueChanged (int index, float)
-{
-    const auto* p = dynamic_cast<const juce::AudioProcessorParameterWithID*> (getParameters()[index]);
-    if (p != nullptr && p->getParameterID() == globalIds[(size_t) GlobalKey::trigger])
-        triggerLatency.triggerAsyncUpdate();
+    const auto latency = live.get (GlobalKey::trigger) >= 0.5f ? triggerIn.latencySamples() : 0;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 bool OrrinthProcessor::triggerHeard() const noexcept

@@ -2,12 +2,13 @@
 
 #include <cmath>
 
-// A second-order section (direct form I) in double precision, designed as the audio cookbook's
-// Butterworth high or low pass. Plain data: prepare sets the coefficients, step runs a sample.
+// A second-order section (transposed direct form II: two state values) in double precision,
+// designed as the audio cookbook's Butterworth high or low pass. Plain data: design sets the
+// coefficients, step runs a sample.
 struct BandFilter
 {
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    double s1 = 0.0, s2 = 0.0;
 
     // Any thread: coefficients of a Butterworth low pass (or high pass) at hz; the state is cleared.
     void design (double sampleRate, double hz, bool highPass) noexcept
@@ -24,16 +25,14 @@ struct BandFilter
     }
 
     // Any thread.
-    void clear() noexcept { x1 = x2 = y1 = y2 = 0.0; }
+    void clear() noexcept { s1 = s2 = 0.0; }
 
     // Audio thread: one sample in, one out.
     double step (double x) noexcept
     {
-        const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2 = x1;
-        x1 = x;
-        y2 = y1;
-        y1 = y;
+        const auto y = b0 * x + s1;
+        s1 = b1 * x - a1 * y + s2;
+        s2 = b2 * x - a2 * y;
         return y;
     }
 };

@@ -1,4 +1,5 @@
 #include "CliRunner.h"
+#include "PersistenceTestSupport.h"
 #include "TempHome.h"
 #include "TestAudio.h"
 #include "TriggerRecordings.h"
@@ -9,19 +10,6 @@
 
 namespace
 {
-juce::AudioBuffer<float> readAudio (const juce::File& f, double& rate)
-{
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> r (formats.createReaderFor (f));
-    if (r == nullptr)
-        return {};
-    juce::AudioBuffer<float> b ((int) r->numChannels, (int) r->lengthInSamples);
-    r->read (&b, 0, b.getNumSamples(), 0, true, true);
-    rate = r->sampleRate;
-    return b;
-}
-
 // A kick sample for the stack whose own hit begins `lead` samples into its file.
 juce::File stackKick (const testaudio::TempFolder& tmp, int lead)
 {
@@ -65,9 +53,9 @@ TEST (CliTrigger, PlaysTheStackOnEveryRecordedHitItsOnsetOnTheRecordedOnset)
     }
     EXPECT_NE ((int) (*hits)[0]["velocity"], (int) (*hits)[1]["velocity"]) << "the velocity follows the drummer";
 
-    double rate = 0.0;
-    const auto written = readAudio (out, rate);
-    EXPECT_EQ (rate, 44100.0);
+    const auto back = persisttest::readAudio (out);
+    const auto& written = back.audio;
+    EXPECT_EQ (back.rate, 44100.0);
     EXPECT_EQ (written.getNumSamples(), recording.audio.getNumSamples());
     EXPECT_EQ (written.getNumChannels(), 1);
 
@@ -99,9 +87,9 @@ TEST (CliTrigger, MixAddsTheRecordingAndAnotherRateKeepsItsRateAndLength)
         const auto r = runCli ({ "trigger", "--input", input.getFullPathName(), "--mix", mix, "--json", "-o", out.getFullPathName() });
         ASSERT_EQ (r.code, 0) << r.err;
         EXPECT_EQ (juce::JSON::parse (juce::String (r.out))["hits"].getArray()->size(), 2);
-        double rate = 0.0;
-        const auto written = readAudio (out, rate);
-        EXPECT_EQ (rate, 48000.0);
+        const auto back = persisttest::readAudio (out);
+        const auto& written = back.audio;
+        EXPECT_EQ (back.rate, 48000.0);
         EXPECT_EQ (written.getNumSamples(), 96000);
         EXPECT_EQ (written.getNumChannels(), 2);
         // With the full mix the recording itself is heard before the stack's first hit.

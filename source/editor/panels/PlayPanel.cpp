@@ -1,7 +1,7 @@
 #include "editor/panels/PlayPanel.h"
 
 #include "editor/theme/Theme.h"
-#include "editor/widgets/KnobDefault.h"
+#include "editor/widgets/BoundKnob.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -36,19 +36,8 @@ PlayPanel::PlayPanel (OrrinthProcessor& processor) : triggerPanel (processor)
     for (int i = 0; i < numKnobs; ++i)
     {
         const auto& spec = knobSpecs[i];
-        auto& knob = knobs[(size_t) i];
-        theme::styleHeaderKnob (knob, i == root ? theme::gold : theme::crimson, juce::Slider::TextBoxBelow, 58, 16);
-        knob.setStep (spec.step);
-        knob.setTitle (tree.getParameter (spec.id)->getName (100));
-        knob.setTooltip (spec.tip);
-        addAndMakeVisible (knob);
-        knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec.id, knob);
-        returnToDefaultOnDoubleClick (knob, *tree.getParameter (spec.id));
-
-        auto& caption = captions[(size_t) i];
-        caption.setText (spec.caption, juce::dontSendNotification);
-        theme::styleHeaderCaption (caption);
-        addAndMakeVisible (caption);
+        knobAttachments[(size_t) i] = bindPanelKnob (*this, knobs[(size_t) i], captions[(size_t) i], tree, spec.id, spec.caption,
+                                                     spec.step, spec.tip, i == root ? theme::gold : theme::crimson);
     }
 
     const struct { juce::Button& toggle; const char* id; const char* tip; } toggles[] {

@@ -1,7 +1,7 @@
 #include "editor/panels/TriggerPanel.h"
 
 #include "editor/theme/Theme.h"
-#include "editor/widgets/KnobDefault.h"
+#include "editor/widgets/BoundKnob.h"
 #include "plugin/PluginProcessor.h"
 
 #include <cmath>
@@ -37,19 +37,8 @@ TriggerPanel::TriggerPanel (OrrinthProcessor& p) : processor (p)
     for (int i = 0; i < numKnobs; ++i)
     {
         const auto& spec = knobSpecs[i];
-        auto& knob = knobs[(size_t) i];
-        theme::styleHeaderKnob (knob, i == threshold ? theme::gold : theme::crimson, juce::Slider::TextBoxBelow, 58, 16);
-        knob.setStep (spec.step);
-        knob.setTitle (tree.getParameter (spec.id)->getName (100));
-        knob.setTooltip (spec.tip);
-        addAndMakeVisible (knob);
-        knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec.id, knob);
-        returnToDefaultOnDoubleClick (knob, *tree.getParameter (spec.id));
-
-        auto& caption = captions[(size_t) i];
-        caption.setText (spec.caption, juce::dontSendNotification);
-        theme::styleHeaderCaption (caption);
-        addAndMakeVisible (caption);
+        knobAttachments[(size_t) i] = bindPanelKnob (*this, knobs[(size_t) i], captions[(size_t) i], tree, spec.id, spec.caption,
+                                                     spec.step, spec.tip, i == threshold ? theme::gold : theme::crimson);
     }
 
     onToggle.setColour (juce::ToggleButton::textColourId, theme::text);

@@ -125,13 +125,15 @@ Commands:
                      1 triangle) start end sweep length noise; click: type (0 impulse, 1 noise)
                      tone (Hz) length (ms); noise: tone (Hz) attack decay (ms). Values beyond
                      a range are held to it; settings not given keep their defaults
-  trigger --input FILE [--threshold DB] [--retrigger MS] [--dynamics PCT] [--mix PCT] [--json] -o OUT.wav
+  trigger --input FILE [--threshold DB] [--retrigger MS] [--dynamics PCT] [--align] [--mix PCT] [--json] -o OUT.wav
                      reinforce a recorded kick: find its hits (as the plug-in's trigger does,
                      the kick learned from the recording's own clear hits in a first pass) and
                      write the stack played by them, each at the root with the hit's velocity
                      and placed so its onset lands on the recorded onset: a 32-bit float WAV
                      of the recording's length, rate and channels (at most two), so recording
-                     + OUT is the reinforced kick. --mix adds PCT % of the recording itself.
+                     + OUT is the reinforced kick. --align fits the stack's low end once to the
+                     recorded kick's (averaged over its clear hits), FIX PHASE's rule: a shift
+                     within 2 ms and the polarity. --mix adds PCT % of the recording itself.
                      --json prints {"hits":[{"sample":N,"velocity":V},...],"latency":L}, each
                      onset in input samples, V the MIDI velocity played. Defaults: threshold
                      -36 dB, retrigger 40 ms, dynamics 100 %, mix 0 %

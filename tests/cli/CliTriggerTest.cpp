@@ -113,3 +113,51 @@ TEST (CliTrigger, AnUnreadableOrMissingRecordingIsAClearErrorNamingTheFile)
     EXPECT_EQ (runCli ({ "trigger", "-o", tmp.file ("o.wav").getFullPathName() }).code, 2);
     EXPECT_EQ (runCli ({ "trigger", "--input", junk.getFullPathName(), "--threshold", "5", "-o", "x.wav" }).code, 2);
 }
+
+// A stack upside down against the recorded kick thins the low end out; --align turns it over
+// (and moves it by no more than a few samples), so recording + output is the louder kick.
+TEST (CliTrigger, AlignPutsTheStacksLowEndInPhaseWithTheRecordedKick)
+{
+    TempHome home;
+    testaudio::TempFolder tmp;
+    auto kick = testaudio::fullKick (55.0, 0.5f);
+    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
+    juce::AudioBuffer<float> recording (1, 88200);
+    recording.clear();
+    for (const auto at : { 5000, 30000, 60000 })
+        recording.addFrom (0, at, kick, 0, 0, kick.getNumSamples());
+    const auto input = tmp.file ("kick mic.wav");
+    ASSERT_TRUE (testaudio::writeAudioFile (input, recording, 44100.0, 24));
+    auto upsideDown = kick;
+    upsideDown.applyGain (-1.0f);
+    const auto stackFile = tmp.file ("upside down.wav");
+    ASSERT_TRUE (testaudio::writeAudioFile (stackFile, upsideDown, 44100.0, 24));
+
+    const auto sumEnergy = [&] (bool align)
+    {
+        const auto out = tmp.file (align ? "aligned.wav" : "plain.wav");
+        juce::StringArray args { "trigger", "--input", input.getFullPathName(), "--load", "0=" + stackFile.getFullPathName(),
+                                 "--set", "mix0=1", "--set", "mix1=0", "--set", "mix2=0", "--json", "-o", out.getFullPathName() };
+        if (align)
+            args.add ("--align");
+        const auto r = runCli (args);
+        EXPECT_EQ (r.code, 0) << r.err;
+        if (align)
+        {
+            const auto json = juce::JSON::parse (juce::String (r.out));
+            EXPECT_TRUE ((bool) json["align"]["inverted"]);
+            EXPECT_LE (std::abs ((int) json["align"]["shift"]), 4);
+        }
+        auto sum = persisttest::readAudio (out).audio;
+        sum.addFrom (0, 0, recording, 0, 0, recording.getNumSamples());
+        auto e = 0.0;
+        for (int i = 0; i < sum.getNumSamples(); ++i)
+            e += (double) sum.getSample (0, i) * sum.getSample (0, i);
+        return e;
+    };
+    auto recorded = 0.0;
+    for (int i = 0; i < recording.getNumSamples(); ++i)
+        recorded += (double) recording.getSample (0, i) * recording.getSample (0, i);
+    EXPECT_LT (sumEnergy (false), 0.5 * recorded) << "upside down, the two cancel";
+    EXPECT_GT (sumEnergy (true), 2.0 * recorded) << "aligned, they add up";
+}

@@ -255,30 +255,53 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
     const auto riseRatio = 3.0 - 2.0 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
     const auto rearm = 0.25 + 0.5 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
 
+    // A constant input from the very first sample is taken as having always been there, so an
+    // offset does not start with a step the band would hear as a hit.
+    if (now == 0 && numSamples > 0)
+    {
+        dcIn = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+            dcIn += finiteOrZero (channels[c][0]);
+        if (numChannels > 0)
+            dcIn /= (float) numChannels;
+    }
+
+    const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
+    auto* const ring = wide.data();
     for (int s = 0; s < numSamples; ++s)
     {
-        auto x = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-            x += finiteOrZero (channels[c][s]);
-        if (numChannels > 0)
-            x /= (float) numChannels;
-
-        // A constant input from the very first sample is taken as having always been there, so
-        // an offset does not start with a step the band would hear as a hit.
-        if (now == 0)
-            dcIn = x;
-        const auto w = x - dcIn + dcCoef * dcOut;
-        dcIn = x;
-        dcOut = w;
-
-        const auto idx = (size_t) (now & mask);
-        wide[idx] = w;
-        groupSum += w;
-        groupPower += (double) w * w;
-        if (++groupFill < decimation)
+        // The wide signal runs in locals over a group: nothing the ring is written through can
+        // change them, so they stay in registers.
+        auto in = dcIn, out = dcOut;
+        auto sum = groupSum, power = groupPower;
+        auto fill = groupFill;
+        auto at = now;
+        for (; s < numSamples; ++s)
         {
-            ++now;
-            continue;
+            auto x = 0.0f;
+            for (int c = 0; c < numChannels; ++c)
+                x += finiteOrZero (channels[c][s]);
+            x *= scale;
+            const auto w = x - in + dcCoef * out;
+            in = x;
+            out = w;
+            ring[(size_t) (at & mask)] = w;
+            sum += w;
+            power += (double) w * w;
+            ++at;
+            if (++fill == decimation)
+                break;
+        }
+        dcIn = in;
+        dcOut = out;
+        groupSum = sum;
+        groupPower = power;
+        groupFill = fill;
+        now = at - 1;
+        if (fill < decimation)
+        {
+            now = at;
+            break;
         }
 
         // The band is heard at a fraction of the rate (its top lies far below it), one step for

@@ -1,6 +1,6 @@
 #include "trigger/LowEndFit.h"
 
-#include "analysis/LowEnd.h"
+#include "tools/PhaseSearch.h"
 
 #include <algorithm>
 
@@ -8,29 +8,27 @@ namespace lowendfit
 {
 Fit fit (const std::vector<float>& recorded, const std::vector<float>& stack, int maxShift)
 {
-    Fit best;
-    auto bestEnergy = -1.0;
-    std::vector<float> sum (recorded.size());
+    // Every shift of the stack, upright then inverted, judged by FIX PHASE's own measure.
+    std::vector<std::vector<float>> shifted;
+    for (int shift = -maxShift; shift <= maxShift; ++shift)
+    {
+        auto& s = shifted.emplace_back (recorded.size(), 0.0f);
+        for (size_t i = 0; i < s.size(); ++i)
+            if (const auto from = (long long) i - shift; from >= 0 && from < (long long) stack.size())
+                s[i] = stack[(size_t) from];
+    }
+    std::vector<phasesearch::Candidate> candidates;
     for (const auto sign : { 1.0f, -1.0f })
-        for (int shift = -maxShift; shift <= maxShift; ++shift)
-        {
-            for (size_t i = 0; i < sum.size(); ++i)
-            {
-                const auto from = (long long) i - shift;
-                const auto s = from >= 0 && from < (long long) stack.size() ? stack[(size_t) from] : 0.0f;
-                sum[i] = recorded[i] + sign * s;
-            }
-            lowend::lowPassTwice (sum);
-            auto energy = 0.0;
-            for (const auto v : sum)
-                energy += (double) v * v;
-            if (energy > bestEnergy)
-            {
-                bestEnergy = energy;
-                best = { shift, sign < 0.0f };
-            }
-        }
-    return best;
+        for (const auto& s : shifted)
+            candidates.push_back ({ &s, sign });
+    std::vector<float> scratch;
+    const auto energies = phasesearch::lowEndEnergies (recorded, candidates, scratch);
+
+    size_t best = 0;
+    for (size_t c = 1; c < energies.size(); ++c)
+        if (energies[c] > energies[best])
+            best = c;
+    return { (int) (best % shifted.size()) - maxShift, best >= shifted.size() };
 }
 
 std::vector<float> averageFrom (const float* mono, int numSamples, const std::vector<long long>& onsets,

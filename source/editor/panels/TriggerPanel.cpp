@@ -11,7 +11,7 @@ namespace
 constexpr int rowHeight = 28, historyHeight = 78, knobRow = 72, captionHeight = 14, columnWidth = 62, lightSize = 14;
 constexpr float floorDb = -80.0f;
 
-struct KnobSpec
+struct KnobRole
 {
     const char* id;
     const char* caption;
@@ -20,7 +20,7 @@ struct KnobSpec
 };
 
 // In the order of TriggerPanel::KnobIndex.
-const KnobSpec knobSpecs[] {
+const KnobRole knobRoles[] {
     { "trigthr", "THRESH", 0.5, "Trigger: the level in the detection band a hit must reach (the gold line in the history)" },
     { "trigsens", "SENS", 0.01, "Trigger: how readily a hit re-arms on a ringing kick and how close to the learned kick it must be" },
     { "trigret", "RETRIG", 1.0, "Trigger: no second hit closer than this after one" },
@@ -36,9 +36,9 @@ TriggerPanel::TriggerPanel (OrrinthProcessor& p) : processor (p)
     auto& tree = processor.parameterTree();
     for (int i = 0; i < numKnobs; ++i)
     {
-        const auto& spec = knobSpecs[i];
-        knobAttachments[(size_t) i] = bindPanelKnob (*this, knobs[(size_t) i], captions[(size_t) i], tree, spec.id, spec.caption,
-                                                     spec.step, spec.tip, i == threshold ? theme::gold : theme::crimson);
+        const auto& role = knobRoles[i];
+        knobAttachments[(size_t) i] = bindPanelKnob (*this, knobs[(size_t) i], captions[(size_t) i], tree, role.id, role.caption,
+                                                     role.step, role.tip, i == threshold ? theme::gold : theme::crimson);
     }
 
     onToggle.setColour (juce::ToggleButton::textColourId, theme::text);

@@ -73,10 +73,12 @@ TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStack
                 ons.push_back (at);
             }
         ASSERT_EQ (ons.size(), 2u) << lead;
-        // The lead is honoured as far as the latency leaves room for it (46 samples here).
-        const auto early = std::min (lead, 46);
-        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 2) << lead;
-        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 2) << lead;
+        // The lead is honoured as far as the latency leaves room beside the detector's lookahead.
+        TriggerDetector detector;
+        detector.prepare (44100.0);
+        const auto early = std::min (lead, 220 - detector.getLatencySamples());
+        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead;
+        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead;
         EXPECT_EQ (t.hitCount(), 2);
     }
 }

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 281-parameter tree and the voices.
+// What a host pays to create an instance: the 289-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)

@@ -35,7 +35,7 @@ Recipe options (every command takes them; applied in this order):
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
 
 Commands:
-  params [--json]    list all 281 parameters in host order: ID, name, range, default, value, text
+  params [--json]    list all 289 parameters in host order: ID, name, range, default, value, text
   render --notes "SAMPLE:VELOCITY[:NOTE],..." [--notes-off "SAMPLE:NOTE,..."] [--midi FILE.mid]
          [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...]
          [--outputs DIR] -o OUT.wav
@@ -140,6 +140,18 @@ Commands:
                      1 triangle) start end sweep length noise; click: type (0 impulse, 1 noise)
                      tone (Hz) length (ms); noise: tone (Hz) attack decay (ms). Values beyond
                      a range are held to it; settings not given keep their defaults
+  trigger --input FILE [--threshold DB] [--retrigger MS] [--dynamics PCT] [--align] [--mix PCT] [--json] -o OUT.wav
+                     reinforce a recorded kick: find its hits (as the plug-in's trigger does,
+                     the kick learned from the recording's own clear hits in a first pass) and
+                     write the stack played by them, each at the root with the hit's velocity
+                     and placed so its onset lands on the recorded onset: a 32-bit float WAV
+                     of the recording's length, rate and channels (at most two), so recording
+                     + OUT is the reinforced kick. --align fits the stack's low end once to the
+                     recorded kick's (averaged over its clear hits), FIX PHASE's rule: a shift
+                     within 2 ms and the polarity. --mix adds PCT % of the recording itself.
+                     --json prints {"hits":[{"sample":N,"velocity":V},...],"latency":L}, each
+                     onset in input samples, V the MIDI velocity played. Defaults: threshold
+                     -36 dB, retrigger 40 ms, dynamics 100 %, mix 0 %
   help               show this text (also --help, -h)
 
 Exit status: 0 on success, 1 on a failed operation, 2 on a bad argument.
@@ -162,6 +174,7 @@ const std::map<juce::String, Command> commands {
     { "state", runState },
     { "demo-layers", runDemoLayers },
     { "generate", runGenerate },
+    { "trigger", runTrigger },
 };
 } // namespace
 

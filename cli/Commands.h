@@ -24,6 +24,7 @@ int measureFormulas (juce::StringArray& args, std::ostream& out);
 int runState (juce::StringArray& args, std::ostream& out);
 int runDemoLayers (juce::StringArray& args, std::ostream& out);
 int runGenerate (juce::StringArray& args, std::ostream& out);
+int runTrigger (juce::StringArray& args, std::ostream& out);
 
 // Throws for the first argument no option of the command took.
 void rejectLeftovers (const juce::StringArray& args, const juce::String& command);

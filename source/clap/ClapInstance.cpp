@@ -63,8 +63,8 @@ bool ClapInstance::init()
     check.onMainThread ("init");
     pump = std::make_unique<MessagePump> (host);
     processor = std::make_unique<OrrinthProcessor>();
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    auto stereo = processor->getBusesLayout();
+    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     if (! processor->setBusesLayout (stereo))
         return false;
     paramTable = std::make_unique<ClapParams> (*processor);

@@ -53,6 +53,14 @@ constexpr GlobalSpec globals[numGlobalKeys] {
     { GlobalKey::humanSeed,   "Human Seed",   ParamKind::continuous, 0.0f, 9999.0f,   1.0f, 1.0f, 1.0f,          paramtext::wholeNumber,   3 },
     { GlobalKey::gate,        "Gate",         ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
     { GlobalKey::gateRelease, "Gate Release", ParamKind::continuous, 1.0f, 500.0f,    0.1f, 0.4f, 30.0f,         paramtext::milliseconds,  3 },
+    { GlobalKey::trigger,            "Trigger",              ParamKind::toggle,     0.0f, 1.0f,     1.0f, 1.0f, 0.0f,    paramtext::onOff,         5 },
+    { GlobalKey::triggerThreshold,   "Trigger Threshold",    ParamKind::continuous, -80.0f, 0.0f,   0.1f, 1.0f, -36.0f,  paramtext::decibels,      5 },
+    { GlobalKey::triggerSensitivity, "Trigger Sensitivity",  ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.5f,    paramtext::percentOfUnit, 5 },
+    { GlobalKey::triggerRetrigger,   "Trigger Retrigger",    ParamKind::continuous, 5.0f, 1000.0f,  0.1f, 0.4f, 40.0f,   paramtext::milliseconds,  5 },
+    { GlobalKey::triggerBand,        "Trigger Band",         ParamKind::continuous, 400.0f, 5000.0f, 1.0f, 0.5f, 2000.0f, paramtext::frequency,     5 },
+    { GlobalKey::triggerDynamics,    "Trigger Dynamics",     ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 1.0f,    paramtext::percentOfUnit, 5 },
+    { GlobalKey::triggerMinVelocity, "Trigger Min Velocity", ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.05f,   paramtext::percentOfUnit, 5 },
+    { GlobalKey::triggerMix,         "Trigger Input Mix",    ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.0f,    paramtext::percentOfUnit, 5 },
 };
 } // namespace
 

@@ -33,14 +33,16 @@ OrrinthProcessor::~OrrinthProcessor()
 
 const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 
-void OrrinthProcessor::prepareToPlay (double sampleRate, int)
+void OrrinthProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     player.prepare (sampleRate);
+    prepareTrigger (sampleRate, samplesPerBlock);
 }
 
 void OrrinthProcessor::releaseResources()
 {
     presence.stopped();
+    stopTrigger();
 }
 
 void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
@@ -51,12 +53,16 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (const auto position = head->getPosition(); position.hasValue() && position->getIsPlaying())
             timeline = position->getTimeInSamples().orFallback (-1);
     player.setTimelinePosition (timeline);
+    // The trigger hears its input before anything is written: the input and the outputs share
+    // the buffer's channels.
+    const auto& notes = triggerHeard() ? listenToTrigger (buffer, midi) : midi;
     // The main mix is the first bus; the slots' own buses after it, where the host enabled them.
     const auto mainChannels = gatherSlotOutputs (buffer, slotOutputs);
     if (mainChannels < 1)
         return;
     juce::AudioBuffer<float> mainMix (buffer.getArrayOfWritePointers(), mainChannels, buffer.getNumSamples());
-    player.process (mainMix, midi, &slotOutputs);
+    player.process (mainMix, notes, &slotOutputs);
+    mixTriggerInput (mainMix);
     preview.mixInto (mainMix);
     meter.measure (mainMix);
     presence.blockRendered (juce::Time::getMillisecondCounter());
@@ -92,7 +98,9 @@ void OrrinthProcessor::changeProgramName (int, const juce::String&) {}
 bool OrrinthProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto out = layouts.getMainOutputChannelSet();
-    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()) && slotOutputsSupported (layouts);
+    const auto in = layouts.getMainInputChannelSet();
+    return (out == juce::AudioChannelSet::mono() || out == juce::AudioChannelSet::stereo()) && slotOutputsSupported (layouts)
+           && (in.isDisabled() || in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo());
 }
 
 int OrrinthProcessor::getActiveSlots() const
@@ -117,7 +125,10 @@ void OrrinthProcessor::setActiveSlots (int n)
 void OrrinthProcessor::slotsChanged (bool audioChanged)
 {
     if (audioChanged)
+    {
         updatePhaseStatus();
+        updateTriggerLead();
+    }
     recipeChanged();
     sendChangeMessage();
 }

@@ -14,6 +14,7 @@
 #include "generate/GeneratorSettings.h"
 #include "persistence/Cook.h"
 #include "tools/ToolIdle.h"
+#include "trigger/TriggerInput.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -73,7 +74,7 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 281 parameters in host order.
+    // Any thread: the 289 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -96,6 +97,12 @@ public:
     // block rendered lately: no audio device, or a host not running the instrument); empty
     // while the output runs.
     juce::String unheardReason() const;
+
+    // Any thread, by its own methods' rules: the trigger that plays the stack from the kick in
+    // the input bus.
+    TriggerInput& trigger() noexcept { return triggerIn; }
+    // Message thread: LEARN, the template taken from the last clear hits at the next block.
+    void learnTriggerKick() { triggerIn.requestLearn(); }
 
     // Any thread: a parameter's live value in its own units (ms, Hz, dB, percent; toggles 0 or 1).
     float param (SlotKey key, int slot) const noexcept { return live.get (key, slot); }
@@ -278,6 +285,22 @@ private:
     int gatherSlotOutputs (juce::AudioBuffer<float>&, SlotOutputs& outputs) const noexcept;
 
     void slotsChanged (bool audioChanged) override;
+
+    // The trigger's wiring (TriggerWiring.cpp). Message thread: ready for the host's blocks.
+    void prepareTrigger (double sampleRate, int samplesPerBlock);
+    // Message thread: the stack's own lead from a render of its layers, and the latency
+    // reported while the input is on (none while it is off).
+    void updateTriggerLead();
+    void updateTriggerLatency();
+    // Message thread: the host stopped running the plug-in.
+    void stopTrigger();
+    // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
+    bool triggerHeard() const noexcept;
+    // Audio thread: hears the input bus before anything is written to the buffer; the notes to
+    // play are the host's with the input's hits among them.
+    const juce::MidiBuffer& listenToTrigger (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+    // Audio thread: the input, delayed by the latency, into the main mix as INPUT MIX says.
+    void mixTriggerInput (juce::AudioBuffer<float>& mainMix) noexcept;
     void applyEdits (const ToolEdits&);
     // A file into a slot as the producer loads it (a relink keeps the trims, a new sample
     // starts untrimmed), without an action of its own.
@@ -325,6 +348,19 @@ private:
     OutputMeter meter;
     OutputPresence presence;
     KickPlayer preview;
+    TriggerInput triggerIn;
+    juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
+    bool triggerWasOn = false;
+    // While the host runs the plug-in, a few times a second on the message thread: the latency
+    // follows TRIGGER however it was switched (a host's automation arrives on its audio thread,
+    // which must not post a message).
+    struct TriggerLatencyWatch : juce::Timer
+    {
+        explicit TriggerLatencyWatch (OrrinthProcessor& p) : owner (p) {}
+        ~TriggerLatencyWatch() override { stopTimer(); }
+        void timerCallback() override { owner.updateTriggerLatency(); }
+        OrrinthProcessor& owner;
+    } triggerLatency { *this };
     CandidatePreview trial;
     // The settings the trial changed, by ID in their own units, for saves on any thread.
     std::vector<std::pair<juce::String, float>> trialSettings; // guarded by recipeLock

@@ -20,7 +20,8 @@ bool slotBusesOfferedInTheStandalone() noexcept
 
 juce::AudioProcessor::BusesProperties OrrinthProcessor::busesWithSlotOutputs (SlotBuses slotBuses)
 {
-    auto buses = BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+    auto buses = BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+                                  .withInput ("Trigger", juce::AudioChannelSet::stereo(), false);
     if (slotBuses == SlotBuses::none)
         return buses;
     for (const auto& slot : slotSpecs)

@@ -34,8 +34,8 @@ juce::MemoryBlock recipeWithSample (const testaudio::TempFolder& tmp)
 
 void prepare (OrrinthProcessor& p, double rate, int block)
 {
-    juce::AudioProcessor::BusesLayout stereo;
-    stereo.outputBuses.add (juce::AudioChannelSet::stereo());
+    auto stereo = p.getBusesLayout();
+    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     p.setBusesLayout (stereo);
     p.setRateAndBufferSizeDetails (rate, block);
     p.prepareToPlay (rate, block);

@@ -285,8 +285,8 @@ TEST (ConcurrencyStress, MinutesOfDenseHitsWhileTheMessageThreadDoesEverything)
     {
         const auto& phase = phases[p];
         SCOPED_TRACE (juce::String (phase.rate) + " Hz, " + (phase.channels == 1 ? "mono" : "stereo"));
-        juce::AudioProcessor::BusesLayout layout;
-        layout.outputBuses.add (phase.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+        auto layout = proc.getBusesLayout();
+        layout.outputBuses.getReference (0) = phase.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();
         ASSERT_TRUE (proc.setBusesLayout (layout));
         proc.prepareToPlay (phase.rate, maxBlock);
 

@@ -76,10 +76,10 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 281);
-    // The 281 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 282);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[281]);
+    ASSERT_EQ (own.size(), 289);
+    // The 289 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 290);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[289]);
 
     for (int i = 0; i < own.size(); ++i)
     {
@@ -283,4 +283,90 @@ TEST (HostRoad, Vst3SwitchesHoldOnlyOffOrOnWhateverTheHostWrites)
         EXPECT_EQ ((float) recipe.getChildWithProperty ("id", w.id).getProperty ("value"), w.held) << w.id;
         EXPECT_EQ (reopenedParams[w.id]->getValue(), w.held) << w.id;
     }
+}
+
+namespace
+{
+// A kick microphone's recording through the aux input of the hosted bundle, block by block;
+// what the bundle played.
+juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& recording)
+{
+    juce::AudioBuffer<float> out (2, recording.getNumSamples()), block (2, 512);
+    for (int at = 0; at < recording.getNumSamples(); at += 512)
+    {
+        const auto n = std::min (512, recording.getNumSamples() - at);
+        block.setSize (2, n, false, false, true);
+        for (int c = 0; c < 2; ++c)
+            block.copyFrom (c, 0, recording, 0, at, n);
+        juce::MidiBuffer midi;
+        p.processBlock (block, midi);
+        for (int c = 0; c < 2; ++c)
+            out.copyFrom (c, at, block, c, 0, n);
+    }
+    return out;
+}
+
+int firstSoundAfter (const juce::AudioBuffer<float>& b, int from)
+{
+    for (int i = std::max (from, 0); i < b.getNumSamples(); ++i)
+        if (std::abs (b.getSample (0, i)) > 1.0e-4f)
+            return i;
+    return -1;
+}
+} // namespace
+
+// The kick of a recording, fed into the bundle's aux input, plays the stack: each hit's onset
+// lands on the recorded one once the host has moved the output back by the reported latency.
+TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor local;
+    ASSERT_TRUE (local.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.3, 44100.0, 1, 50.0)));
+    local.setParamValue ("trig", 1.0f);
+    juce::MemoryBlock blob;
+    local.getStateInformation (blob);
+
+    auto plugin = loadBundle();
+    ASSERT_NE (plugin.instance, nullptr);
+    auto& p = *plugin.instance;
+    const auto projectState = hostStateWrapping (blob);
+    p.setStateInformation (projectState.getData(), (int) projectState.getSize());
+
+    auto layout = p.getBusesLayout(); // the slots' own outputs, where offered, stay as they are
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    ASSERT_TRUE (p.setBusesLayout (layout));
+    p.prepareToPlay (44100.0, 512);
+    pumpMessagesUntil ([&] { return p.getLatencySamples() > 0; }, 2000);
+    const auto latency = p.getLatencySamples();
+    EXPECT_GT (latency, 0);
+    EXPECT_LE (latency, 220) << "at most 5 ms at 44.1 kHz";
+
+    const std::vector<int> onsets { 8000, 30000, 52000 };
+    auto kick = testaudio::fullKick (55.0, 0.6f);
+    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
+    juce::AudioBuffer<float> recording (1, 72000);
+    recording.clear();
+    for (const auto at : onsets)
+        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
+
+    const auto played = playThroughAux (p, recording);
+    ASSERT_GT (played.getMagnitude (0, played.getNumSamples()), 0.01f);
+    EXPECT_EQ (played.getMagnitude (0, onsets[0] + latency - 20), 0.0f) << "nothing before the first hit";
+    // The stack's sample begins at its first sample, so its onset is where the note sounds.
+    for (const auto at : onsets)
+        EXPECT_NEAR (firstSoundAfter (played, at + latency - 40), at + latency, 11) << at;
+
+    // Switched off, the input plays nothing and the latency is gone.
+    // The host's parameters stand in the instrument's own order.
+    const auto& own = local.getParameters();
+    const auto at = std::find_if (own.begin(), own.end(), [] (auto* param)
+                                  { return dynamic_cast<juce::RangedAudioParameter*> (param)->getParameterID() == "trig"; });
+    ASSERT_NE (at, own.end());
+    p.getParameters()[(int) (at - own.begin())]->setValueNotifyingHost (0.0f);
+    const auto silent = playThroughAux (p, recording);
+    EXPECT_EQ (silent.getMagnitude (0, silent.getNumSamples()), 0.0f);
+    pumpMessagesUntil ([&] { return p.getLatencySamples() == 0; }, 2000);
+    EXPECT_EQ (p.getLatencySamples(), 0);
+    p.releaseResources();
 }

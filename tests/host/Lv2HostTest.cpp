@@ -77,7 +77,7 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
     LilvNode* atomClass = lilv_new_uri (world, "http://lv2plug.in/ns/ext/atom#AtomPort");
     LilvNode* inputClass = lilv_new_uri (world, LILV_URI_INPUT_PORT);
     LilvNode* optional = lilv_new_uri (world, "http://lv2plug.in/ns/lv2core#connectionOptional");
-    int audioOutputs = 0, optionalOutputs = 0;
+    int audioOutputs = 0, optionalOutputs = 0, audioInputs = 0;
     for (uint32_t i = 0; i < numPorts; ++i)
     {
         const LilvPort* port = lilv_plugin_get_port_by_index (plugin, i);
@@ -93,19 +93,25 @@ TEST (HostRoad, Lv2BundleIsFoundAndInstantiatedByLilv)
         }
         else if (lilv_port_is_a (plugin, port, audioClass))
         {
-            ++audioOutputs;
-            // The slots' own outputs stay unconnected, as a host that wants only the main mix leaves them.
-            if (lilv_port_has_property (plugin, port, optional))
+            if (lilv_port_is_a (plugin, port, inputClass))
+                ++audioInputs;
+            else
             {
-                ++optionalOutputs;
-                data = nullptr;
+                ++audioOutputs;
+                // The slots' own outputs stay unconnected, as a host that wants only the main mix leaves them.
+                if (lilv_port_has_property (plugin, port, optional))
+                {
+                    ++optionalOutputs;
+                    data = nullptr;
+                }
             }
         }
         lilv_instance_connect_port (instance, i, data);
     }
-    // The main pair, then a pair per slot that a host may leave unconnected.
+    // The main pair, then a pair per slot that a host may leave unconnected; the trigger's input.
     EXPECT_EQ (audioOutputs, 22);
     EXPECT_EQ (optionalOutputs, 20);
+    EXPECT_EQ (audioInputs, 2) << "the trigger's input";
 
     lilv_instance_activate (instance);
     lilv_instance_run (instance, (uint32_t) blockLength);

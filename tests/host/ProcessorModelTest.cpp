@@ -64,7 +64,17 @@ TEST (ProcessorModel, AcceptsMonoOrStereoOutputOnly)
                            Case { Set::disabled(), false } })
     {
         juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (Set::disabled());
         layout.outputBuses.add (c.output);
+        EXPECT_EQ (proc.checkBusesLayoutSupported (layout), c.supported) << c.output.getDescription();
+    }
+
+    // The trigger's input: off (by default), mono or stereo.
+    for (const auto& c : { Case { Set::stereo(), true }, Case { Set::mono(), true }, Case { Set::create5point1(), false } })
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.output);
+        layout.outputBuses.add (Set::stereo());
         EXPECT_EQ (proc.checkBusesLayoutSupported (layout), c.supported) << c.output.getDescription();
     }
 

@@ -1,7 +1,7 @@
 #include "editor/panels/PlayPanel.h"
 
 #include "editor/theme/Theme.h"
-#include "editor/widgets/KnobDefault.h"
+#include "editor/widgets/BoundKnob.h"
 #include "plugin/PluginProcessor.h"
 
 namespace
@@ -29,25 +29,15 @@ const KnobSpec knobSpecs[] {
 };
 } // namespace
 
-PlayPanel::PlayPanel (OrrinthProcessor& processor)
+PlayPanel::PlayPanel (OrrinthProcessor& processor) : triggerPanel (processor)
 {
+    addAndMakeVisible (triggerPanel);
     auto& tree = processor.parameterTree();
     for (int i = 0; i < numKnobs; ++i)
     {
         const auto& spec = knobSpecs[i];
-        auto& knob = knobs[(size_t) i];
-        theme::styleHeaderKnob (knob, i == root ? theme::gold : theme::crimson, juce::Slider::TextBoxBelow, 58, 16);
-        knob.setStep (spec.step);
-        knob.setTitle (tree.getParameter (spec.id)->getName (100));
-        knob.setTooltip (spec.tip);
-        addAndMakeVisible (knob);
-        knobAttachments[(size_t) i] = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (tree, spec.id, knob);
-        returnToDefaultOnDoubleClick (knob, *tree.getParameter (spec.id));
-
-        auto& caption = captions[(size_t) i];
-        caption.setText (spec.caption, juce::dontSendNotification);
-        theme::styleHeaderCaption (caption);
-        addAndMakeVisible (caption);
+        knobAttachments[(size_t) i] = bindPanelKnob (*this, knobs[(size_t) i], captions[(size_t) i], tree, spec.id, spec.caption,
+                                                     spec.step, spec.tip, i == root ? theme::gold : theme::crimson);
     }
 
     const struct { juce::Button& toggle; const char* id; const char* tip; } toggles[] {
@@ -82,7 +72,7 @@ void PlayPanel::paint (juce::Graphics& g)
     g.drawText ("HOW NOTES PLAY", getLocalBounds().reduced (margin, 0).removeFromTop (titleHeight + margin - 4),
                 juce::Justification::bottomLeft);
     g.setColour (theme::ink40);
-    for (int r = 1; r < 3; ++r)
+    for (int r = 1; r < 4; ++r)
     {
         const auto y = (float) (margin + titleHeight + r * rowHeight) - 2.0f;
         g.drawHorizontalLine ((int) y, (float) margin, (float) (getWidth() - margin));
@@ -91,7 +81,8 @@ void PlayPanel::paint (juce::Graphics& g)
 
 void PlayPanel::resized()
 {
-    auto area = getLocalBounds().reduced (margin);
+    triggerPanel.setBounds (getLocalBounds().removeFromBottom (TriggerPanel::height));
+    auto area = getLocalBounds().withHeight (notesHeight).reduced (margin);
     area.removeFromTop (titleHeight);
     juce::Button* rowToggles[] { &chromaticToggle, &humanizeToggle, &gateToggle };
     for (int r = 0; r < 3; ++r)

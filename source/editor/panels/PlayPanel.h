@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/panels/TriggerPanel.h"
 #include "editor/widgets/Knob.h"
 #include "editor/widgets/PrimaryButton.h"
 
@@ -12,16 +13,18 @@
 class OrrinthProcessor;
 
 // How notes play the whole kick, opened from PLAY in the header: the note mode (ONE-SHOT or
-// CHROMATIC) and its root, humanize with its amounts and seed, the gate and its release. Each
-// control is bound to its parameter, as the header's knobs are. Message thread.
+// CHROMATIC) and its root, humanize with its amounts and seed, the gate and its release; below
+// them the trigger, which plays it from a recorded kick instead. Each control is bound to its
+// parameter, as the header's knobs are. Message thread.
 class PlayPanel : public juce::Component
 {
 public:
     explicit PlayPanel (OrrinthProcessor&);
     ~PlayPanel() override;
 
-    // Room for the switches' column and four knob columns (humanize's) inside the margins.
-    static constexpr int width = 408, height = 268;
+    // Room for the trigger's seven knob columns inside the margins, and its section below the
+    // three rows of how notes play.
+    static constexpr int width = 462, notesHeight = 268, height = notesHeight + TriggerPanel::height;
 
     // After one of the three switches was clicked (the header's PLAY shows whether any is on).
     std::function<void()> onSwitch;
@@ -31,6 +34,7 @@ public:
     juce::ToggleButton& getChromaticToggle() noexcept { return chromaticToggle; }
     juce::ToggleButton& getHumanizeToggle() noexcept { return humanizeToggle; }
     juce::ToggleButton& getGateToggle() noexcept { return gateToggle; }
+    TriggerPanel& getTriggerPanel() noexcept { return triggerPanel; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -39,6 +43,7 @@ private:
     std::array<Knob, numKnobs> knobs;
     std::array<juce::Label, numKnobs> captions;
     controls::ToggleButton chromaticToggle { "CHROMATIC" }, humanizeToggle { "HUMANIZE" }, gateToggle { "GATE" };
+    TriggerPanel triggerPanel;
 
     // Declared after the controls they bind, so they are destroyed first.
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;

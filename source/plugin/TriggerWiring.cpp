@@ -1,0 +1,78 @@
+#include "plugin/PluginProcessor.h"
+
+#include "analysis/OnsetDetection.h"
+
+void OrrinthProcessor::prepareTrigger (double sampleRate, int samplesPerBlock)
+{
+    triggerIn.prepare (sampleRate, samplesPerBlock);
+    triggerMidi.ensureSize (16384);
+    triggerWasOn = false;
+    updateTriggerLead();
+    updateTriggerLatency();
+    triggerLatency.startTimerHz (5);
+}
+
+void OrrinthProcessor::stopTrigger()
+{
+    triggerLatency.stopTimer();
+}
+
+// The layers as they would sound together, at 44.1 kHz: where their hit begins.
+void OrrinthProcessor::updateTriggerLead()
+{
+    constexpr int length = 8820;
+    std::vector<float> sum (length, 0.0f), one;
+    for (int slot = 0; slot < getActiveSlots(); ++slot)
+    {
+        renderer.renderSlotMonoInto (one, slot, length, LayerRenderer::ownOffset, LayerRenderer::ownPolarity);
+        for (size_t i = 0; i < one.size() && i < sum.size(); ++i)
+            sum[i] += one[i];
+    }
+    float* channels[] = { sum.data() };
+    const juce::AudioBuffer<float> stack (channels, 1, length);
+    triggerIn.setStackLead ((int) std::lround (detectOnset (stack) * getSampleRate() / 44100.0));
+}
+
+void OrrinthProcessor::updateTriggerLatency()
+{
+    const auto latency = live.get (GlobalKey::trigger) >= 0.5f ? triggerIn.latencySamples() : 0;
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+bool OrrinthProcessor::triggerHeard() const noexcept
+{
+    return triggerWasOn || live.get (GlobalKey::trigger) >= 0.5f;
+}
+
+const juce::MidiBuffer& OrrinthProcessor::listenToTrigger (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+{
+    const auto on = live.get (GlobalKey::trigger) >= 0.5f;
+    const auto n = buffer.getNumSamples();
+    triggerMidi.clear();
+    triggerMidi.addEvents (midi, 0, n, 0);
+
+    auto input = getBusBuffer (buffer, true, 0);
+    if (on && input.getNumChannels() > 0)
+    {
+        TriggerSettings s;
+        s.thresholdDb = live.get (GlobalKey::triggerThreshold);
+        s.sensitivity = live.get (GlobalKey::triggerSensitivity);
+        s.retriggerMs = live.get (GlobalKey::triggerRetrigger);
+        s.bandHz = live.get (GlobalKey::triggerBand);
+        s.dynamics = live.get (GlobalKey::triggerDynamics);
+        s.minVelocity = live.get (GlobalKey::triggerMinVelocity);
+        const auto root = juce::jlimit (0, 127, (int) std::lround (live.get (GlobalKey::root)));
+        triggerIn.listen (input.getArrayOfReadPointers(), input.getNumChannels(), n, s, root, triggerMidi);
+    }
+    else if (! on)
+        triggerIn.stop (triggerMidi);
+    triggerWasOn = on;
+    return triggerMidi;
+}
+
+void OrrinthProcessor::mixTriggerInput (juce::AudioBuffer<float>& mainMix) noexcept
+{
+    if (triggerWasOn)
+        triggerIn.mixDelayedInput (mainMix, mainMix.getNumSamples(), live.get (GlobalKey::triggerMix));
+}

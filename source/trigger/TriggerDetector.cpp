@@ -1,0 +1,370 @@
+#include "trigger/TriggerDetector.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr double windowMs = 3.5;     // the part of a hit it is judged and matched over
+constexpr double lagMs = 0.36;       // how far a template match may move the onset either way
+constexpr double searchBackMs = 8.0; // how far before the band's crossing an onset is looked for
+constexpr double quietRunMs = 0.6;   // a quiet stretch this long before a hit is where it starts
+constexpr double releaseMs = 20.0;    // the band envelope's fall, long enough to bridge a cycle in it
+constexpr double floorMs = 50.0;     // the wide signal's quiet floor between hits
+constexpr double dcBlockHz = 30.0;
+// The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
+// kick before (lower) does not; its top (a setting) keeps hat bleed out.
+constexpr double bandBottomHz = 150.0;
+
+int samplesFor (double ms, double rate) noexcept { return std::max (1, (int) std::lround (ms * rate / 1000.0)); }
+
+float finiteOrZero (float v) noexcept { return std::isfinite (v) ? std::clamp (v, -4.0f, 4.0f) : 0.0f; }
+} // namespace
+
+void TriggerDetector::prepare (double sampleRate)
+{
+    rate = sampleRate > 0.0 && std::isfinite (sampleRate) ? sampleRate : 44100.0;
+    window = std::min (samplesFor (windowMs, rate), KickTemplate::capacity);
+    lagRange = samplesFor (lagMs, rate);
+    decimation = std::max (1, (int) std::lround (rate / 11025.0));
+    latency = window - 1 + lagRange + decimation - 1;
+    searchBack = samplesFor (searchBackMs, rate);
+    quietRun = samplesFor (quietRunMs, rate);
+
+    size_t size = 1;
+    while (size < (size_t) (searchBack + window + 2 * lagRange + 16))
+        size <<= 1;
+    wide.assign (size, 0.0f);
+    band.assign (size, 0.0f);
+    mask = (std::int64_t) size - 1;
+    scratch.assign ((size_t) (window + 2 * lagRange + 1), 0.0f);
+    recent.assign ((size_t) (recentCapacity * window), 0.0f);
+
+    if (! kick.usableAt (rate, window))
+        kick = {};
+    appliedBandHz = -1.0f;
+    dcCoef = (float) std::exp (-2.0 * 3.14159265358979323846 * dcBlockHz / rate);
+    bandBottom.design (rate / decimation, bandBottomHz, true);
+    applySettings();
+    reset();
+}
+
+void TriggerDetector::reset() noexcept
+{
+    std::fill (wide.begin(), wide.end(), 0.0f);
+    std::fill (band.begin(), band.end(), 0.0f);
+    dcIn = dcOut = 0.0f;
+    groupSum = groupPower = 0.0;
+    groupFill = 0;
+    bandBottom.clear();
+    bandTop.clear();
+    now = lastOnset = commitAt = searchFloor = 0;
+    heardHit = false;
+    state = State::armed;
+    env = armedMin = pendingMin = floorPower = heldPeak = 0.0;
+    recentCount = recentNext = 0;
+    blockBandPeak = 0.0f;
+}
+
+void TriggerDetector::setSettings (const TriggerSettings& s) noexcept
+{
+    settings = s;
+    applySettings();
+}
+
+void TriggerDetector::applySettings() noexcept
+{
+    const auto bandRate = rate / decimation;
+    const auto hz = std::clamp (std::isfinite (settings.bandHz) ? settings.bandHz : 2000.0f, 400.0f,
+                                (float) std::min (5000.0, 0.4 * bandRate));
+    if (hz != appliedBandHz)
+    {
+        bandTop.design (bandRate, hz, false);
+        appliedBandHz = hz;
+    }
+    const auto db = std::clamp (std::isfinite (settings.thresholdDb) ? settings.thresholdDb : -36.0f, -80.0f, 0.0f);
+    thresholdLin = std::pow (10.0, db / 20.0);
+    const auto ms = std::clamp (std::isfinite (settings.retriggerMs) ? settings.retriggerMs : 40.0f, 5.0f, 1000.0f);
+    retrigger = (std::int64_t) std::lround (ms * rate / 1000.0);
+    releaseCoef = std::exp (-1.0 / (releaseMs * 0.001 * bandRate));
+    floorCoef = std::exp (-1.0 / (floorMs * 0.001 * bandRate));
+}
+
+void TriggerDetector::setTemplate (const KickTemplate& t) noexcept
+{
+    kick = t.usableAt (rate, window) ? t : KickTemplate {};
+}
+
+float TriggerDetector::velocityFor (float level) const noexcept
+{
+    const auto thresholdDb = 20.0 * std::log10 (thresholdLin);
+    const auto levelDb = 20.0 * std::log10 (std::max ((double) level, 1.0e-9));
+    const auto span = std::max (-thresholdDb, 1.0);
+    const auto follow = std::clamp ((levelDb - thresholdDb) / span, 0.0, 1.0);
+    const auto d = std::clamp ((double) settings.dynamics, 0.0, 1.0);
+    const auto v = 1.0 - d + d * follow;
+    return (float) std::clamp (v, (double) std::clamp (settings.minVelocity, 0.0f, 1.0f), 1.0);
+}
+
+// Back from the loudest wide sample before the band's crossing to the start of the quiet stretch
+// in front of it, then down the hit's first rise to where it leaves the floor: the onset is the
+// first sample of the hit itself, not where the band happened to pass the threshold.
+std::int64_t TriggerDetector::findOnset (std::int64_t crossing) const noexcept
+{
+    auto start = std::max<std::int64_t> (crossing - searchBack, 0);
+    if (heardHit)
+        start = std::max (start, lastOnset + window);
+    start = std::max (start, searchFloor);
+    start = std::min (start, crossing);
+
+    auto peak = 0.0f;
+    auto at = crossing;
+    for (auto i = crossing; i >= start; --i)
+    {
+        const auto v = std::abs (wide[(size_t) (i & mask)]);
+        if (v > peak)
+        {
+            peak = v;
+            at = i;
+        }
+    }
+
+    const auto floorLevel = (float) std::sqrt (floorPower);
+    const auto quiet = std::min (std::max (0.05f * peak, 3.0f * floorLevel), 0.5f * peak);
+    auto onset = at;
+    int run = 0;
+    for (auto i = at; i >= start; --i)
+    {
+        if (std::abs (wide[(size_t) (i & mask)]) >= quiet)
+        {
+            onset = i;
+            run = 0;
+        }
+        else if (++run >= quietRun)
+            break;
+    }
+
+    const auto noise = std::max (1.5f * floorLevel, 1.0e-6f);
+    while (onset > start)
+    {
+        const auto before = std::abs (wide[(size_t) ((onset - 1) & mask)]);
+        if (before <= noise || before > std::abs (wide[(size_t) (onset & mask)]))
+            break;
+        --onset;
+    }
+    return onset;
+}
+
+void TriggerDetector::copyWindow (std::int64_t start, float* into) const noexcept
+{
+    for (int i = 0; i < window; ++i)
+        into[i] = wide[(size_t) ((start + i) & mask)];
+}
+
+// The best likeness to the template within a few samples of the onset; the onset moves there.
+// The span around it is copied out once, and its energy slides along with the start.
+float TriggerDetector::bestMatch (std::int64_t& onset) const noexcept
+{
+    const auto first = std::max<std::int64_t> (onset - lagRange, 0);
+    const auto last = std::min<std::int64_t> (onset + lagRange, now - window + 1);
+    if (last < first)
+        return -1.0f;
+
+    auto* span = const_cast<float*> (scratch.data());
+    const auto spanLength = (int) (last - first) + window;
+    for (int i = 0; i < spanLength; ++i)
+        span[i] = wide[(size_t) ((first + i) & mask)];
+
+    auto energy = 0.0;
+    for (int i = 0; i < window; ++i)
+        energy += (double) span[i] * span[i];
+
+    auto best = -2.0f;
+    auto bestOnset = onset;
+    for (int k = 0; first + k <= last; ++k)
+    {
+        if (k > 0)
+            energy = std::max (0.0, energy + (double) span[k + window - 1] * span[k + window - 1]
+                                        - (double) span[k - 1] * span[k - 1]);
+        const auto m = kicktemplate::matchWithEnergy (kick, span + k, energy);
+        if (m > best)
+        {
+            best = m;
+            bestOnset = first + k;
+        }
+    }
+    onset = bestOnset;
+    return std::max (best, -1.0f);
+}
+
+float TriggerDetector::bandPeak (std::int64_t start) const noexcept
+{
+    auto peak = 0.0f;
+    for (int i = 0; i < window; ++i)
+        peak = std::max (peak, std::abs (band[(size_t) ((start + i) & mask)]));
+    return peak;
+}
+
+bool TriggerDetector::judge (TriggerHit& hit) noexcept
+{
+    if (bandPeak (hit.onset) < thresholdLin)
+        return false;
+    if (kick.usableAt (rate, window))
+    {
+        hit.match = bestMatch (hit.onset);
+        const auto needed = 0.95f - 0.3f * std::clamp (settings.sensitivity, 0.0f, 1.0f);
+        if (hit.match < needed)
+            return false;
+    }
+    hit.level = bandPeak (hit.onset);
+    if (hit.level < thresholdLin)
+        return false;
+    hit.velocity = velocityFor (hit.level);
+
+    copyWindow (hit.onset, recent.data() + (size_t) (recentNext * window));
+    recentLevel[recentNext] = hit.level;
+    recentNext = (recentNext + 1) % recentCapacity;
+    recentCount = std::min (recentCount + 1, recentCapacity);
+    return true;
+}
+
+KickTemplate TriggerDetector::learnFromRecentHits() const noexcept
+{
+    const float* windows[recentCapacity] {};
+    for (int i = 0; i < recentCount; ++i)
+        windows[i] = recent.data() + (size_t) (i * window);
+    return kicktemplate::learn (windows, recentLevel, recentCount, window, rate);
+}
+
+void TriggerDetector::copyRecentWindow (int back, float* into) const noexcept
+{
+    if (back < 0 || back >= recentCount)
+        return;
+    const auto i = (recentNext - 1 - back + recentCapacity) % recentCapacity;
+    std::copy_n (recent.data() + (size_t) (i * window), window, into);
+}
+
+int TriggerDetector::process (const float* const* channels, int numChannels, int numSamples, TriggerHit* hits,
+                              int maxHits) noexcept
+{
+    int found = 0;
+    auto blockPeak = 0.0;
+    if (wide.empty())
+        return 0;
+
+    const auto riseRatio = 3.0 - 2.0 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
+    const auto rearm = 0.25 + 0.5 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
+
+    // A constant input from the very first sample is taken as having always been there, so an
+    // offset does not start with a step the band would hear as a hit.
+    if (now == 0 && numSamples > 0)
+    {
+        dcIn = 0.0f;
+        for (int c = 0; c < numChannels; ++c)
+            dcIn += finiteOrZero (channels[c][0]);
+        if (numChannels > 0)
+            dcIn /= (float) numChannels;
+    }
+
+    const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
+    auto* const ring = wide.data();
+    for (int s = 0; s < numSamples; ++s)
+    {
+        // The wide signal runs in locals over a group: nothing the ring is written through can
+        // change them, so they stay in registers.
+        auto in = dcIn, out = dcOut;
+        auto sum = groupSum, power = groupPower;
+        auto fill = groupFill;
+        auto at = now;
+        for (; s < numSamples; ++s)
+        {
+            auto x = 0.0f;
+            for (int c = 0; c < numChannels; ++c)
+                x += finiteOrZero (channels[c][s]);
+            x *= scale;
+            const auto w = x - in + dcCoef * out;
+            in = x;
+            out = w;
+            ring[(size_t) (at & mask)] = w;
+            sum += w;
+            power += (double) w * w;
+            ++at;
+            if (++fill == decimation)
+                break;
+        }
+        dcIn = in;
+        dcOut = out;
+        groupSum = sum;
+        groupPower = power;
+        groupFill = fill;
+        now = at - 1;
+        if (fill < decimation)
+        {
+            now = at;
+            break;
+        }
+
+        // The band is heard at a fraction of the rate (its top lies far below it), one step for
+        // each group of samples; the onset is still found in the wide signal, to the sample.
+        const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
+        for (int i = 0; i < decimation; ++i)
+            band[(size_t) ((now - i) & mask)] = (float) b;
+        const auto groupMeanPower = groupPower / decimation;
+        groupSum = groupPower = 0.0;
+        groupFill = 0;
+        const auto a = std::abs (b);
+        blockPeak = std::max (blockPeak, a);
+        env = std::max (a, env * releaseCoef);
+
+        if (state == State::armed)
+        {
+            floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
+            armedMin = std::min (armedMin, env);
+            if (a >= thresholdLin && a >= armedMin * riseRatio)
+            {
+                pending = {};
+                pending.onset = findOnset (now);
+
+                commitAt = std::max (now, pending.onset + latency);
+                pendingMin = armedMin;
+                state = State::pending;
+            }
+        }
+
+        if (state == State::pending)
+        {
+            pendingMin = std::min (pendingMin, env);
+            if (now >= commitAt)
+            {
+                heldPeak = a;
+                if (judge (pending))
+                {
+                    lastOnset = pending.onset;
+                    heardHit = true;
+                    if (found < maxHits)
+                        hits[found++] = pending;
+                    state = State::holding;
+                }
+                else
+                {
+                    // Not a kick: listen on at once, for a rise above what it left behind.
+                    state = State::armed;
+                    armedMin = pendingMin;
+                    searchFloor = pending.onset + quietRun;
+                }
+            }
+        }
+        else if (state == State::holding)
+        {
+            heldPeak = std::max (heldPeak, a);
+            if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
+            {
+                state = State::armed;
+                armedMin = env;
+            }
+        }
+        ++now;
+    }
+    blockBandPeak = (float) blockPeak;
+    return found;
+}

@@ -1,0 +1,118 @@
+#include "TestAudio.h"
+
+#include "trigger/TriggerInput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+struct Played
+{
+    std::vector<std::pair<std::int64_t, juce::MidiMessage>> events;
+    juce::AudioBuffer<float> output;
+};
+
+// The input through the trigger in blocks, as the processor drives it, with the output the
+// delayed input alone (the stack's render is not the trigger's).
+Played listenTo (TriggerInput& t, const juce::AudioBuffer<float>& input, int block, float mix, int stopAt = -1)
+{
+    Played p;
+    p.output.setSize (1, input.getNumSamples());
+    p.output.clear();
+    juce::MidiBuffer midi;
+    midi.ensureSize (4096);
+    juce::AudioBuffer<float> out (1, block);
+    for (int at = 0; at < input.getNumSamples(); at += block)
+    {
+        const auto n = std::min (block, input.getNumSamples() - at);
+        midi.clear();
+        if (stopAt >= 0 && at >= stopAt)
+            t.stop (midi);
+        else
+        {
+            const float* channels[] = { input.getReadPointer (0, at) };
+            t.listen (channels, 1, n, {}, 36, midi);
+        }
+        out.clear();
+        if (stopAt < 0 || at < stopAt)
+            t.mixDelayedInput (out, n, mix);
+        p.output.copyFrom (0, at, out, 0, 0, n);
+        for (const auto m : midi)
+            p.events.push_back ({ at + m.samplePosition, m.getMessage() });
+    }
+    return p;
+}
+
+juce::AudioBuffer<float> kicksAt (std::initializer_list<int> at, int length)
+{
+    auto kick = testaudio::fullKick (55.0, 0.5f);
+    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
+    juce::AudioBuffer<float> b (1, length);
+    b.clear();
+    for (const auto a : at)
+        b.addFrom (0, a, kick, 0, 0, std::min (kick.getNumSamples(), length - a));
+    return b;
+}
+} // namespace
+
+TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStacksLead)
+{
+    const auto input = kicksAt ({ 3000, 20000 }, 40000);
+    for (const auto& [lead, block] : { std::pair { 0, 512 }, std::pair { 30, 64 }, std::pair { 500, 1000 } })
+    {
+        TriggerInput t;
+        t.prepare (44100.0, 1024);
+        t.setStackLead (lead);
+        EXPECT_EQ (t.latencySamples(), 220);
+        const auto played = listenTo (t, input, block, 0.0f);
+        std::vector<std::int64_t> ons;
+        for (const auto& [at, m] : played.events)
+            if (m.isNoteOn())
+            {
+                EXPECT_EQ (m.getNoteNumber(), 36);
+                ons.push_back (at);
+            }
+        ASSERT_EQ (ons.size(), 2u) << lead;
+        // The lead is honoured as far as the latency leaves room beside the detector's lookahead.
+        TriggerDetector detector;
+        detector.prepare (44100.0);
+        const auto early = std::min (lead, 220 - detector.getLatencySamples());
+        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead;
+        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead;
+        EXPECT_EQ (t.hitCount(), 2);
+    }
+}
+
+TEST (TriggerInput, TheInputIsMixedInLateByTheLatencyAndAStopLetsGoOfTheLastNote)
+{
+    const auto input = kicksAt ({ 3000 }, 20000);
+    TriggerInput t;
+    t.prepare (44100.0, 512);
+    const auto played = listenTo (t, input, 512, 0.5f, 15360);
+    for (int i = 0; i + 220 < 15360; ++i)
+        ASSERT_EQ (played.output.getSample (0, i + 220), 0.5f * input.getSample (0, i)) << i;
+
+    int offs = 0;
+    for (const auto& [at, m] : played.events)
+        if (m.isNoteOff())
+        {
+            ++offs;
+            EXPECT_EQ (at, 15360);
+        }
+    EXPECT_EQ (offs, 1) << "the held note ends once, when the input stops";
+}
+
+TEST (TriggerInput, LearnTakesTheTemplateAtTheNextBlock)
+{
+    const auto input = kicksAt ({ 3000, 20000 }, 40000);
+    TriggerInput t;
+    t.prepare (48000.0, 512);
+    listenTo (t, input, 512, 0.0f);
+    EXPECT_FALSE (t.hasTemplate());
+    t.requestLearn();
+    listenTo (t, input, 512, 0.0f);
+    EXPECT_TRUE (t.hasTemplate());
+    t.forgetTemplate();
+    listenTo (t, input, 512, 0.0f);
+    EXPECT_FALSE (t.hasTemplate());
+}

@@ -6,6 +6,7 @@
 #include "MessagePump.h"
 
 #include "clap/ClapParamIds.h"
+#include "editor/cauldron/CauldronPage.h"
 #include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
@@ -325,9 +326,10 @@ struct HostPointer
 
 // Where a control sits in an editor of the given size, as this process lays out the same editor.
 template <typename Pick>
-juce::Point<int> centreOf (int width, int height, Pick&& pick)
+juce::Point<int> centreOf (int width, int height, Pick&& pick,
+                           OrrinthProcessor::SlotBuses buses = OrrinthProcessor::SlotBuses::none)
 {
-    OrrinthProcessor local;
+    OrrinthProcessor local (buses);
     OrrinthEditor editor (local);
     editor.setSize (width, height);
     juce::Component& control = pick (editor.getContent());
@@ -424,5 +426,41 @@ TEST (ClapEditorPointer, KnobDragAndUndoReachTheHostAsGesturesAndTheCornerAsksFo
     EXPECT_EQ (clap.resizeRequests.back(), std::make_pair (width, height));
     EXPECT_TRUE (clap.runTimersUntil ([&] { return host.child().width == (int) width; }));
     clap.deactivate();
+    gui->destroy (clap.plugin);
+}
+
+// The CLAP offers the slots' own outputs, so its editor's strips show OUT as the other formats'
+// do: a click on the Core's steps its route to OWN, which the host reads back.
+TEST (ClapEditorPointer, TheStripsOutStepsTheLayersRoute)
+{
+    HostWindow host;
+    ASSERT_NE (host.display, nullptr);
+    ClapLibrary lib (clapPath);
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID, everything);
+    ASSERT_NE (clap.plugin, nullptr);
+    const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    ASSERT_NE (gui, nullptr);
+    double route = -1.0;
+    ASSERT_TRUE (params->get_value (clap.plugin, idOf ("out1"), &route));
+    EXPECT_EQ (route, 0.0);
+
+    ASSERT_TRUE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false));
+    ASSERT_TRUE (gui->set_size (clap.plugin, 820, 780));
+    clap_window_t parent = host.handle();
+    ASSERT_TRUE (gui->set_parent (clap.plugin, &parent));
+    ASSERT_TRUE (gui->show (clap.plugin));
+    ASSERT_TRUE (clap.runTimersUntil ([&] { return host.child().viewable; }));
+    clap.runTimers (200);
+    const auto window = host.child();
+    ASSERT_EQ (window.width, 820);
+
+    HostPointer pointer { clap, host.display };
+    const auto out = centreOf (
+        820, 780, [] (OrrinthContent& c) -> juce::Component& { return c.getCauldronPage().getStrip (1)->getOutButton(); },
+        OrrinthProcessor::SlotBuses::offered);
+    pointer.click (window.screenX + out.x, window.screenY + out.y);
+    EXPECT_TRUE (clap.runTimersUntil ([&] { return params->get_value (clap.plugin, idOf ("out1"), &route) && route == 1.0; }, 2000));
+    EXPECT_EQ (route, 1.0);
     gui->destroy (clap.plugin);
 }

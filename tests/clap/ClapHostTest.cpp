@@ -188,15 +188,11 @@ float peak (const std::vector<float>& v)
     return m;
 }
 
-// Three layers from real files: the Base on MAIN, the Core routed OWN, the Spark BOTH.
+// The recipe of three layers routed every way (loadRoutedLayers).
 juce::MemoryBlock routedRecipe (const testaudio::TempFolder& tmp)
 {
     OrrinthProcessor p;
-    EXPECT_TRUE (p.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.5, 44100.0, 1, 50.0)));
-    EXPECT_TRUE (p.slots().loadSample (1, slottest::writeKick (tmp.file ("Body.flac"), 0.3, 48000.0, 2, 140.0)));
-    EXPECT_TRUE (p.slots().loadSample (2, slottest::writeKick (tmp.file ("Click.wav"), 0.1, 44100.0, 1, 900.0)));
-    p.setParamValue ("out1", 1.0f);
-    p.setParamValue ("out2", 2.0f);
+    EXPECT_TRUE (slottest::loadRoutedLayers (p, tmp));
     juce::MemoryBlock blob;
     p.getStateInformation (blob);
     return blob;
@@ -642,9 +638,12 @@ TEST (ClapHost, ARoutedLayerPlaysOnItsSlotsPortAsTheProcessorPlaysIt)
     for (int slot = 0; slot < numSlots; ++slot)
         EXPECT_EQ (peak (played[2 + 2 * (size_t) slot]) > 0.0f, slot == 1 || slot == 2) << slotSpecs[(size_t) slot].name;
 
-    // Not in the main mix: the main without the Core's port holds more than with it.
+    // Not in the main mix: the main and the Core's port together are the main with every layer.
     const auto allInMain = playRoutedDirectly (blob, OrrinthProcessor::SlotBuses::none);
-    EXPECT_NE (firstDifference (played[0], allInMain[0]), -1);
+    double difference = 0;
+    for (size_t i = 0; i < played[0].size(); ++i)
+        difference += std::abs (allInMain[0][i] - played[0][i] - played[2 + 2][i]);
+    EXPECT_LT (difference, 1e-3);
 }
 
 // A host that gives the main port alone, or ports without buffers, with one channel or with a

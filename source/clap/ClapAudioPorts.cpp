@@ -53,7 +53,7 @@ bool OutputChannels::take (const clap_process_t& block) noexcept
     given = 0;
     // A block longer than the room prepared has nothing to stand in with: the main pair alone.
     const bool roomy = block.frames_count <= spare.size();
-    taken = roomy ? maxChannels : 2;
+    taken = 2;
     for (uint32_t slot = 0; slot < (uint32_t) numSlots; ++slot)
     {
         const auto* port = slot + 1 < block.audio_outputs_count ? &block.audio_outputs[slot + 1] : nullptr;
@@ -62,6 +62,8 @@ bool OutputChannels::take (const clap_process_t& block) noexcept
             pointers[2 + 2 * slot] = port->data32[0];
             pointers[3 + 2 * slot] = port->data32[1];
             given |= 1u << slot;
+            // Up to the last port given; the stand-ins after it need not be cleared at all.
+            taken = 4 + 2 * (int) slot;
             continue;
         }
         if (port != nullptr)

@@ -31,8 +31,8 @@ public:
     void prepare (uint32_t maxFrames);
     // Audio thread: false, with nothing taken, when the main port is not a usable stereo pair.
     bool take (const clap_process_t&) noexcept;
-    // Audio thread: this block's channels, how many, and which slots' ports were given (bit n
-    // for slot n).
+    // Audio thread: this block's channels (as many as reach the last slot port given; the main
+    // pair alone when none was), and which slots' ports were given (bit n for slot n).
     float* const* channels() const noexcept { return pointers.data(); }
     int count() const noexcept { return taken; }
     uint32_t slotsGiven() const noexcept { return given; }

@@ -6,7 +6,8 @@
 // The heavy stack played through the built Orrinth.clap as a CLAP host drives it (the tests'
 // own small host: dlopen, entry, factory, the recipe as the host's saved state, blocks of
 // events and audio), beside the same recipe played through the processor directly: what the
-// CLAP road adds is the difference of the two.
+// CLAP road adds is the difference of the two. Each with the main output alone (/0) and with
+// every slot's own output as well (/1).
 namespace
 {
 // The heavy stack's recipe with its layers as files, as a host saves it.
@@ -47,15 +48,22 @@ void playBeats (benchmark::State& state, Block&& block)
 }
 } // namespace
 
+// The second argument: 1 when every slot's own output is there too (every layer still on MAIN,
+// so the work is the same and the slots' outputs carry silence).
 static void BM_HeavyRecipeThroughProcessor (benchmark::State& state)
 {
     const HeavyRecipe recipe;
-    OrrinthProcessor proc;
+    const bool ports = state.range (1) != 0;
+    OrrinthProcessor proc (ports ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
+    auto layout = proc.getBusesLayout();
+    for (auto& bus : layout.outputBuses)
+        bus = juce::AudioChannelSet::stereo();
+    proc.setBusesLayout (layout);
     proc.setStateInformation (recipe.blob.getData(), (int) recipe.blob.getSize());
     const auto blockSize = (int) state.range (0);
     proc.setRateAndBufferSizeDetails (benchaudio::hostRate, blockSize);
     proc.prepareToPlay (benchaudio::hostRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (proc.getTotalNumOutputChannels(), blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (256);
     const juce::ScopedNoDenormals noDenormals; // as a CLAP host's block runs in the adapter
@@ -70,7 +78,7 @@ static void BM_HeavyRecipeThroughProcessor (benchmark::State& state)
         return std::abs (buffer.getSample (0, blockSize / 2));
     });
 }
-BENCHMARK (BM_HeavyRecipeThroughProcessor)->Arg (64)->Arg (512)->UseRealTime();
+BENCHMARK (BM_HeavyRecipeThroughProcessor)->ArgsProduct ({ { 64, 512 }, { 0, 1 } })->UseRealTime();
 
 static void BM_HeavyRecipeThroughClap (benchmark::State& state)
 {
@@ -87,6 +95,16 @@ static void BM_HeavyRecipeThroughClap (benchmark::State& state)
         || ! clap.activate (benchaudio::hostRate, blockSize))
         return state.SkipWithError ("the recipe did not load");
     std::vector<float> left (blockSize), right (blockSize);
+    std::vector<std::vector<float>> slotChannels (state.range (1) != 0 ? 2 * numSlots : 0, std::vector<float> (blockSize));
+    std::vector<float*> slotPointers;
+    for (auto& channel : slotChannels)
+        slotPointers.push_back (channel.data());
+    for (size_t port = 0; port < slotPointers.size() / 2; ++port)
+    {
+        auto& buffer = clap.morePorts.emplace_back();
+        buffer.data32 = &slotPointers[2 * port];
+        buffer.channel_count = 2;
+    }
     ClapEvents hit, none;
     hit.note (CLAP_EVENT_NOTE_ON, 0, 36, 112.0 / 127.0, 9);
     playBeats (state, [&] (int offset)
@@ -98,4 +116,4 @@ static void BM_HeavyRecipeThroughClap (benchmark::State& state)
         return std::abs (left[blockSize / 2]);
     });
 }
-BENCHMARK (BM_HeavyRecipeThroughClap)->Arg (64)->Arg (512)->UseRealTime();
+BENCHMARK (BM_HeavyRecipeThroughClap)->ArgsProduct ({ { 64, 512 }, { 0, 1 } })->UseRealTime();

@@ -1,4 +1,5 @@
 #include "clap/ClapExtensions.h"
+#include "clap/ClapAudioPorts.h"
 #include "clap/ClapInstance.h"
 
 #include <clap/ext/audio-ports.h>
@@ -19,22 +20,11 @@ ClapInstance& self (const clap_plugin_t* p) { return ClapInstance::of (p); }
 
 void copyName (char* to, const char* name) { std::strncpy (to, name, CLAP_NAME_SIZE - 1); }
 
-// One stereo output, the main one; no audio input.
+// The main stereo output and each slot's own (ClapAudioPorts.h); no audio input.
 const clap_plugin_audio_ports_t audioPorts {
-    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 0u : 1u; },
+    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 0u : outputPortCount; },
     [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
-    {
-        if (isInput || index != 0 || info == nullptr)
-            return false;
-        *info = {};
-        info->id = 0;
-        copyName (info->name, "Output");
-        info->flags = CLAP_AUDIO_PORT_IS_MAIN;
-        info->channel_count = 2;
-        info->port_type = CLAP_PORT_STEREO;
-        info->in_place_pair = CLAP_INVALID_ID;
-        return true;
-    },
+    { return ! isInput && info != nullptr && describeOutputPort (index, *info); },
 };
 
 // One note input taking CLAP notes or plain MIDI.

@@ -62,10 +62,13 @@ bool ClapInstance::init()
     check.attach (host);
     check.onMainThread ("init");
     pump = std::make_unique<MessagePump> (host);
-    processor = std::make_unique<OrrinthProcessor>();
-    auto stereo = processor->getBusesLayout();
-    stereo.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    if (! processor->setBusesLayout (stereo))
+    // Every slot bus on: a port the host leaves without buffers in a block plays its slot in
+    // the main mix for that block (see OutputChannels).
+    processor = std::make_unique<OrrinthProcessor> (OrrinthProcessor::SlotBuses::offered);
+    auto everyPort = processor->getBusesLayout();
+    for (uint32_t port = 0; port < outputPortCount; ++port)
+        everyPort.outputBuses.getReference ((int) port) = juce::AudioChannelSet::stereo();
+    if (! processor->setBusesLayout (everyPort))
         return false;
     paramTable = std::make_unique<ClapParams> (*processor);
     outbox = std::make_unique<HostOutbox> (*processor, *paramTable, host);
@@ -101,6 +104,7 @@ bool ClapInstance::activate (double sampleRate, uint32_t, uint32_t maxFrames)
     if (processor == nullptr || sampleRate <= 0.0 || maxFrames == 0)
         return false;
     midi.ensureSize (midiBytesReserved);
+    outputs.prepare (maxFrames);
     processor->setRateAndBufferSizeDetails (sampleRate, (int) maxFrames);
     processor->prepareToPlay (sampleRate, (int) maxFrames);
     active = true;
@@ -199,11 +203,11 @@ void ClapInstance::addNote (const clap_event_header_t& header, int offset)
         midi.addEvent (juce::MidiMessage::noteOff (channel, e.key, velocity), offset);
 }
 
-void ClapInstance::render (float* const* channels, uint32_t from, uint32_t to)
+void ClapInstance::render (uint32_t from, uint32_t to)
 {
     if (to > from)
     {
-        juce::AudioBuffer<float> view (channels, 2, (int) from, (int) (to - from));
+        juce::AudioBuffer<float> view (outputs.channels(), outputs.count(), (int) from, (int) (to - from));
         view.clear();
         processor->processBlock (view, midi);
         midi.clear();
@@ -213,10 +217,10 @@ void ClapInstance::render (float* const* channels, uint32_t from, uint32_t to)
 clap_process_status ClapInstance::process (const clap_process_t& block)
 {
     check.onAudioThread ("process");
-    if (block.audio_outputs_count < 1 || block.audio_outputs[0].channel_count < 2 || block.audio_outputs[0].data32 == nullptr)
+    if (! outputs.take (block))
         return CLAP_PROCESS_ERROR;
+    processor->setSlotBusesGiven (outputs.slotsGiven());
     juce::ScopedNoDenormals noDenormals;
-    auto* const* channels = block.audio_outputs[0].data32;
     const uint32_t frames = block.frames_count;
     const auto* events = block.in_events;
     const uint32_t count = events != nullptr ? events->size (events) : 0u;
@@ -233,7 +237,7 @@ clap_process_status ClapInstance::process (const clap_process_t& block)
         {
             case CLAP_EVENT_PARAM_VALUE:
                 // The block up to here plays with the value before; the change lands on its sample.
-                render (channels, start, at);
+                render (start, at);
                 start = at;
                 applyParam (*header);
                 break;
@@ -246,7 +250,7 @@ clap_process_status ClapInstance::process (const clap_process_t& block)
                 break;
         }
     }
-    render (channels, start, frames);
+    render (start, frames);
     outbox->sendTo (block.out_events);
     return CLAP_PROCESS_CONTINUE;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clap/ClapAudioPorts.h"
 #include "clap/ClapEditorWindow.h"
 #include "clap/ClapHostOutbox.h"
 #include "clap/ClapMessagePump.h"
@@ -20,7 +21,8 @@ namespace clapadapter
 {
 // One instance a CLAP host created: the processor behind the plug-in's function table, its
 // lifecycle, and the block the host hands over turned into the processor's blocks (notes as
-// MIDI at their exact offsets, the block split where a parameter changes).
+// MIDI at their exact offsets, the block split where a parameter changes, the slots' ports
+// as the processor's slot buses).
 // "Main thread" below is the host's main thread, which is the framework's message thread here:
 // the instance starts the framework on the thread that creates it.
 class ClapInstance
@@ -65,7 +67,7 @@ public:
 private:
     void applyParam (const clap_event_header_t&);
     void addNote (const clap_event_header_t&, int offset);
-    void render (float* const* channels, uint32_t from, uint32_t to);
+    void render (uint32_t from, uint32_t to);
 
     juce::ScopedJuceInitialiser_GUI framework; // before the processor, gone after it
     const clap_host_t* host;
@@ -78,5 +80,6 @@ private:
     std::unique_ptr<EditorWindow> window; // gone before the processor
     std::atomic<bool> active { false }; // written on the main thread, read by a flush on either
     juce::MidiBuffer midi;
+    OutputChannels outputs; // this block's, audio thread only (prepared on activation)
 };
 } // namespace clapadapter

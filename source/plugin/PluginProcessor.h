@@ -73,6 +73,10 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
+    // Audio thread: which slot buses the next blocks' buffers really carry (bit n for slot n's;
+    // all of them until told otherwise). A bus its caller had nothing for plays its slot in the
+    // main mix, whatever the layout says: a CLAP host hands over its ports block by block.
+    void setSlotBusesGiven (std::uint32_t slots) noexcept { slotBusesGiven = slots; }
 
     // Any thread: the 289 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
@@ -342,6 +346,7 @@ private:
     LayerRenderer renderer { bank, live };
     Engine player { bank, renderer };
     SlotOutputs slotOutputs; // this block's, audio thread only
+    std::uint32_t slotBusesGiven = ~0u; // audio thread only
     PhaseWatch phaseWatch { renderer };
     Cook kitchen;
     juce::String formulaName;

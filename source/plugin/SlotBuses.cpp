@@ -44,7 +44,8 @@ bool OrrinthProcessor::slotOutputsSupported (const BusesLayout& layouts)
 }
 
 // A bus whose channels the buffer does not hold (a host that passed fewer than the layout
-// says) is left off: its slot plays in the main mix. Nothing here allocates.
+// says), or that the caller said it had nothing for, is left off: its slot plays in the main
+// mix. Nothing here allocates.
 int OrrinthProcessor::gatherSlotOutputs (juce::AudioBuffer<float>& buffer, SlotOutputs& outputs) const noexcept
 {
     outputs.clear();
@@ -54,7 +55,7 @@ int OrrinthProcessor::gatherSlotOutputs (juce::AudioBuffer<float>& buffer, SlotO
     {
         const auto* bus = getBus (false, slot + 1);
         const auto channels = bus != nullptr && bus->isEnabled() ? bus->getNumberOfChannels() : 0;
-        if (channels < 1)
+        if (channels < 1 || (slotBusesGiven & (1u << slot)) == 0)
             continue;
         const auto first = bus->getChannelIndexInProcessBlockBuffer (0);
         if (first < 0 || first + std::min (channels, 2) > buffer.getNumChannels())

@@ -6,6 +6,7 @@
 #include "MessagePump.h"
 
 #include "clap/ClapParamIds.h"
+#include "editor/cauldron/CauldronPage.h"
 #include "editor/window/OrrinthEditor.h"
 #include "plugin/PluginProcessor.h"
 
@@ -325,13 +326,41 @@ struct HostPointer
 
 // Where a control sits in an editor of the given size, as this process lays out the same editor.
 template <typename Pick>
-juce::Point<int> centreOf (int width, int height, Pick&& pick)
+juce::Point<int> centreOf (int width, int height, Pick&& pick,
+                           OrrinthProcessor::SlotBuses buses = OrrinthProcessor::SlotBuses::none)
 {
-    OrrinthProcessor local;
+    OrrinthProcessor local (buses);
     OrrinthEditor editor (local);
     editor.setSize (width, height);
     juce::Component& control = pick (editor.getContent());
     return editor.getLocalArea (&control, control.getLocalBounds()).getCentre();
+}
+
+// A host offering every extension, its window on the virtual display, and an instance in it
+// (no gui when any of them is missing).
+struct PointerRig
+{
+    HostWindow host;
+    ClapLibrary lib { clapPath };
+    ClapInstanceUnderTest clap { lib, ORRINTH_CLAP_ID, everything };
+    const clap_plugin_gui_t* gui = host.display != nullptr && clap.plugin != nullptr
+                                       ? clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI)
+                                       : nullptr;
+    const clap_plugin_params_t* params = clap.plugin != nullptr ? clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS) : nullptr;
+};
+
+// The editor made at 820 by 780, embedded in the host's window and shown, its first frames
+// drawn: where its window is (nothing, if a step failed).
+HostWindow::Child shownIn (const HostWindow& host, ClapInstanceUnderTest& clap)
+{
+    const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
+    clap_window_t parent = host.handle();
+    if (gui == nullptr || ! gui->create (clap.plugin, CLAP_WINDOW_API_X11, false) || ! gui->set_size (clap.plugin, 820, 780)
+        || ! gui->set_parent (clap.plugin, &parent) || ! gui->show (clap.plugin)
+        || ! clap.runTimersUntil ([&] { return host.child().viewable; }))
+        return {};
+    clap.runTimers (200);
+    return host.child();
 }
 
 int count (const std::vector<HostEvent>& events, uint16_t type, clap_id id)
@@ -345,26 +374,14 @@ int count (const std::vector<HostEvent>& events, uint16_t type, clap_id id)
 // knob now holds. Then an undo while it processes, and the editor's own resize corner.
 TEST (ClapEditorPointer, KnobDragAndUndoReachTheHostAsGesturesAndTheCornerAsksForItsSize)
 {
-    HostWindow host;
-    ASSERT_NE (host.display, nullptr);
-    ClapLibrary lib (clapPath);
-    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID, everything);
-    ASSERT_NE (clap.plugin, nullptr);
-    const auto* gui = clap.extension<clap_plugin_gui_t> (CLAP_EXT_GUI);
-    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
-    ASSERT_NE (gui, nullptr);
+    PointerRig rig;
+    ASSERT_NE (rig.gui, nullptr);
+    auto& [host, lib, clap, gui, params] = rig;
     const auto master = idOf ("master");
     double before = 0.0;
     ASSERT_TRUE (params->get_value (clap.plugin, master, &before));
 
-    ASSERT_TRUE (gui->create (clap.plugin, CLAP_WINDOW_API_X11, false));
-    ASSERT_TRUE (gui->set_size (clap.plugin, 820, 780));
-    clap_window_t parent = host.handle();
-    ASSERT_TRUE (gui->set_parent (clap.plugin, &parent));
-    ASSERT_TRUE (gui->show (clap.plugin));
-    ASSERT_TRUE (clap.runTimersUntil ([&] { return host.child().viewable; }));
-    clap.runTimers (200);
-    const auto window = host.child();
+    const auto window = shownIn (host, clap);
     ASSERT_EQ (window.width, 820);
 
     HostPointer pointer { clap, host.display };
@@ -424,5 +441,29 @@ TEST (ClapEditorPointer, KnobDragAndUndoReachTheHostAsGesturesAndTheCornerAsksFo
     EXPECT_EQ (clap.resizeRequests.back(), std::make_pair (width, height));
     EXPECT_TRUE (clap.runTimersUntil ([&] { return host.child().width == (int) width; }));
     clap.deactivate();
+    gui->destroy (clap.plugin);
+}
+
+// The CLAP offers the slots' own outputs, so its editor's strips show OUT as the other formats'
+// do: a click on the Core's steps its route to OWN, which the host reads back.
+TEST (ClapEditorPointer, TheStripsOutStepsTheLayersRoute)
+{
+    PointerRig rig;
+    ASSERT_NE (rig.gui, nullptr);
+    auto& [host, lib, clap, gui, params] = rig;
+    double route = -1.0;
+    ASSERT_TRUE (params->get_value (clap.plugin, idOf ("out1"), &route));
+    EXPECT_EQ (route, 0.0);
+
+    const auto window = shownIn (host, clap);
+    ASSERT_EQ (window.width, 820);
+
+    HostPointer pointer { clap, host.display };
+    const auto out = centreOf (
+        820, 780, [] (OrrinthContent& c) -> juce::Component& { return c.getCauldronPage().getStrip (1)->getOutButton(); },
+        OrrinthProcessor::SlotBuses::offered);
+    pointer.click (window.screenX + out.x, window.screenY + out.y);
+    EXPECT_TRUE (clap.runTimersUntil ([&] { return params->get_value (clap.plugin, idOf ("out1"), &route) && route == 1.0; }, 2000));
+    EXPECT_EQ (route, 1.0);
     gui->destroy (clap.plugin);
 }

@@ -9,6 +9,7 @@
 #include "clap/ClapParamIds.h"
 #include "plugin/PluginProcessor.h"
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -186,6 +187,98 @@ float peak (const std::vector<float>& v)
         m = std::max (m, std::abs (x));
     return m;
 }
+
+// The recipe of three layers routed every way (loadRoutedLayers).
+juce::MemoryBlock routedRecipe (const testaudio::TempFolder& tmp)
+{
+    OrrinthProcessor p;
+    EXPECT_TRUE (slottest::loadRoutedLayers (p, tmp));
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+// The slots' ports as a host that connected them hands them over, each channel filled with
+// what the host's buffer held before; a test may spoil any of them.
+struct SlotPorts
+{
+    explicit SlotPorts (uint32_t frames) : samples (2 * numSlots, std::vector<float> (frames, 7.0f))
+    {
+        for (size_t slot = 0; slot < (size_t) numSlots; ++slot)
+        {
+            pointers[2 * slot] = samples[2 * slot].data();
+            pointers[2 * slot + 1] = samples[2 * slot + 1].data();
+            buffers[slot].data32 = &pointers[2 * slot];
+            buffers[slot].channel_count = 2;
+        }
+    }
+
+    std::vector<std::vector<float>> samples; // slot 0 left, slot 0 right, slot 1 left, ...
+    std::array<float*, 2 * numSlots> pointers {};
+    std::vector<clap_audio_buffer_t> buffers = std::vector<clap_audio_buffer_t> (numSlots);
+};
+
+// One hit of the routed recipe through the CLAP, every channel the host gave (main left,
+// main right, then each given port's two), the ports as `spoil` leaves them.
+template <typename Spoil>
+std::vector<std::vector<float>> playRouted (ClapInstanceUnderTest& clap, Spoil&& spoil)
+{
+    constexpr uint32_t block = 256;
+    constexpr int blocks = 40;
+    std::vector<std::vector<float>> out (2 + 2 * numSlots);
+    std::vector<float> left (block), right (block);
+    SlotPorts ports (block);
+    clap.morePorts = ports.buffers;
+    spoil (clap.morePorts, ports);
+    EXPECT_TRUE (clap.activate (48000.0, block));
+    for (int b = 0; b < blocks; ++b)
+    {
+        ClapEvents events;
+        if (b == 0)
+            events.note (CLAP_EVENT_NOTE_ON, 17, 36, 1.0);
+        std::fill (left.begin(), left.end(), 7.0f);
+        std::fill (right.begin(), right.end(), 7.0f);
+        for (auto& channel : ports.samples)
+            std::fill (channel.begin(), channel.end(), 7.0f);
+        EXPECT_EQ (clap.process (block, events, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+        out[0].insert (out[0].end(), left.begin(), left.end());
+        out[1].insert (out[1].end(), right.begin(), right.end());
+        for (size_t c = 0; c < ports.samples.size(); ++c)
+            out[2 + c].insert (out[2 + c].end(), ports.samples[c].begin(), ports.samples[c].end());
+    }
+    clap.deactivate();
+    return out;
+}
+
+// The same hit through the processor itself, every slot bus enabled when it offers them.
+std::vector<std::vector<float>> playRoutedDirectly (const juce::MemoryBlock& blob, OrrinthProcessor::SlotBuses buses)
+{
+    constexpr int block = 256, blocks = 40;
+    OrrinthProcessor p (buses);
+    p.setStateInformation (blob.getData(), (int) blob.getSize());
+    auto layout = p.getBusesLayout();
+    for (auto& set : layout.outputBuses)
+        set = juce::AudioChannelSet::stereo();
+    EXPECT_TRUE (p.setBusesLayout (layout));
+    p.setRateAndBufferSizeDetails (48000.0, block);
+    p.prepareToPlay (48000.0, block);
+    juce::ScopedNoDenormals noDenormals;
+    const auto channels = p.getTotalNumOutputChannels();
+    std::vector<std::vector<float>> out ((size_t) channels);
+    juce::AudioBuffer<float> buffer (channels, block);
+    for (int b = 0; b < blocks; ++b)
+    {
+        juce::MidiBuffer midi;
+        if (b == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), 17);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+        for (int c = 0; c < channels; ++c)
+            out[(size_t) c].insert (out[(size_t) c].end(), buffer.getReadPointer (c), buffer.getReadPointer (c) + block);
+    }
+    p.releaseResources();
+    return out;
+}
 } // namespace
 
 TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
@@ -217,12 +310,28 @@ TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
     const auto* audio = clap.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE (audio, nullptr);
     EXPECT_EQ (audio->count (clap.plugin, true), 0u);
-    ASSERT_EQ (audio->count (clap.plugin, false), 1u);
+    // The main stereo output, then one stereo output per slot named after it.
+    ASSERT_EQ (audio->count (clap.plugin, false), 1u + numSlots);
     clap_audio_port_info_t port {};
     ASSERT_TRUE (audio->get (clap.plugin, 0, false, &port));
     EXPECT_EQ (port.channel_count, 2u);
     EXPECT_EQ (port.flags & CLAP_AUDIO_PORT_IS_MAIN, (uint32_t) CLAP_AUDIO_PORT_IS_MAIN);
     EXPECT_STREQ (port.port_type, CLAP_PORT_STEREO);
+    std::set<clap_id> portIds { port.id };
+    for (uint32_t slot = 0; slot < numSlots; ++slot)
+    {
+        clap_audio_port_info_t own {};
+        ASSERT_TRUE (audio->get (clap.plugin, 1 + slot, false, &own));
+        EXPECT_STREQ (own.name, slotSpecs[slot].name);
+        EXPECT_EQ (own.flags, 0u);
+        EXPECT_EQ (own.channel_count, 2u);
+        EXPECT_STREQ (own.port_type, CLAP_PORT_STEREO);
+        EXPECT_EQ (own.in_place_pair, CLAP_INVALID_ID);
+        portIds.insert (own.id);
+    }
+    EXPECT_EQ (portIds.size(), 1u + numSlots);
+    EXPECT_FALSE (audio->get (clap.plugin, 1 + numSlots, false, &port));
+    EXPECT_FALSE (audio->get (clap.plugin, 0, true, &port));
 
     const auto* notes = clap.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
     ASSERT_NE (notes, nullptr);
@@ -445,9 +554,9 @@ TEST (ClapHost, StateIsTheProcessorsBlobAndADamagedOneLeavesTheRecipe)
     }
 }
 
-// The host's audio thread through the adapter: notes in both dialects and changes inside
-// blocks without one allocation, counted across the library's boundary; blocks of notes alone
-// take no lock either. (A change reaches the framework's parameter listeners, which hold the
+// The host's audio thread through the adapter, every slot's port given: notes in both
+// dialects and changes inside blocks (a layer's route among them) without one allocation,
+// counted across the library's boundary; blocks of notes alone take no lock either. (A change reaches the framework's parameter listeners, which hold the
 // parameter's own listener lock for the call, as they do for every format.)
 TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
 {
@@ -467,10 +576,16 @@ TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
                 events->param (100, idOf ("master"), 0.2 + 0.02 * (double) b);
             events->midi (300, 0x90, 38, (uint8_t) (20 + b));
             if (events == &changes[b])
+            {
+                events->param (200, idOf ("out0"), (double) (b % 3)); // MAIN, OWN, BOTH in turn
                 events->param (400, idOf ("tune0"), (double) b * 0.5);
+            }
             events->note (CLAP_EVENT_NOTE_OFF, 450, 36, 0.0);
         }
     std::vector<float> left (block), right (block);
+    // Every slot's port connected, as a host that took them all gives them.
+    SlotPorts ports (block);
+    clap.morePorts = ports.buffers;
     const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
 
     audit::Counts ofNotes, ofChanges, heard;
@@ -501,4 +616,77 @@ TEST (ClapHost, ProcessAllocatesNothingAndNotesTakeNoLock)
     EXPECT_EQ (ofNotes.lockCalls, 0);
     EXPECT_EQ (ofChanges.allocations, 0);
     EXPECT_GT (loudest, 0.0f);
+}
+
+// A layer routed OWN is heard on its slot's port alone, one on BOTH on its port and in the
+// main mix; the other ports are silent, and every channel is what the processor itself plays
+// with the same recipe and every bus on.
+TEST (ClapHost, ARoutedLayerPlaysOnItsSlotsPortAsTheProcessorPlaysIt)
+{
+    testaudio::TempFolder tmp;
+    const auto blob = routedRecipe (tmp);
+    ClapLibrary lib (clapPath);
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+    ASSERT_NE (clap.plugin, nullptr);
+    ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+    const auto played = playRouted (clap, [] (auto&, auto&) {});
+    const auto reference = playRoutedDirectly (blob, OrrinthProcessor::SlotBuses::offered);
+    ASSERT_EQ (reference.size(), played.size());
+    for (size_t c = 0; c < played.size(); ++c)
+        EXPECT_EQ (firstDifference (played[c], reference[c]), -1) << "channel " << c;
+    EXPECT_GT (peak (played[0]), 0.01f);
+    for (int slot = 0; slot < numSlots; ++slot)
+        EXPECT_EQ (peak (played[2 + 2 * (size_t) slot]) > 0.0f, slot == 1 || slot == 2) << slotSpecs[(size_t) slot].name;
+
+    // Not in the main mix: the main and the Core's port together are the main with every layer.
+    const auto allInMain = playRoutedDirectly (blob, OrrinthProcessor::SlotBuses::none);
+    double difference = 0;
+    for (size_t i = 0; i < played[0].size(); ++i)
+        difference += std::abs (allInMain[0][i] - played[0][i] - played[2 + 2][i]);
+    EXPECT_LT (difference, 1e-3);
+}
+
+// A host that gives the main port alone, or ports without buffers, with one channel or with a
+// null channel, hears every layer in the main mix, as the processor plays it without outputs
+// of the slots, and the channels it did give are silence; a host that gives only the first
+// ports hears those as every port given would.
+TEST (ClapHost, PortsGivenShortLeaveTheirLayersInTheMain)
+{
+    testaudio::TempFolder tmp;
+    const auto blob = routedRecipe (tmp);
+    ClapLibrary lib (clapPath);
+    const auto allInMain = playRoutedDirectly (blob, OrrinthProcessor::SlotBuses::none);
+    const auto everyPort = playRoutedDirectly (blob, OrrinthProcessor::SlotBuses::offered);
+    using Ports = std::vector<clap_audio_buffer_t>;
+    struct Case
+    {
+        const char* name;
+        std::function<void (Ports&, SlotPorts&)> spoil;
+        bool leftChannelsGiven; // the host handed over each port's first channel
+    };
+    const Case cases[] {
+        { "the main port alone", [] (Ports& p, SlotPorts&) { p.clear(); }, false },
+        { "ports without buffers", [] (Ports& p, SlotPorts&) { for (auto& b : p) b.data32 = nullptr; }, false },
+        { "ports of one channel", [] (Ports& p, SlotPorts&) { for (auto& b : p) b.channel_count = 1; }, true },
+        { "a null right channel", [] (Ports&, SlotPorts& s) { for (size_t c = 1; c < s.pointers.size(); c += 2) s.pointers[c] = nullptr; }, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+        ASSERT_NE (clap.plugin, nullptr);
+        ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+        const auto played = playRouted (clap, c.spoil);
+        EXPECT_EQ (firstDifference (played[0], allInMain[0]), -1);
+        EXPECT_EQ (firstDifference (played[1], allInMain[1]), -1);
+        for (size_t channel = 2; c.leftChannelsGiven && channel < played.size(); channel += 2)
+            EXPECT_EQ (peak (played[channel]), 0.0f) << "channel " << channel;
+    }
+
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+    ASSERT_NE (clap.plugin, nullptr);
+    ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+    const auto played = playRouted (clap, [] (Ports& p, SlotPorts&) { p.resize (3); });
+    for (size_t c = 0; c < 2 + 2 * 3; ++c)
+        EXPECT_EQ (firstDifference (played[c], everyPort[c]), -1) << "channel " << c;
 }

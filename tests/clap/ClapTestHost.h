@@ -15,6 +15,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -249,19 +250,23 @@ struct ClapInstanceUnderTest
         active = false;
     }
 
-    // One block into `left` and `right` (each at least `frames` long).
+    // One block into `left` and `right` (each at least `frames` long), and into the ports after
+    // the main one that `morePorts` holds, as the host set them up.
     clap_process_status process (uint32_t frames, ClapEvents& events, float* left, float* right)
     {
         float* channels[] { left, right };
-        clap_audio_buffer_t out {};
-        out.data32 = channels;
-        out.channel_count = 2;
+        // On the stack: the allocation audit counts the host's own allocations too.
+        std::array<clap_audio_buffer_t, 16> out {};
+        out[0].data32 = channels;
+        out[0].channel_count = 2;
+        const auto ports = std::min (morePorts.size(), out.size() - 1);
+        std::copy_n (morePorts.begin(), ports, out.begin() + 1);
         audioThread = std::this_thread::get_id();
         clap_process_t block {};
         block.steady_time = steady;
         block.frames_count = frames;
-        block.audio_outputs = &out;
-        block.audio_outputs_count = 1;
+        block.audio_outputs = out.data();
+        block.audio_outputs_count = (uint32_t) (1 + ports);
         block.in_events = events.list();
         block.out_events = outputs();
         steady += frames;
@@ -269,6 +274,7 @@ struct ClapInstanceUnderTest
     }
 
     HostOffers offers;
+    std::vector<clap_audio_buffer_t> morePorts; // none by default: the main output alone
     clap_host_t host {};
     const clap_plugin_t* plugin = nullptr;
     bool active = false;

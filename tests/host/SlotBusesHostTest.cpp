@@ -68,11 +68,7 @@ TEST (SlotBusesHost, Vst3PutsEachRoutedLayerOnItsBus)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor local (OrrinthProcessor::SlotBuses::offered);
-    ASSERT_TRUE (local.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.5, 44100.0, 1, 50.0)));
-    ASSERT_TRUE (local.slots().loadSample (1, slottest::writeKick (tmp.file ("Body.flac"), 0.3, 48000.0, 2, 140.0)));
-    ASSERT_TRUE (local.slots().loadSample (2, slottest::writeKick (tmp.file ("Click.wav"), 0.1, 44100.0, 1, 900.0)));
-    local.setParamValue ("out1", 1.0f);
-    local.setParamValue ("out2", 2.0f);
+    ASSERT_TRUE (slottest::loadRoutedLayers (local, tmp));
     juce::MemoryBlock blob;
     local.getStateInformation (blob);
 

@@ -90,6 +90,18 @@ inline juce::File writeKick (const juce::File& file, double seconds, double rate
     return file;
 }
 
+// Three layers from real files into `p`, routed every way: the Base on MAIN, the Core OWN, the
+// Spark BOTH. False when a file did not load.
+inline bool loadRoutedLayers (OrrinthProcessor& p, const testaudio::TempFolder& tmp)
+{
+    const bool loaded = p.slots().loadSample (0, writeKick (tmp.file ("Sub.wav"), 0.5, 44100.0, 1, 50.0))
+                        && p.slots().loadSample (1, writeKick (tmp.file ("Body.flac"), 0.3, 48000.0, 2, 140.0))
+                        && p.slots().loadSample (2, writeKick (tmp.file ("Click.wav"), 0.1, 44100.0, 1, 900.0));
+    p.setParamValue ("out1", 1.0f);
+    p.setParamValue ("out2", 2.0f);
+    return loaded;
+}
+
 // A knob turned by hand: one gesture passing through the values, in the parameter's own units.
 inline void turn (OrrinthProcessor& p, const juce::String& id, std::initializer_list<float> values)
 {

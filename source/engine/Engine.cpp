@@ -4,6 +4,7 @@
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
 #include "engine/SampleReader.h"
+#include "params/EngineSetting.h"
 
 #include <algorithm>
 #include <immintrin.h>
@@ -139,6 +140,56 @@ struct StereoSink
     }
 };
 
+// How a layer's samples are read and levelled. The designed road: its own read, the level of
+// the segment and no gain beyond the edge gain (a product with 1 changes no bit).
+struct DesignedRoad
+{
+    SincReader& sinc;
+    float amplitude;
+
+    StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+    {
+        return readSample (sample, readIndex, step, sinc);
+    }
+    float level() const noexcept { return amplitude; }
+    static float gain() noexcept { return 1.0f; }
+};
+
+// The clean road: the band-limited read at every speed, the level and the gain gliding sample
+// by sample (the gain goes in before the effects, where the edge gain carries it).
+struct CleanRoad
+{
+    CleanReader& reader;
+    Glide& levelGlide;
+    Glide& gainGlide;
+
+    StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+    {
+        return reader.read (sample, readIndex, step);
+    }
+    float level() noexcept { return levelGlide.next(); }
+    float gain() noexcept { return gainGlide.next(); }
+};
+
+// Runs body with the road of the engine in use. The clean road takes the layer's gain into its
+// glide, so the edge gain the layer's steps give carries only the fades.
+template <typename Body>
+inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, Glide& level, Glide& gain, float amplitude,
+                      LayerParams& lp, double sampleRate, Body&& body)
+{
+    if (! clean)
+    {
+        DesignedRoad road { sinc, amplitude };
+        body (road);
+        return;
+    }
+    level.moveTo (amplitude, sampleRate);
+    gain.moveTo (lp.gain, sampleRate);
+    lp.gain = 1.0f;
+    CleanRoad road { reader, level, gain };
+    body (road);
+}
+
 // Runs body with the sink that fits the chain and the output, and puts the filter memories back.
 template <typename Body>
 inline void withSink (const SlotFX& fx, FXState& state, bool stereoOutput, Body&& body)
@@ -167,7 +218,14 @@ Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
 {
     for (auto& g : trialGains)
         g.store (1.0f);
+    // Sized here for stereo, so that prepare only clears it and never allocates.
+    safety.prepare (hostSampleRate, 2);
     bank.addObserver (this);
+}
+
+int Engine::latencySamples() const noexcept
+{
+    return engineKind (params) == EngineKind::clean ? TruePeakLimiter::latencySamples() : 0;
 }
 
 // A replaced or emptied sample ends the slot's hit and its tail at once: both read the old buffer.
@@ -181,6 +239,8 @@ void Engine::sampleSwapped (int slot) noexcept
 void Engine::prepare (double sampleRate) noexcept
 {
     hostSampleRate = sampleRate;
+    safety.prepare (sampleRate, 2);
+    masterGlide = Glide();
     heldPresses.fill (0);
     soundingNote = -1;
     olderPresses = 0;
@@ -191,11 +251,24 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
 
+    // Switching engines starts the clean one's master stage afresh.
+    const bool clean = engineKind (params) == EngineKind::clean;
+    if (clean != playingClean)
+    {
+        playingClean = clean;
+        safety.reset();
+        masterGlide = Glide();
+    }
+
     // A sample swap on the message thread holds the lock for a moment: this block stays
-    // silent rather than wait.
+    // silent rather than wait (the clean engine's limiter still lets out what it holds).
     const juce::SpinLock::ScopedTryLockType lock (bank.sampleLock());
     if (! lock.isLocked())
+    {
+        if (clean)
+            finishCleanBlock (buffer);
         return;
+    }
 
     const auto numSamples = buffer.getNumSamples();
     blockStart = timelineStart >= 0 ? timelineStart : samplesPlayed;
@@ -231,6 +304,25 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
             bendRatio = std::exp2 (noterules::bendSemitones ((data[2] << 7) | data[1]) / 12.0);
     }
     renderSegment (buffer, done, numSamples - done);
+    if (clean)
+        finishCleanBlock (buffer);
+}
+
+void Engine::finishCleanBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    masterGlide.moveTo (params.master(), hostSampleRate);
+    const auto n = buffer.getNumSamples();
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto glide = masterGlide;
+        auto* out = buffer.getWritePointer (c);
+        for (int j = 0; j < n; ++j)
+            out[j] *= glide.next();
+        if (c + 1 == buffer.getNumChannels())
+            masterGlide = glide;
+    }
+    safety.setEnabled (safetyLimiterOn (params));
+    safety.process (buffer);
 }
 
 // The browser's solo slot is heard alone whatever the strips solo (a slot past the ten stands
@@ -316,6 +408,8 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         if (human.gain != 1.0f)
             v.velocity *= human.gain;
         v.fx = FXState();
+        v.levelGlide = Glide();
+        v.gainGlide = Glide();
     }
 }
 
@@ -372,6 +466,8 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, doub
     v.releaseVariation = v.variation;
     v.releaseGain = 1.0f;
     v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
+    v.releaseLevelGlide = v.levelGlide;
+    v.releaseGainGlide = v.gainGlide;
 }
 
 void Engine::endRemovedHits() noexcept
@@ -393,7 +489,9 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     if (n < 1)
         return;
 
-    const auto master = params.master();
+    // The clean engine glides the master over the whole block afterwards.
+    const bool clean = playingClean;
+    const auto master = clean ? 1.0f : params.master();
     buffer.setNotClear();
     auto* left = buffer.getWritePointer (0, start);
     auto* right = buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1, start) : nullptr;
@@ -446,17 +544,21 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
-        withSink (fx, fxState, right != nullptr, [&] (auto& sink)
+        withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
-            for (int j = d; j < n; ++j)
+            withSink (fx, fxState, right != nullptr, [&] (auto& sink)
             {
-                if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                for (int j = d; j < n; ++j)
                 {
-                    ended = true;
-                    break;
+                    if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    {
+                        ended = true;
+                        break;
+                    }
+                    const auto gain = road.gain();
+                    sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, envelope * road.level(), left, right, j);
                 }
-                sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, left, right, j);
-            }
+            });
         });
         v.runner = runner;
         v.fx = fxState;
@@ -492,18 +594,23 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     const auto punch = params.punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
+    withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
+              hostSampleRate, [&] (auto& road)
     {
-        for (int j = 0; j < n; ++j)
+        withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
         {
-            if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+            for (int j = 0; j < n; ++j)
             {
-                v.releasing = false;
-                return;
+                if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                {
+                    v.releasing = false;
+                    return;
+                }
+                const auto factor = road.level() * v.releaseGain * envelope;
+                v.releaseGain -= v.releaseGainStep;
+                const auto gain = road.gain();
+                sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, factor, left, right, j);
             }
-            const auto factor = amplitude * v.releaseGain * envelope;
-            v.releaseGain -= v.releaseGainStep;
-            sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, factor, left, right, j);
-        }
+        });
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/CleanReader.h"
+#include "engine/Glide.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
+#include "engine/TruePeakLimiter.h"
 #include "engine/Voice.h"
 
 #include <array>
@@ -14,6 +17,9 @@
 // from noterules; with the gate on, the note's release fades the hit by the same road.
 // process and everything it calls run on the audio thread and never allocate, wait or touch
 // the recipe tree; a block in which a sample swap holds the slots' lock stays silent.
+// The engine setting picks how a block sounds: the designed engine as it always was, or the
+// clean engine, which reads every layer through a CleanReader, glides the master and each
+// layer's level and gain, and ends in the safety limiter (its look-ahead the one latency).
 class Engine : public SlotBank::Observer
 {
 public:
@@ -65,6 +71,12 @@ public:
     // Any thread (the owner's methods say which): the layers the strips' SOLO plays alone.
     LayerSolo& layerSolo() noexcept { return soloed; }
     const LayerSolo& layerSolo() const noexcept { return soloed; }
+    // Any thread (the limiter's own methods say which): the clean engine's master safety stage;
+    // the meter reads its reduction.
+    TruePeakLimiter& safetyLimiter() noexcept { return safety; }
+    // Any thread: how many samples the output lags the notes with the engine the recipe has
+    // now: the limiter's look-ahead in the clean engine, none in the designed one.
+    int latencySamples() const noexcept;
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 
@@ -92,12 +104,20 @@ private:
     HitVariation playedVariation (const HitVariation&) const noexcept;
     // Audio thread: a slot that fell above the count stops its hit, by the same fade.
     void endRemovedHits() noexcept;
+    // Audio thread, clean engine: the master's glide and the safety limiter over the block.
+    void finishCleanBlock (juce::AudioBuffer<float>&) noexcept;
 
     SlotBank& bank;
     const LayerRenderer& layers;
     const LiveParams& params;
 
     std::array<Voice, numSlots> voices;
+    // The clean engine's reads of each slot's hit and of its release tail, made here (they
+    // allocate) so that reading never does.
+    std::array<CleanReader, numSlots> hitReads, tailReads;
+    TruePeakLimiter safety;
+    Glide masterGlide;
+    bool playingClean = false; // the engine the last block played
     LayerSolo soloed;
     std::array<std::atomic<float>, numSlots> trialGains; // 1 each, set in the constructor
     std::array<juce::uint32, numSlots> seenRemovals {};

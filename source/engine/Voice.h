@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FXState.h"
+#include "engine/Glide.h"
 #include "engine/LayerTypes.h"
 #include "engine/SampleReader.h"
 
@@ -18,6 +19,9 @@ struct Voice
     bool releasing = false;
     HitVariation variation; // what the note that started the hit changes in it
 
+    // The clean engine's glides of the hit's level (mix, velocity, polarity) and gain.
+    Glide levelGlide, gainGlide;
+
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
     SincReader sinc;
@@ -33,4 +37,5 @@ struct Voice
     float releaseGain = 1.0f;
     float releaseGainStep = 0.0f;
     HitVariation releaseVariation;
+    Glide releaseLevelGlide, releaseGainGlide;
 };

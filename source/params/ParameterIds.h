@@ -24,15 +24,18 @@ inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
 };
 
 // The parameters that belong to the whole instrument: the output's level and punch, then how
-// notes play it (the note mode and its root, humanize, the gate).
+// notes play it (the note mode and its root, humanize, the gate), then which engine plays and
+// cooks the recipe and whether the master's safety limiter holds its output under full scale.
 enum class GlobalKey
 {
-    master, punch, noteMode, root, human, humanLevel, humanStart, humanTune, humanSeed, gate, gateRelease
+    master, punch, noteMode, root, human, humanLevel, humanStart, humanTune, humanSeed, gate, gateRelease,
+    engine, safety
 };
 
-inline constexpr int numGlobalKeys = 11;
+inline constexpr int numGlobalKeys = 13;
 inline constexpr std::array<const char*, numGlobalKeys> globalIds {
-    "master", "punch", "notemode", "root", "human", "hlevel", "hstart", "htune", "hseed", "gate", "gaterel"
+    "master", "punch", "notemode", "root", "human", "hlevel", "hstart", "htune", "hseed", "gate", "gaterel",
+    "engine", "safety"
 };
 
 inline constexpr int numParameters = numSlotKeys * numSlots + numGlobalKeys;

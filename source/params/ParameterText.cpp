@@ -78,6 +78,7 @@ std::optional<float> noteFromText (const juce::String& text)
 juce::String noteMode (float v) { return v > 0.5f ? "CHROMATIC" : "ONE-SHOT"; }
 
 juce::String onOff (float v) { return v > 0.5f ? "ON" : "OFF"; }
+juce::String engineName (float v) { return v > 0.5f ? "CLEAN" : "DESIGNED"; }
 namespace
 {
 // A shown text's number (a leading '+' allowed) and its unit: what follows the number, in lower

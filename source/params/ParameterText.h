@@ -26,6 +26,7 @@ juce::String cents (float v);           // 5 -> "5.0 c"
 juce::String noteName (float v);        // 36 -> "C1", 61 -> "C#3" (see NoteNames.h)
 juce::String noteMode (float v);        // "ONE-SHOT" / "CHROMATIC"
 juce::String onOff (float v);           // "OFF" / "ON"
+juce::String engineName (float v);      // "DESIGNED" / "CLEAN"
 
 // Any thread: the value typed text means, for parameters that take more than a number, or
 // nothing when it means none.

@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "params/EngineSetting.h"
 #include "plugin/EditorFactory.h"
 
 OrrinthProcessor::OrrinthProcessor()
@@ -35,6 +36,23 @@ const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 void OrrinthProcessor::prepareToPlay (double sampleRate, int)
 {
     player.prepare (sampleRate);
+    setLatencySamples (player.latencySamples());
+}
+
+void OrrinthProcessor::parameterValueChanged (int, float)
+{
+    if (getLatencySamples() != player.latencySamples() && juce::MessageManager::existsAndIsCurrentThread())
+        setLatencySamples (player.latencySamples());
+}
+
+void OrrinthProcessor::startNewRecipe()
+{
+    for (const auto& v : newRecipeValues)
+        if (auto* p = parameters.getParameter (globalIds[(size_t) v.key]))
+            p->setValueNotifyingHost (p->convertTo0to1 (v.value));
+    setLatencySamples (player.latencySamples());
+    resetHistory();
+    publishRecipe();
 }
 
 void OrrinthProcessor::releaseResources()
@@ -132,5 +150,7 @@ void OrrinthProcessor::refreshAnalysis()
 // The plug-in entry the framework's wrappers call.
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new OrrinthProcessor();
+    auto* instance = new OrrinthProcessor();
+    instance->startNewRecipe();
+    return instance;
 }

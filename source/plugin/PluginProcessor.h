@@ -65,7 +65,12 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
-    // Any thread: the 261 parameters in host order.
+    // Message thread, before a host sees the instance: makes it a new recipe, the clean engine
+    // with its safety limiter (a processor made without this starts as a recipe from before
+    // the engine setting: the designed engine). The wrappers' factory calls it.
+    void startNewRecipe();
+
+    // Any thread: the 263 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -186,8 +191,8 @@ public:
     bool saveFormula (const juce::File&);
     bool loadFormula (const juce::File&);
     // The recipe as a new instance starts (every setting at its default, no samples, no locks,
-    // three layers) as one undo step, "reset to default"; the history, the other A/B side and
-    // the elixir count stay.
+    // three layers) as one undo step, "reset to default"; the history, the other A/B side, the
+    // elixir count and the engine setting (the engine and its safety limiter) stay.
     void resetToDefault();
 
     //==============================================================================
@@ -227,7 +232,8 @@ private:
     // differ (what one step changed), so later edits no step made stay as they are.
     void applyMoment (const RecipeMoment& target, const RecipeMoment* from = nullptr);
     bool moveThroughHistory (bool forward);
-    void parameterValueChanged (int, float) override {}
+    // Any thread; on the message thread, a change of engine reports the latency it brings.
+    void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // The recipe a save reads from any thread; see getStateInformation. While `publishHolds` is

@@ -31,7 +31,7 @@ TEST (Cli, ParamsJsonListsAllParametersInHostOrderAndAppliesTheRecipe)
 {
     const auto list = paramsJson ({ "--set", "tune3=-2.5", "--set", "master=0.8", "--set", "rev1=1", "--active", "5" });
     ASSERT_TRUE (list.isArray());
-    ASSERT_EQ (list.size(), 261);
+    ASSERT_EQ (list.size(), 263);
     EXPECT_EQ (list[0]["id"].toString(), "mix0");
     EXPECT_EQ (list[0]["name"].toString(), "Base Mix");
     EXPECT_NEAR ((double) list[0]["default"], 0.85, 1e-6);
@@ -137,5 +137,5 @@ TEST (Cli, RealBinaryPrintsHelpAndFailsCleanly)
 
     juce::ChildProcess json;
     ASSERT_TRUE (json.start (juce::StringArray { ORRINTH_CLI_BINARY, "params", "--json" }));
-    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 261);
+    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 263);
 }

@@ -86,6 +86,11 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "stereo, chromatic with the wheel, humanize, velocity ranges and tone, gate", 2, 512,
           { { "vsens", 40 }, { "vlo", 20 }, { "vhi", 110 }, { "vfade", 15 }, { "vtone", 2.5f }, { "off", -2 } }, false, false,
           { { "notemode", 1 }, { "human", 1 }, { "hlevel", 3 }, { "hstart", 2 }, { "htune", 20 }, { "gate", 1 }, { "gaterel", 5 } } },
+        { "clean engine, stereo, band-limited read with pitch drop, every stage, limiting", 2, 64,
+          { { "tune", -5 }, { "pdrp", 12 }, { "pdrt", 40 }, { "gain", 12 } }, true, false,
+          { { "engine", 1 }, { "safety", 1 }, { "master", 1.25f }, { "gate", 1 } } },
+        { "clean engine, mono, reversed, pre-roll, punch, muted Core", 1, 512, { { "rev", 1 }, { "off", -5 }, { "tune", 3 } }, false, true,
+          { { "engine", 1 }, { "safety", 1 } } },
     };
 
     for (const auto& s : scenarios)

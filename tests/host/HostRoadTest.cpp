@@ -73,13 +73,14 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
     const auto plugin = loadBundle();
     ASSERT_NE (plugin.instance, nullptr);
     OrrinthProcessor local;
+    local.startNewRecipe(); // as the wrappers' factory makes a host's instance
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 261);
-    // The 261 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 262);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[261]);
+    ASSERT_EQ (own.size(), 263);
+    // The 263 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 264);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[263]);
 
     for (int i = 0; i < own.size(); ++i)
     {

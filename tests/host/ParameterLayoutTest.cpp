@@ -90,7 +90,7 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 261);
+    ASSERT_EQ (proc.getParameters().size(), 263);
 
     for (int k = 0; k < 25; ++k)
         for (int slot = 0; slot < 10; ++slot)

@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 261-parameter tree and the voices.
+// What a host pays to create an instance: the 263-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)
@@ -71,6 +71,26 @@ static void BM_PlayHeavy (benchmark::State& state)
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
+
+// The typical and the heavy stack on the clean engine, as a host's new instance plays them: the
+// band-limited read at every speed, the glides and the safety limiter.
+static void BM_PlayTypicalClean (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    proc.startNewRecipe();
+    benchstacks::loadTypical (proc);
+    playLikeAHost (state, proc);
+}
+BENCHMARK (BM_PlayTypicalClean)->Arg (64)->Arg (512)->UseRealTime();
+
+static void BM_PlayHeavyClean (benchmark::State& state)
+{
+    OrrinthProcessor proc;
+    proc.startNewRecipe();
+    benchstacks::loadHeavy (proc);
+    playLikeAHost (state, proc);
+}
+BENCHMARK (BM_PlayHeavyClean)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.

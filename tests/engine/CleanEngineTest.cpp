@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+
 using namespace enginetest;
 
 namespace
@@ -112,6 +114,11 @@ TEST (CleanEngine, TheCookWritesTheLevelThatWasHeardWithinFullScale)
     EXPECT_GT (dB (clean.liveTruePeak), TruePeakLimiter::defaultCeilingDb - 0.2f);
     EXPECT_LT (clean.livePeak, 1.0f);
     EXPECT_NEAR (dB (clean.cookedPeak), dB (clean.livePeak), 0.1f);
+
+    for (const auto& [name, heard] : { std::pair { "designed", designed }, { "clean", clean } })
+        std::cout << name << " engine, three full-level layers: live " << juce::String (dB (heard.liveTruePeak), 2) << " dBTP ("
+                  << juce::String (dB (heard.livePeak), 2) << " dBFS sample peak), cooked " << juce::String (dB (heard.cookedPeak), 2)
+                  << " dBFS\n";
 }
 
 TEST (CleanEngine, StemsTakeTheMixsLimitingAndStillSumToIt)

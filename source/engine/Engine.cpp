@@ -4,7 +4,6 @@
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
 #include "engine/SampleReader.h"
-#include "params/EngineSetting.h"
 
 #include <algorithm>
 #include <immintrin.h>
@@ -223,9 +222,14 @@ Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
     bank.addObserver (this);
 }
 
+int Engine::latencyOf (EngineKind kind) noexcept
+{
+    return kind == EngineKind::clean ? TruePeakLimiter::latencySamples() : 0;
+}
+
 int Engine::latencySamples() const noexcept
 {
-    return engineKind (params) == EngineKind::clean ? TruePeakLimiter::latencySamples() : 0;
+    return latencyOf (engineKind (params));
 }
 
 // A replaced or emptied sample ends the slot's hit and its tail at once: both read the old buffer.

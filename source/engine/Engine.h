@@ -6,6 +6,7 @@
 #include "engine/LayerSolo.h"
 #include "engine/TruePeakLimiter.h"
 #include "engine/Voice.h"
+#include "params/EngineSetting.h"
 
 #include <array>
 #include <cmath>
@@ -77,6 +78,8 @@ public:
     // Any thread: how many samples the output lags the notes with the engine the recipe has
     // now: the limiter's look-ahead in the clean engine, none in the designed one.
     int latencySamples() const noexcept;
+    // Any thread: the same for a given engine.
+    static int latencyOf (EngineKind) noexcept;
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 

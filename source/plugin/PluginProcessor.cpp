@@ -39,10 +39,17 @@ void OrrinthProcessor::prepareToPlay (double sampleRate, int)
     setLatencySamples (player.latencySamples());
 }
 
-void OrrinthProcessor::parameterValueChanged (int, float)
+// Called before the parameter's live value moves, so the new value decides.
+void OrrinthProcessor::parameterValueChanged (int index, float newValue)
 {
-    if (getLatencySamples() != player.latencySamples() && juce::MessageManager::existsAndIsCurrentThread())
-        setLatencySamples (player.latencySamples());
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    const auto* changed = dynamic_cast<const juce::AudioProcessorParameterWithID*> (getParameters()[index]);
+    if (changed == nullptr || changed->paramID != globalIds[(size_t) GlobalKey::engine])
+        return;
+    const auto latency = Engine::latencyOf (newValue > 0.5f ? EngineKind::clean : EngineKind::designed);
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
 }
 
 void OrrinthProcessor::startNewRecipe()

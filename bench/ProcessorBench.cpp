@@ -52,44 +52,30 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassli
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A stack as a host plays it, on the designed engine or, as a host's new instance starts, on the
+// clean one (the band-limited read at every speed, the glides and the safety limiter).
+void playStack (benchmark::State& state, void (*load) (OrrinthProcessor&), bool clean)
+{
+    OrrinthProcessor proc;
+    if (clean)
+        proc.startNewRecipe();
+    load (proc);
+    playLikeAHost (state, proc);
+}
 } // namespace
 
 // The typical stack (see BenchStacks.h).
-static void BM_PlayTypical (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    benchstacks::loadTypical (proc);
-    playLikeAHost (state, proc);
-}
+static void BM_PlayTypical (benchmark::State& state) { playStack (state, benchstacks::loadTypical, false); }
 BENCHMARK (BM_PlayTypical)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack (see BenchStacks.h), plus a release tail at every note-on.
-static void BM_PlayHeavy (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    benchstacks::loadHeavy (proc);
-    playLikeAHost (state, proc);
-}
+static void BM_PlayHeavy (benchmark::State& state) { playStack (state, benchstacks::loadHeavy, false); }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
 
-// The typical and the heavy stack on the clean engine, as a host's new instance plays them: the
-// band-limited read at every speed, the glides and the safety limiter.
-static void BM_PlayTypicalClean (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    proc.startNewRecipe();
-    benchstacks::loadTypical (proc);
-    playLikeAHost (state, proc);
-}
+// Both on the clean engine.
+static void BM_PlayTypicalClean (benchmark::State& state) { playStack (state, benchstacks::loadTypical, true); }
 BENCHMARK (BM_PlayTypicalClean)->Arg (64)->Arg (512)->UseRealTime();
-
-static void BM_PlayHeavyClean (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    proc.startNewRecipe();
-    benchstacks::loadHeavy (proc);
-    playLikeAHost (state, proc);
-}
+static void BM_PlayHeavyClean (benchmark::State& state) { playStack (state, benchstacks::loadHeavy, true); }
 BENCHMARK (BM_PlayHeavyClean)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/FXGlide.h"
 #include "engine/HitVelocity.h"
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
@@ -414,6 +415,7 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         v.fx = FXState();
         v.levelGlide = Glide();
         v.gainGlide = Glide();
+        v.fxGlide = FXGlide();
     }
 }
 
@@ -472,6 +474,7 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, doub
     v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
     v.releaseLevelGlide = v.levelGlide;
     v.releaseGainGlide = v.gainGlide;
+    v.releaseFxGlide = v.fxGlide;
 }
 
 void Engine::endRemovedHits() noexcept
@@ -548,20 +551,30 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
+        // The clean engine's filters, EQ, drive and clip glide too, the chain designed anew
+        // every few samples while they move; drive keeps compensating the layer's own gain.
+        const auto driveGain = lp.gain;
+        if (clean)
+            v.fxGlide.moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
         withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
-            withSink (fx, fxState, right != nullptr, [&] (auto& sink)
+            ended = forEachChainSpan (clean, v.fxGlide, fx, d, n, hostSampleRate, driveGain, [&] (const SlotFX& chain, int from, int to)
             {
-                for (int j = d; j < n; ++j)
+                bool stopped = false;
+                withSink (chain, fxState, right != nullptr, [&] (auto& sink)
                 {
-                    if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    for (int j = from; j < to; ++j)
                     {
-                        ended = true;
-                        break;
+                        if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                        {
+                            stopped = true;
+                            break;
+                        }
+                        const auto gain = road.gain();
+                        sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, envelope * road.level(), left, right, j);
                     }
-                    const auto gain = road.gain();
-                    sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, envelope * road.level(), left, right, j);
-                }
+                });
+                return stopped;
             });
         });
         v.runner = runner;
@@ -598,23 +611,30 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     const auto punch = params.punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
+    const auto driveGain = lp.gain;
+    if (playingClean)
+        v.releaseFxGlide.moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
     withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
               hostSampleRate, [&] (auto& road)
     {
-        withSink (fx, v.releaseFx, right != nullptr, [&] (auto& sink)
+        forEachChainSpan (playingClean, v.releaseFxGlide, fx, 0, n, hostSampleRate, driveGain, [&] (const SlotFX& chain, int from, int to)
         {
-            for (int j = 0; j < n; ++j)
+            withSink (chain, v.releaseFx, right != nullptr, [&] (auto& sink)
             {
-                if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                for (int j = from; j < to; ++j)
                 {
-                    v.releasing = false;
-                    return;
+                    if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    {
+                        v.releasing = false;
+                        return;
+                    }
+                    const auto factor = road.level() * v.releaseGain * envelope;
+                    v.releaseGain -= v.releaseGainStep;
+                    const auto gain = road.gain();
+                    sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, factor, left, right, j);
                 }
-                const auto factor = road.level() * v.releaseGain * envelope;
-                v.releaseGain -= v.releaseGainStep;
-                const auto gain = road.gain();
-                sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, factor, left, right, j);
-            }
+            });
+            return ! v.releasing;
         });
     });
 }

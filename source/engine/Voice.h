@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/FXState.h"
-#include "engine/Glide.h"
+#include "engine/FXGlide.h"
 #include "engine/LayerTypes.h"
 #include "engine/SampleReader.h"
 
@@ -21,6 +21,7 @@ struct Voice
 
     // The clean engine's glides of the hit's level (mix, velocity, polarity) and gain.
     Glide levelGlide, gainGlide;
+    FXGlide fxGlide; // its filters, EQ, drive and clip
 
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
@@ -38,4 +39,5 @@ struct Voice
     float releaseGainStep = 0.0f;
     HitVariation releaseVariation;
     Glide releaseLevelGlide, releaseGainGlide;
+    FXGlide releaseFxGlide;
 };

@@ -300,9 +300,10 @@ TEST (CliRender, MasterStepSplatterOnAHeldTone)
     }
 }
 
-// The clean engine glides MASTER, a layer's mix and its gain over a few milliseconds: the same
-// one-sample steps on the held tone leave nothing above 1 kHz within 75 dB of it, at either
-// block size (measured round the step as it leaves the safety limiter's look-ahead later).
+// The clean engine glides MASTER, a layer's mix and gain, its filters and its EQ over a few
+// milliseconds: the same one-sample steps on the held tone leave nothing above 1 kHz within
+// 75 dB of it, at either block size (measured round the step as it leaves the safety limiter's
+// look-ahead later).
 TEST (CliRender, TheCleanEngineGlidesStepsWithoutSplatter)
 {
     testaudio::TempFolder tmp;
@@ -310,7 +311,8 @@ TEST (CliRender, TheCleanEngineGlidesStepsWithoutSplatter)
     constexpr int at = 32768;
     constexpr double goalDbc = -75.0;
     const auto heardAt = at + TruePeakLimiter::latencySamples();
-    for (const char* lane : { "master=0:1,32768:0.5", "mix1=0:1,32768:0.5", "gain1=0:0,32768:-6" })
+    for (const char* lane : { "master=0:1,32768:0.5", "mix1=0:1,32768:0.5", "gain1=0:0,32768:-6", "lp1=0:20000,32768:300",
+                              "hp1=0:20,32768:60", "eqlo1=0:0,32768:-6", "eqmid1=0:0,32768:9", "eqhi1=0:6,32768:-12" })
         for (const auto* block : { "64", "512" })
         {
             const auto glided = renderWith (tmp, sine, { "--set", "engine=clean", "--block", block, "--automate", lane });

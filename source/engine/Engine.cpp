@@ -153,6 +153,7 @@ struct DesignedRoad
     }
     float level() const noexcept { return amplitude; }
     static float gain() noexcept { return 1.0f; }
+    static constexpr bool glides = false; // the chain is designed once a block
 };
 
 // The clean road: the band-limited read at every speed, the level and the gain gliding sample
@@ -169,6 +170,7 @@ struct CleanRoad
     }
     float level() noexcept { return levelGlide.next(); }
     float gain() noexcept { return gainGlide.next(); }
+    static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
 };
 
 // Runs body with the road of the engine in use. The clean road takes the layer's gain into its
@@ -558,7 +560,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             v.fxGlide.moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
         withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
-            ended = forEachChainSpan (clean, v.fxGlide, fx, d, n, hostSampleRate, driveGain, [&] (const SlotFX& chain, int from, int to)
+            const auto span = [&] (const SlotFX& chain, int from, int to)
             {
                 bool stopped = false;
                 withSink (chain, fxState, right != nullptr, [&] (auto& sink)
@@ -575,7 +577,12 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                     }
                 });
                 return stopped;
-            });
+            };
+            // The designed engine's loop stays a single span, compiled in place as it always was.
+            if constexpr (std::decay_t<decltype (road)>::glides)
+                ended = forEachChainSpan (v.fxGlide, fx, d, n, hostSampleRate, driveGain, span);
+            else
+                ended = span (fx, d, n);
         });
         v.runner = runner;
         v.fx = fxState;
@@ -617,7 +624,7 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
               hostSampleRate, [&] (auto& road)
     {
-        forEachChainSpan (playingClean, v.releaseFxGlide, fx, 0, n, hostSampleRate, driveGain, [&] (const SlotFX& chain, int from, int to)
+        const auto span = [&] (const SlotFX& chain, int from, int to)
         {
             withSink (chain, v.releaseFx, right != nullptr, [&] (auto& sink)
             {
@@ -635,6 +642,10 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
                 }
             });
             return ! v.releasing;
-        });
+        };
+        if constexpr (std::decay_t<decltype (road)>::glides)
+            forEachChainSpan (v.releaseFxGlide, fx, 0, n, hostSampleRate, driveGain, span);
+        else
+            span (fx, 0, n);
     });
 }

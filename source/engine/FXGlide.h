@@ -52,10 +52,10 @@ struct FXGlide
 // in blocks, each with the chain designed from the settings as they glide; stops at the first
 // span that returns true (the layer ended).
 template <typename Span>
-inline bool forEachChainSpan (bool gliding, FXGlide& glide, const SlotFX& designed, int from, int to, double sampleRate,
-                              float driveGain, Span&& span)
+inline bool forEachChainSpan (FXGlide& glide, const SlotFX& designed, int from, int to, double sampleRate, float driveGain,
+                              Span&& span)
 {
-    if (! gliding || ! glide.moving())
+    if (! glide.moving())
         return span (designed, from, to);
     for (int start = from; start < to; start += FXGlide::block)
     {

@@ -21,7 +21,6 @@ struct Voice
 
     // The clean engine's glides of the hit's level (mix, velocity, polarity) and gain.
     Glide levelGlide, gainGlide;
-    FXGlide fxGlide; // its filters, EQ, drive and clip
 
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
@@ -39,5 +38,7 @@ struct Voice
     float releaseGainStep = 0.0f;
     HitVariation releaseVariation;
     Glide releaseLevelGlide, releaseGainGlide;
-    FXGlide releaseFxGlide;
+
+    // The clean engine's glides of the hit's and the tail's filters, EQ, drive and clip.
+    FXGlide fxGlide, releaseFxGlide;
 };

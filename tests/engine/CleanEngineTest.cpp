@@ -5,7 +5,9 @@
 #include "PersistenceTestSupport.h"
 #include "TempHome.h"
 #include "engine/TruePeakLimiter.h"
+#include "audition/ElixirSound.h"
 #include "export/KickRender.h"
+#include "library/FormulaPreview.h"
 #include "metering/TruePeakEstimator.h"
 #include "params/EngineSetting.h"
 
@@ -143,4 +145,34 @@ TEST (CleanEngine, StemsTakeTheMixsLimitingAndStillSumToIt)
             worst = std::max (worst, std::abs (sum - r.mix.getSample (c, i)));
         }
     EXPECT_LT (worst, 1e-6f);
+}
+
+TEST (CleanEngine, ThePreviewsOfAFormulaAndOfTheElixirAreTheCookedKick)
+{
+    // A clean recipe the limiter holds: the formula list's preview and the result page's sound
+    // play what the cook wrote, at its level (the designed engine's peak rule does not apply).
+    TempHome home;
+    constexpr double rate = 44100.0;
+    OrrinthProcessor proc;
+    cleanInstance (proc);
+    proc.prepareToPlay (rate, 512);
+    placeSample (proc, 0, loudLayer (55.0, 9000.0, 20000, rate), rate);
+    placeSample (proc, 1, loudLayer (140.0, 3000.0, 12000, rate), rate);
+    const auto formula = home.dir.getChildFile ("Loud.kickformula");
+    ASSERT_TRUE (proc.saveFormula (formula));
+
+    ExportOptions floatFile;
+    floatFile.depth = ExportOptions::Depth::float32;
+    ASSERT_TRUE (proc.cook (floatFile));
+    const auto cooked = persisttest::readAudio (juce::File (proc.cooked().elixirPath())).audio;
+    ASSERT_GT (cooked.getMagnitude (0, cooked.getNumSamples()), 0.95f) << "above the designed cook's own ceiling";
+
+    const auto preview = FormulaPreview::renderUncached (formula, rate);
+    ASSERT_NE (preview, nullptr);
+    EXPECT_LT (persisttest::largestDifference (*preview, cooked), 1.0e-6f);
+
+    ElixirSound sound;
+    const auto played = sound.of (proc.cooked(), rate);
+    ASSERT_NE (played, nullptr);
+    EXPECT_LT (persisttest::largestDifference (*played, cooked), 1.0e-6f);
 }

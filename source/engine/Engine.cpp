@@ -417,7 +417,7 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         v.fx = FXState();
         v.levelGlide = Glide();
         v.gainGlide = Glide();
-        v.fxGlide = FXGlide();
+        hitChains[(size_t) i] = FXGlide();
     }
 }
 
@@ -456,7 +456,7 @@ HitVariation Engine::playedVariation (const HitVariation& hit) const noexcept
     return played;
 }
 
-void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds, bool evenUnheard) const noexcept
+void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds, bool evenUnheard) noexcept
 {
     // An unheard hit never takes the place of a tail still fading: cutting that would click.
     const bool sounding = v.position >= 0 && v.delaySamples == 0 && (v.elapsed > 0 || (evenUnheard && ! v.releasing));
@@ -476,7 +476,8 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, doub
     v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
     v.releaseLevelGlide = v.levelGlide;
     v.releaseGainGlide = v.gainGlide;
-    v.releaseFxGlide = v.fxGlide;
+    const auto slot = (size_t) (&v - voices.data());
+    tailChains[slot] = hitChains[slot];
 }
 
 void Engine::endRemovedHits() noexcept
@@ -557,7 +558,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         // every few samples while they move; drive keeps compensating the layer's own gain.
         const auto driveGain = lp.gain;
         if (clean)
-            v.fxGlide.moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
+            hitChains[(size_t) i].moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
         withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
             const auto span = [&] (const SlotFX& chain, int from, int to)
@@ -580,7 +581,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             };
             // The designed engine's loop stays a single span, compiled in place as it always was.
             if constexpr (std::decay_t<decltype (road)>::glides)
-                ended = forEachChainSpan (v.fxGlide, fx, d, n, hostSampleRate, driveGain, span);
+                ended = forEachChainSpan (hitChains[(size_t) i], fx, d, n, hostSampleRate, driveGain, span);
             else
                 ended = span (fx, d, n);
         });
@@ -620,7 +621,7 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
     float edgeGain = 0, envelope = 0;
     const auto driveGain = lp.gain;
     if (playingClean)
-        v.releaseFxGlide.moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
+        tailChains[(size_t) slot].moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
     withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
               hostSampleRate, [&] (auto& road)
     {
@@ -644,7 +645,7 @@ void Engine::renderRelease (Voice& v, int slot, float* left, float* right, int n
             return ! v.releasing;
         };
         if constexpr (std::decay_t<decltype (road)>::glides)
-            forEachChainSpan (v.releaseFxGlide, fx, 0, n, hostSampleRate, driveGain, span);
+            forEachChainSpan (tailChains[(size_t) slot], fx, 0, n, hostSampleRate, driveGain, span);
         else
             span (fx, 0, n);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/CleanReader.h"
+#include "engine/FXGlide.h"
 #include "engine/Glide.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
@@ -98,7 +99,7 @@ private:
     // release of a hit let go at its own sample, which then fades from its first sample) and
     // no earlier tail still fades.
     void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004,
-                       bool evenUnheard = false) const noexcept;
+                       bool evenUnheard = false) noexcept;
     // Audio thread: the layers a hit starts, as bits (0: every one); see trigger and requestAudition.
     std::uint32_t heardLayers (int soloSlot, int candidateSlot) const noexcept;
     // Audio thread: trigger's work, for the layers in `heard`.
@@ -118,6 +119,8 @@ private:
     // The clean engine's reads of each slot's hit and of its release tail, made here (they
     // allocate) so that reading never does.
     std::array<CleanReader, numSlots> hitReads, tailReads;
+    // Their glides of each slot's filters, EQ, drive and clip, for the hit and for its tail.
+    std::array<FXGlide, numSlots> hitChains, tailChains;
     TruePeakLimiter safety;
     Glide masterGlide;
     bool playingClean = false; // the engine the last block played

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/FXState.h"
-#include "engine/FXGlide.h"
+#include "engine/Glide.h"
 #include "engine/LayerTypes.h"
 #include "engine/SampleReader.h"
 
@@ -39,6 +39,4 @@ struct Voice
     HitVariation releaseVariation;
     Glide releaseLevelGlide, releaseGainGlide;
 
-    // The clean engine's glides of the hit's and the tail's filters, EQ, drive and clip.
-    FXGlide fxGlide, releaseFxGlide;
 };

@@ -13,8 +13,6 @@ using persisttest::blobOf;
 using persisttest::restore;
 using persisttest::treeOfBlob;
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
-
 namespace
 {
 const juce::File compatFolder = juce::File (ORRINTH_FIXTURES_DIR).getChildFile ("compat");

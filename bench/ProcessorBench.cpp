@@ -2,7 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
-// What a host pays to create an instance: the 289-parameter tree and the voices.
+// What a host pays to create an instance: the 291-parameter tree and the voices.
 static void BM_CreateProcessor (benchmark::State& state)
 {
     for (auto _ : state)
@@ -52,24 +52,24 @@ void playLikeAHost (benchmark::State& state, OrrinthProcessor& proc, bool bassli
                                                       benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A stack as a host plays it, on the designed engine or, as a host's new instance starts, on the
+// clean one (the band-limited read at every speed, the glides and the safety limiter).
+void playStack (benchmark::State& state, void (*load) (OrrinthProcessor&), bool clean)
+{
+    OrrinthProcessor proc;
+    if (clean)
+        proc.startNewRecipe();
+    load (proc);
+    playLikeAHost (state, proc);
+}
 } // namespace
 
 // The typical stack (see BenchStacks.h).
-static void BM_PlayTypical (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    benchstacks::loadTypical (proc);
-    playLikeAHost (state, proc);
-}
+static void BM_PlayTypical (benchmark::State& state) { playStack (state, benchstacks::loadTypical, false); }
 BENCHMARK (BM_PlayTypical)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack (see BenchStacks.h), plus a release tail at every note-on.
-static void BM_PlayHeavy (benchmark::State& state)
-{
-    OrrinthProcessor proc;
-    benchstacks::loadHeavy (proc);
-    playLikeAHost (state, proc);
-}
+static void BM_PlayHeavy (benchmark::State& state) { playStack (state, [] (OrrinthProcessor& p) { benchstacks::loadHeavy (p); }, false); }
 BENCHMARK (BM_PlayHeavy)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack with eight takes on every slot, drawn at random: each hit reads other audio.
@@ -100,6 +100,11 @@ static void BM_PlayHeavyOwnOutputs (benchmark::State& state)
     playLikeAHost (state, proc);
 }
 BENCHMARK (BM_PlayHeavyOwnOutputs)->Args ({ 64, 0 })->Args ({ 512, 0 })->Args ({ 64, 1 })->Args ({ 512, 1 })->UseRealTime();
+// Both on the clean engine.
+static void BM_PlayTypicalClean (benchmark::State& state) { playStack (state, benchstacks::loadTypical, true); }
+BENCHMARK (BM_PlayTypicalClean)->Arg (64)->Arg (512)->UseRealTime();
+static void BM_PlayHeavyClean (benchmark::State& state) { playStack (state, [] (OrrinthProcessor& p) { benchstacks::loadHeavy (p); }, true); }
+BENCHMARK (BM_PlayHeavyClean)->Arg (64)->Arg (512)->UseRealTime();
 
 // The heavy stack played as a bassline: CHROMATIC notes, every layer humanized at the full
 // amounts and answering velocity (a range with fades, half sensitivity, tone), the gate on.

@@ -18,7 +18,7 @@ ElixirSound::Kick ElixirSound::of (const Cook& cook, double outputRate)
     Kick kick;
     if (rendered.mix.getNumSamples() > 0 && peak > 0.0f)
     {
-        rendered.mix.applyGain (KickExporter::levelGain (options, peak));
+        rendered.mix.applyGain (KickExporter::levelGain (options, peak, engineKind (recipe->layers().params())));
         kick = std::make_shared<const juce::AudioBuffer<float>> (std::move (rendered.mix));
     }
     keptRecipe = recipe;

@@ -70,6 +70,7 @@ bool ClapInstance::init()
         everyPort.outputBuses.getReference ((int) port) = juce::AudioChannelSet::stereo();
     if (! processor->setBusesLayout (everyPort))
         return false;
+    processor->startNewRecipe(); // a new instance, as the other formats' factory makes it
     paramTable = std::make_unique<ClapParams> (*processor);
     outbox = std::make_unique<HostOutbox> (*processor, *paramTable, host);
     return true;

@@ -1,5 +1,6 @@
 #include "engine/Engine.h"
 
+#include "engine/FXGlide.h"
 #include "engine/HitVelocity.h"
 #include "engine/LayerStep.h"
 #include "engine/NoteRules.h"
@@ -140,6 +141,58 @@ struct StereoSink
     }
 };
 
+// How a layer's samples are read and levelled. The designed road: its own read, the level of
+// the segment and no gain beyond the edge gain (a product with 1 changes no bit).
+struct DesignedRoad
+{
+    SincReader& sinc;
+    float amplitude;
+
+    StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+    {
+        return readSample (sample, readIndex, step, sinc);
+    }
+    float level() const noexcept { return amplitude; }
+    static float gain() noexcept { return 1.0f; }
+    static constexpr bool glides = false; // the chain is designed once a block
+};
+
+// The clean road: the band-limited read at every speed, the level and the gain gliding sample
+// by sample (the gain goes in before the effects, where the edge gain carries it).
+struct CleanRoad
+{
+    CleanReader& reader;
+    Glide& levelGlide;
+    Glide& gainGlide;
+
+    StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
+    {
+        return reader.read (sample, readIndex, step);
+    }
+    float level() noexcept { return levelGlide.next(); }
+    float gain() noexcept { return gainGlide.next(); }
+    static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
+};
+
+// Runs body with the road of the engine in use. The clean road takes the layer's gain into its
+// glide, so the edge gain the layer's steps give carries only the fades.
+template <typename Body>
+inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, Glide& level, Glide& gain, float amplitude,
+                      LayerParams& lp, double sampleRate, Body&& body)
+{
+    if (! clean)
+    {
+        DesignedRoad road { sinc, amplitude };
+        body (road);
+        return;
+    }
+    level.moveTo (amplitude, sampleRate);
+    gain.moveTo (lp.gain, sampleRate);
+    lp.gain = 1.0f;
+    CleanRoad road { reader, level, gain };
+    body (road);
+}
+
 // withSink's work for one writer.
 template <typename Writer, typename Body>
 inline void withSinkInto (const SlotFX& fx, FXState& state, bool stereoOutput, Writer& out, Body& body)
@@ -177,7 +230,19 @@ Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
 {
     for (auto& g : trialGains)
         g.store (1.0f);
+    // Sized here for stereo, so that prepare only clears it and never allocates.
+    safety.prepare (hostSampleRate, 2);
     bank.addObserver (this);
+}
+
+int Engine::latencyOf (EngineKind kind) noexcept
+{
+    return kind == EngineKind::clean ? TruePeakLimiter::latencySamples() : 0;
+}
+
+int Engine::latencySamples() const noexcept
+{
+    return latencyOf (engineKind (params));
 }
 
 // A replaced or emptied sample ends the slot's hit and its tail at once: both read the old buffer.
@@ -192,6 +257,8 @@ void Engine::prepare (double sampleRate) noexcept
 {
     hostSampleRate = sampleRate;
     order.reset();
+    safety.prepare (sampleRate, 2);
+    masterGlide = Glide();
     heldPresses.fill (0);
     soundingNote = -1;
     olderPresses = 0;
@@ -203,11 +270,24 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     buffer.clear();
     ownOutputs = slotOutputs;
 
+    // Switching engines starts the clean one's master stage afresh.
+    const bool clean = engineKind (params) == EngineKind::clean;
+    if (clean != playingClean)
+    {
+        playingClean = clean;
+        safety.reset();
+        masterGlide = Glide();
+    }
+
     // A sample swap on the message thread holds the lock for a moment: this block stays
-    // silent rather than wait.
+    // silent rather than wait (the clean engine's limiter still lets out what it holds).
     const juce::SpinLock::ScopedTryLockType lock (bank.sampleLock());
     if (! lock.isLocked())
+    {
+        if (clean)
+            finishCleanBlock (buffer);
         return;
+    }
 
     const auto numSamples = buffer.getNumSamples();
     blockStart = timelineStart >= 0 ? timelineStart : samplesPlayed;
@@ -243,6 +323,25 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
             bendRatio = std::exp2 (noterules::bendSemitones ((data[2] << 7) | data[1]) / 12.0);
     }
     renderSegment (buffer, done, numSamples - done);
+    if (clean)
+        finishCleanBlock (buffer);
+}
+
+void Engine::finishCleanBlock (juce::AudioBuffer<float>& buffer) noexcept
+{
+    masterGlide.moveTo (params.master(), hostSampleRate);
+    const auto n = buffer.getNumSamples();
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    {
+        auto glide = masterGlide;
+        auto* out = buffer.getWritePointer (c);
+        for (int j = 0; j < n; ++j)
+            out[j] *= glide.next();
+        if (c + 1 == buffer.getNumChannels())
+            masterGlide = glide;
+    }
+    safety.setEnabled (safetyLimiterOn (params));
+    safety.process (buffer);
 }
 
 // The browser's solo slot is heard alone whatever the strips solo (a slot past the ten stands
@@ -331,6 +430,9 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         if (v.take != 0 && bank.alternates().inverted (i, v.take))
             v.velocity = -v.velocity;
         v.fx = FXState();
+        v.levelGlide = Glide();
+        v.gainGlide = Glide();
+        hitChains[(size_t) i] = FXGlide();
     }
 }
 
@@ -394,7 +496,7 @@ HitVariation Engine::playedVariation (const HitVariation& hit) const noexcept
     return played;
 }
 
-void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds, bool evenUnheard) const noexcept
+void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, double fadeSeconds, bool evenUnheard) noexcept
 {
     // An unheard hit never takes the place of a tail still fading: cutting that would click.
     const bool sounding = v.position >= 0 && v.delaySamples == 0 && (v.elapsed > 0 || (evenUnheard && ! v.releasing));
@@ -413,6 +515,10 @@ void Engine::startRelease (Voice& v, double hitCutoff, double hitFadeStart, doub
     v.releaseTake = v.take;
     v.releaseGain = 1.0f;
     v.releaseGainStep = (float) (1.0 / std::max (hostSampleRate * fadeSeconds, 1.0));
+    v.releaseLevelGlide = v.levelGlide;
+    v.releaseGainGlide = v.gainGlide;
+    const auto slot = (size_t) (&v - voices.data());
+    tailChains[slot] = hitChains[slot];
 }
 
 void Engine::endRemovedHits() noexcept
@@ -434,7 +540,9 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     if (n < 1)
         return;
 
-    const auto master = params.master();
+    // The clean engine glides the master over the whole block afterwards.
+    const bool clean = playingClean;
+    const auto master = clean ? 1.0f : params.master();
     buffer.setNotClear();
     const OutputPair mainMix { buffer.getWritePointer (0), buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr };
 
@@ -488,17 +596,36 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         bool ended = false;
         double readIndex = 0, step = 0;
         float edgeGain = 0, envelope = 0;
-        withSink (fx, fxState, outputs, [&] (auto& sink, auto& out)
+        // The clean engine's filters, EQ, drive and clip glide too, the chain designed anew
+        // every few samples while they move; drive keeps compensating the layer's own gain.
+        const auto driveGain = lp.gain;
+        if (clean)
+            hitChains[(size_t) i].moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
+        withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
-            for (int j = d; j < n; ++j)
+            const auto span = [&] (const SlotFX& chain, int from, int to)
             {
-                if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                bool stopped = false;
+                withSink (chain, fxState, outputs, [&] (auto& sink, auto& out)
                 {
-                    ended = true;
-                    break;
-                }
-                sink.add (readSample (heard.sample, readIndex, step, v.sinc), edgeGain, envelope * amplitude, out, j);
-            }
+                    for (int j = from; j < to; ++j)
+                    {
+                        if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                        {
+                            stopped = true;
+                            break;
+                        }
+                        const auto gain = road.gain();
+                        sink.add (road.read (heard.sample, readIndex, step), edgeGain * gain, envelope * road.level(), out, j);
+                    }
+                });
+                return stopped;
+            };
+            // The designed engine's loop stays a single span, compiled in place as it always was.
+            if constexpr (std::decay_t<decltype (road)>::glides)
+                ended = forEachChainSpan (hitChains[(size_t) i], fx, d, n, hostSampleRate, driveGain, span);
+            else
+                ended = span (fx, d, n);
         });
         v.runner = runner;
         v.fx = fxState;
@@ -534,18 +661,34 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
     const auto punch = params.punch();
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
-    withSink (fx, v.releaseFx, outputs, [&] (auto& sink, auto& out)
+    const auto driveGain = lp.gain;
+    if (playingClean)
+        tailChains[(size_t) slot].moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
+    withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
+              hostSampleRate, [&] (auto& road)
     {
-        for (int j = 0; j < n; ++j)
+        const auto span = [&] (const SlotFX& chain, int from, int to)
         {
-            if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+            withSink (chain, v.releaseFx, outputs, [&] (auto& sink, auto& out)
             {
-                v.releasing = false;
-                return;
-            }
-            const auto factor = amplitude * v.releaseGain * envelope;
-            v.releaseGain -= v.releaseGainStep;
-            sink.add (readSample (audio.sample, readIndex, step, v.sinc), edgeGain, factor, out, j);
-        }
+                for (int j = from; j < to; ++j)
+                {
+                    if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    {
+                        v.releasing = false;
+                        return;
+                    }
+                    const auto factor = road.level() * v.releaseGain * envelope;
+                    v.releaseGain -= v.releaseGainStep;
+                    const auto gain = road.gain();
+                    sink.add (road.read (audio.sample, readIndex, step), edgeGain * gain, factor, out, j);
+                }
+            });
+            return ! v.releasing;
+        };
+        if constexpr (std::decay_t<decltype (road)>::glides)
+            forEachChainSpan (tailChains[(size_t) slot], fx, 0, n, hostSampleRate, driveGain, span);
+        else
+            span (fx, 0, n);
     });
 }

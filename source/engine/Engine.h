@@ -1,10 +1,15 @@
 #pragma once
 
 #include "engine/AlternateOrder.h"
+#include "engine/CleanReader.h"
+#include "engine/FXGlide.h"
+#include "engine/Glide.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
 #include "engine/SlotOutputs.h"
+#include "engine/TruePeakLimiter.h"
 #include "engine/Voice.h"
+#include "params/EngineSetting.h"
 
 #include <array>
 #include <cmath>
@@ -16,6 +21,9 @@
 // from noterules; with the gate on, the note's release fades the hit by the same road.
 // process and everything it calls run on the audio thread and never allocate, wait or touch
 // the recipe tree; a block in which a sample swap holds the slots' lock stays silent.
+// The engine setting picks how a block sounds: the designed engine as it always was, or the
+// clean engine, which reads every layer through a CleanReader, glides the master and each
+// layer's level and gain, and ends in the safety limiter (its look-ahead the one latency).
 class Engine : public SlotBank::Observer
 {
 public:
@@ -70,6 +78,14 @@ public:
     const LayerSolo& layerSolo() const noexcept { return soloed; }
     // Any thread (the owner's methods say which): which alternate each slot's hits play.
     AlternateOrder& alternateOrder() noexcept { return order; }
+    // Any thread (the limiter's own methods say which): the clean engine's master safety stage;
+    // the meter reads its reduction.
+    TruePeakLimiter& safetyLimiter() noexcept { return safety; }
+    // Any thread: how many samples the output lags the notes with the engine the recipe has
+    // now: the limiter's look-ahead in the clean engine, none in the designed one.
+    int latencySamples() const noexcept;
+    // Any thread: the same for a given engine.
+    static int latencyOf (EngineKind) noexcept;
     // Any thread: one more on every hit; the editor's cauldron watches it.
     int triggerCount() const noexcept { return hits.load(); }
 
@@ -88,7 +104,7 @@ private:
     // release of a hit let go at its own sample, which then fades from its first sample) and
     // no earlier tail still fades.
     void startRelease (Voice&, double hitCutoff, double hitFadeStart, double fadeSeconds = 0.004,
-                       bool evenUnheard = false) const noexcept;
+                       bool evenUnheard = false) noexcept;
     // Audio thread: the layers a hit starts, as bits (0: every one); see trigger and requestAudition.
     std::uint32_t heardLayers (int soloSlot, int candidateSlot) const noexcept;
     // Audio thread: trigger's work, for the layers in `heard`.
@@ -100,6 +116,8 @@ private:
     // Audio thread: the next hit's alternate for the slot, and what it changes in the hit.
     void chooseTake (Voice&, int slot) noexcept;
     const SlotAudio& takeAudio (int slot, int take) const noexcept;
+    // Audio thread, clean engine: the master's glide and the safety limiter over the block.
+    void finishCleanBlock (juce::AudioBuffer<float>&) noexcept;
 
     SlotBank& bank;
     const LayerRenderer& layers;
@@ -107,6 +125,14 @@ private:
     const SlotOutputs* ownOutputs = nullptr; // this block's, from process
 
     std::array<Voice, numSlots> voices;
+    // The clean engine's reads of each slot's hit and of its release tail, made here (they
+    // allocate) so that reading never does.
+    std::array<CleanReader, numSlots> hitReads, tailReads;
+    // Their glides of each slot's filters, EQ, drive and clip, for the hit and for its tail.
+    std::array<FXGlide, numSlots> hitChains, tailChains;
+    TruePeakLimiter safety;
+    Glide masterGlide;
+    bool playingClean = false; // the engine the last block played
     LayerSolo soloed;
     AlternateOrder order;
     std::array<std::atomic<float>, numSlots> trialGains; // 1 each, set in the constructor

@@ -1,7 +1,9 @@
 #include "engine/LayerRenderer.h"
 
 #include "engine/LayerStep.h"
+#include "engine/CleanReader.h"
 #include "engine/SampleReader.h"
+#include "params/EngineSetting.h"
 
 #include <algorithm>
 
@@ -131,12 +133,25 @@ void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slo
     FXState state;
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
-    SincReader reader;
-    renderOffline (*this, lp, preRoll, start, numSamples,
-                   [&] (int i, double readIndex, double step, float edgeGain, float factor)
-                   {
-                       const auto v = readSample (sample, readIndex, step, reader);
-                       left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
-                       right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
-                   });
+    auto renderWith = [&] (auto&& read)
+    {
+        renderOffline (*this, lp, preRoll, start, numSamples,
+                       [&] (int i, double readIndex, double step, float edgeGain, float factor)
+                       {
+                           const auto v = read (readIndex, step);
+                           left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
+                           right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
+                       });
+    };
+    // The clean engine reads as its live voices do, band-limited at every speed.
+    if (engineKind (live) == EngineKind::clean)
+    {
+        CleanReader reader;
+        renderWith ([&] (double at, double step) { return reader.read (sample, at, step); });
+    }
+    else
+    {
+        SincReader reader;
+        renderWith ([&] (double at, double step) { return readSample (sample, at, step, reader); });
+    }
 }

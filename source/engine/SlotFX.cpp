@@ -83,17 +83,23 @@ void SlotFX::reset()
     driveIn = driveOut = clipLevel = clipGain = 1.0f;
 }
 
-void SlotFX::prepare (const LiveParams& params, int slot, double rate, float gainLinear, float lowPassOctavesDown)
+SlotFX::Settings SlotFX::settingsOf (const LiveParams& params, int slot, float lowPassOctavesDown)
 {
-    const auto hp = params.get (SlotKey::hp, slot);
     auto lp = params.get (SlotKey::lp, slot);
     if (lowPassOctavesDown > 0.0f)
         lp = std::max (20.0f, lp * std::exp2 (-lowPassOctavesDown));
-    const auto lo = params.get (SlotKey::eqlo, slot);
-    const auto mid = params.get (SlotKey::eqmid, slot);
-    const auto hi = params.get (SlotKey::eqhi, slot);
-    const auto drive = params.get (SlotKey::drive, slot);
-    const auto clip = params.get (SlotKey::clip, slot);
+    return { params.get (SlotKey::hp, slot), lp, params.get (SlotKey::eqlo, slot), params.get (SlotKey::eqmid, slot),
+             params.get (SlotKey::eqhi, slot), params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot) };
+}
+
+void SlotFX::prepare (const LiveParams& params, int slot, double rate, float gainLinear, float lowPassOctavesDown)
+{
+    prepare (settingsOf (params, slot, lowPassOctavesDown), rate, gainLinear);
+}
+
+void SlotFX::prepare (const Settings& s, double rate, float gainLinear)
+{
+    const auto [hp, lp, lo, mid, hi, drive, clip] = s;
 
     if ((hpOn = hp > 21.0f))
         store (coef[highPass], highPassDesign (hp, rate));

@@ -26,6 +26,12 @@ inline float fastTanh (float x) noexcept
 // audio thread for live blocks, the message thread for offline renders; nothing allocates.
 struct SlotFX
 {
+    // What the stages are designed from, in the parameters' own units (Hz, dB, percent).
+    struct Settings
+    {
+        float hp, lp, lo, mid, hi, drive, clip;
+    };
+
     enum Stage { highPass, lowPass, lowShelf, midPeak, highShelf, numStages };
     enum Coef { b0, b1, b2, a1, a2, numCoefs };
 
@@ -42,6 +48,10 @@ struct SlotFX
     // gainLinear is the slot's gain, which the drive stage compensates; a soft note may close
     // the low-pass by some octaves.
     void prepare (const LiveParams&, int slot, double sampleRate, float gainLinear, float lowPassOctavesDown = 0.0f);
+    // The same from settings given (the clean engine's gliding ones).
+    void prepare (const Settings&, double sampleRate, float gainLinear);
+    // The slot's settings as prepare reads them, the low-pass closed by a soft note's octaves.
+    static Settings settingsOf (const LiveParams&, int slot, float lowPassOctavesDown = 0.0f);
 
     // False when every stage passes its input: process would return x unchanged.
     bool anyStageOn() const noexcept { return hpOn || lpOn || lowOn || midOn || highOn || driveOn || clipOn; }

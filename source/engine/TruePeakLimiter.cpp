@@ -1,5 +1,6 @@
 #include "engine/TruePeakLimiter.h"
 
+#include <algorithm>
 #include <cmath>
 
 void TruePeakLimiter::prepare (double sampleRate, int numChannels)
@@ -46,7 +47,7 @@ void TruePeakLimiter::process (juce::AudioBuffer<float>& buffer) noexcept
     process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), buffer.getNumSamples());
 }
 
-void TruePeakLimiter::process (float* const* channels, int numChannels, int numSamples) noexcept
+void TruePeakLimiter::process (float* const* channels, int numChannels, int numSamples, float* appliedGains) noexcept
 {
     const auto linked = juce::jmin (numChannels, (int) estimators.size());
     if (linked <= 0 || numSamples <= 0)
@@ -59,7 +60,7 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
     const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
     if (atRest() && ! mayReachCeiling (channels, linked, numSamples, limiting, ceilingGain))
     {
-        passDelayed (channels, linked, numSamples);
+        passDelayed (channels, linked, numSamples, appliedGains);
         return;
     }
     auto lowest = 1.0f;
@@ -95,6 +96,8 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
         meanIndex = meanIndex + 1 == smoothing ? 0 : meanIndex + 1;
         const auto gain = (float) ((double) sumTwo * toGain);
         lowest = std::min (lowest, gain);
+        if (appliedGains != nullptr)
+            appliedGains[i] = gain;
 
         const auto slot = (size_t) (position & (ring - 1));
         const auto late = (size_t) ((position - lookAhead) & (ring - 1));
@@ -136,8 +139,10 @@ bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChan
     return ! ((double) magnitude * (double) TruePeakEstimator::boundPerMagnitude() <= ceilingGain);
 }
 
-void TruePeakLimiter::passDelayed (float* const* channels, int numChannels, int numSamples) noexcept
+void TruePeakLimiter::passDelayed (float* const* channels, int numChannels, int numSamples, float* appliedGains) noexcept
 {
+    if (appliedGains != nullptr)
+        std::fill (appliedGains, appliedGains + numSamples, 1.0f);
     // What the measured road does when every request is one: the estimators take the samples
     // in, the window keeps one request of one, the means stay full, the gain is exactly one.
     for (int c = 0; c < numChannels; ++c)

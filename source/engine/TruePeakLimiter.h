@@ -42,8 +42,9 @@ public:
     void reset() noexcept;
 
     // Audio thread: limits the channels in place; they leave `lookAhead` samples late. Channels
-    // beyond the prepared count are left alone.
-    void process (float* const* channels, int numChannels, int numSamples) noexcept;
+    // beyond the prepared count are left alone. With `appliedGains`, the gain each leaving
+    // sample took goes there (numSamples of them), so other signals can take the same gain.
+    void process (float* const* channels, int numChannels, int numSamples, float* appliedGains = nullptr) noexcept;
     // Audio thread: the same for a buffer.
     void process (juce::AudioBuffer<float>&) noexcept;
 
@@ -84,7 +85,7 @@ private:
                           double ceilingGain) const noexcept;
     // A block at rest whose samples cannot reach the ceiling: delayed only, the state moved on
     // exactly as measuring every sample would have moved it.
-    void passDelayed (float* const* channels, int numChannels, int numSamples) noexcept;
+    void passDelayed (float* const* channels, int numChannels, int numSamples, float* appliedGains) noexcept;
     static float toDb (float gain) noexcept;
 
     struct Request

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/FXState.h"
+#include "engine/Glide.h"
 #include "engine/LayerTypes.h"
 #include "engine/SampleReader.h"
 
@@ -19,6 +20,9 @@ struct Voice
     HitVariation variation; // what the note that started the hit changes in it
     int take = 0;           // the slot's alternate the hit reads: 0 its own sample
 
+    // The clean engine's glides of the hit's level (mix, velocity, polarity) and gain.
+    Glide levelGlide, gainGlide;
+
     // The band-limited read's state for this slot's layers (the hit and its release tail,
     // which nearly always read at the same speed).
     SincReader sinc;
@@ -35,4 +39,6 @@ struct Voice
     float releaseGainStep = 0.0f;
     HitVariation releaseVariation;
     int releaseTake = 0;
+    Glide releaseLevelGlide, releaseGainGlide;
+
 };

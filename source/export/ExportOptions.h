@@ -15,7 +15,7 @@ struct ExportOptions
     enum class Depth { int16, int24, float32 };
     enum class Level
     {
-        limit,     // a peak above 0.95 comes down to 0.95; quieter kicks stay as they are
+        limit,     // a peak above 0.95 comes down to 0.95, quieter kicks stay as they are; the clean engine's as its limiter left it
         normalise, // the peak is brought to peakDb, up or down
         raw        // no gain at all (integer formats clip at full scale)
     };

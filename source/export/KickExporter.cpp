@@ -44,9 +44,12 @@ KickExporter::KickExporter (const LayerRenderer& l, int active, double rate, con
 {
 }
 
-float KickExporter::levelGain (const ExportOptions& o, float peak)
+float KickExporter::levelGain (const ExportOptions& o, float peak, EngineKind engine)
 {
     if (! (peak > 0.0f))
+        return 1.0f;
+    // The clean engine's kick left its safety limiter as it was heard: as cooked, it stays so.
+    if (engine == EngineKind::clean && o.level == ExportOptions::Level::limit)
         return 1.0f;
     switch (o.level)
     {
@@ -90,7 +93,7 @@ KickExporter::Result KickExporter::writeKick (const juce::File& folder, const Na
     if (! r.ok())
         return r;
 
-    r.gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    r.gain = levelGain (options, kickrender::peakOf (rendered.mix), engineKind (layers.params()));
     auto kick = std::move (rendered.mix);
     auto written = kick;
     levelForFile (written, r.gain, 0, options);
@@ -167,7 +170,7 @@ KickExporter::Result KickExporter::writeFolder (const juce::File& folder, bool r
 
 float KickExporter::stemsGain (const kickrender::Rendered& rendered) const
 {
-    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix));
+    const auto gain = levelGain (options, kickrender::peakOf (rendered.mix), engineKind (layers.params()));
     if (options.level == ExportOptions::Level::raw)
         return gain;
     // Layers that cancel each other in part are louder alone than the mix: the one gain comes
@@ -319,7 +322,7 @@ KickExporter::Result KickExporter::writeInstrument (const juce::File& folder, bo
         return r;
     }
 
-    const auto gain = levelGain (options, loudest);
+    const auto gain = levelGain (options, loudest, engineKind (layers.params()));
     const auto nameOf = [&base] (const Take& take)
     {
         const auto turn = take.turn > 0 ? "_rr" + juce::String (take.turn + 1) : juce::String();

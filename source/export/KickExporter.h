@@ -2,6 +2,7 @@
 
 #include "export/ExportOptions.h"
 #include "export/KickRender.h"
+#include "params/EngineSetting.h"
 
 #include <atomic>
 #include <functional>
@@ -90,7 +91,8 @@ public:
     juce::Range<int> instrumentNotes() const;
 
     // The gain the options' level asks for a kick whose loudest sample is `peak`.
-    static float levelGain (const ExportOptions&, float peak);
+    // The clean engine's kick, as cooked, keeps the level its safety limiter left it at.
+    static float levelGain (const ExportOptions&, float peak, EngineKind = EngineKind::designed);
 
     // The status line's text for a failed export; empty for ok.
     static juce::String message (const Result&);

@@ -3,6 +3,8 @@
 #include "engine/HitVelocity.h"
 #include "engine/NoteRules.h"
 #include "export/ElixirShaping.h"
+#include "export/SafetyStage.h"
+#include "params/EngineSetting.h"
 
 #include <cmath>
 
@@ -43,6 +45,22 @@ void finish (juce::AudioBuffer<float>& buffer, const LayerRenderer& layers, doub
 {
     buffer.applyGain (layers.params().master());
     kickshaping::fadeElixirTail (buffer, rate);
+}
+
+// The clean engine's road, as live playing takes it: master, then the safety limiter, whose gain
+// the stems take too so they still sum to the mix; the tail fade comes last.
+void finishClean (Rendered& r, const LayerRenderer& layers, double rate)
+{
+    const auto master = layers.params().master();
+    r.mix.applyGain (master);
+    const auto gains = safetystage::limit (r.mix, rate, safetyLimiterOn (layers.params()));
+    kickshaping::fadeElixirTail (r.mix, rate);
+    for (auto& stem : r.stems)
+    {
+        stem.applyGain (master);
+        safetystage::applyGains (stem, gains);
+        kickshaping::fadeElixirTail (stem, rate);
+    }
 }
 
 juce::AudioBuffer<float> foldedToMono (const juce::AudioBuffer<float>& stereo)
@@ -99,9 +117,14 @@ Rendered render (const LayerRenderer& layers, int activeSlots, double rate, cons
         r.stems.push_back (std::move (stem));
     }
 
-    finish (r.mix, layers, rate);
-    for (auto& stem : r.stems)
-        finish (stem, layers, rate);
+    if (engineKind (layers.params()) == EngineKind::clean)
+        finishClean (r, layers, rate);
+    else
+    {
+        finish (r.mix, layers, rate);
+        for (auto& stem : r.stems)
+            finish (stem, layers, rate);
+    }
 
     if (mono)
     {

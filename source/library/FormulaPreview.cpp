@@ -62,7 +62,7 @@ FormulaPreview::Kick FormulaPreview::renderUncached (const juce::File& file, dou
     const auto peak = kickrender::peakOf (rendered.mix);
     if (rendered.mix.getNumSamples() == 0 || ! (peak > 0.0f))
         return {};
-    rendered.mix.applyGain (KickExporter::levelGain (ExportOptions {}, peak));
+    rendered.mix.applyGain (KickExporter::levelGain (ExportOptions {}, peak, engineKind (live)));
     return std::make_shared<const juce::AudioBuffer<float>> (std::move (rendered.mix));
 }
 

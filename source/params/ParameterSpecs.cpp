@@ -53,6 +53,10 @@ constexpr GlobalSpec globals[numGlobalKeys] {
     { GlobalKey::humanSeed,   "Human Seed",   ParamKind::continuous, 0.0f, 9999.0f,   1.0f, 1.0f, 1.0f,          paramtext::wholeNumber,   3 },
     { GlobalKey::gate,        "Gate",         ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
     { GlobalKey::gateRelease, "Gate Release", ParamKind::continuous, 1.0f, 500.0f,    0.1f, 0.4f, 30.0f,         paramtext::milliseconds,  3 },
+    // A recipe that lacks these (saved before they existed) reads their defaults: the designed
+    // engine, no limiter. A new recipe starts from the clean engine and the limiter on (newrecipe).
+    { GlobalKey::engine,      "Engine",       ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::engineName,    4, nullptr, false },
+    { GlobalKey::safety,      "Safety Limiter", ParamKind::toggle,   0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         4 },
     { GlobalKey::trigger,            "Trigger",              ParamKind::toggle,     0.0f, 1.0f,     1.0f, 1.0f, 0.0f,    paramtext::onOff,         5 },
     { GlobalKey::triggerThreshold,   "Trigger Threshold",    ParamKind::continuous, -80.0f, 0.0f,   0.1f, 1.0f, -36.0f,  paramtext::decibels,      5 },
     { GlobalKey::triggerSensitivity, "Trigger Sensitivity",  ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.5f,    paramtext::percentOfUnit, 5 },

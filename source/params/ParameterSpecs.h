@@ -40,6 +40,8 @@ struct GlobalSpec
     int version;
     // Reads a typed text back where more than a number is accepted (a note name); none: numbers only.
     std::optional<float> (*fromText) (const juce::String&) = nullptr;
+    // A setting of the recipe rather than of the performance (the engine) is not for a host to automate.
+    bool automatable = true;
 };
 
 // Any thread: the name, range, default, text and version of one global parameter.
@@ -62,7 +64,7 @@ juce::NormalisableRange<float> makeTimeOffsetRange();
 
 // Any thread: the host's order of the parameters, release by release so a host's automation
 // and saved projects keep their indices: each release's slot keys slot by slot, then its global
-// ones (version 1: master and punch; version 2: none). visit (key, slot) for a slot parameter,
+// ones (version 1: master and punch; version 2: none; version 4: the engine and the safety limiter). visit (key, slot) for a slot parameter,
 // visitGlobal (key) for a global one.
 template <typename SlotVisit, typename GlobalVisit>
 void forEachParameterInHostOrder (SlotVisit&& visit, GlobalVisit&& visitGlobal)

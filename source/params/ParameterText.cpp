@@ -90,6 +90,8 @@ std::optional<float> outputRouteFromText (const juce::String& text)
             return (float) r;
     return std::nullopt;
 }
+
+juce::String engineName (float v) { return v > 0.5f ? "CLEAN" : "DESIGNED"; }
 namespace
 {
 // A shown text's number (a leading '+' allowed) and its unit: what follows the number, in lower

@@ -28,6 +28,7 @@ juce::String noteMode (float v);        // "ONE-SHOT" / "CHROMATIC"
 juce::String onOff (float v);           // "OFF" / "ON"
 juce::String takeOrder (float v);       // "IN ORDER" / "RANDOM": how a slot's alternates take turns
 juce::String outputRoute (float v);     // 0 "MAIN", 1 "OWN", 2 "BOTH" (see SlotRoute.h)
+juce::String engineName (float v);      // "DESIGNED" / "CLEAN"
 
 // Any thread: the value typed text means, for parameters that take more than a number, or
 // nothing when it means none.

@@ -76,7 +76,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeGlobalParameter (GlobalKey key)
     {
         const auto text = s.text;
         return std::make_unique<ToggleParameter> (id, s.name, s.defaultValue > 0.5f,
-                                                  toggleAttrs ([text] (bool on) { return text (on ? 1.0f : 0.0f); }));
+                                                  toggleAttrs ([text] (bool on) { return text (on ? 1.0f : 0.0f); })
+                                                      .withAutomatable (s.automatable));
     }
     const juce::NormalisableRange<float> range (s.start, s.end, s.step, s.skew);
     return std::make_unique<juce::AudioParameterFloat> (id, s.name, range, s.defaultValue,

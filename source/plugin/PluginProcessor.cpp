@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/StandaloneSlotBuses.h"
 
+#include "params/EngineSetting.h"
 #include "plugin/EditorFactory.h"
 
 OrrinthProcessor::OrrinthProcessor (SlotBuses slotBuses)
@@ -37,6 +38,28 @@ void OrrinthProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     player.prepare (sampleRate);
     prepareTrigger (sampleRate, samplesPerBlock);
+    reportLatency (engineKind (live));
+}
+
+// Called before the parameter's live value moves, so the new value decides.
+void OrrinthProcessor::parameterValueChanged (int index, float newValue)
+{
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        return;
+    const auto* changed = dynamic_cast<const juce::AudioProcessorParameterWithID*> (getParameters()[index]);
+    if (changed == nullptr || changed->paramID != globalIds[(size_t) GlobalKey::engine])
+        return;
+    reportLatency (newValue > 0.5f ? EngineKind::clean : EngineKind::designed);
+}
+
+void OrrinthProcessor::startNewRecipe()
+{
+    for (const auto& v : newRecipeValues)
+        if (auto* p = parameters.getParameter (globalIds[(size_t) v.key]))
+            p->setValueNotifyingHost (p->convertTo0to1 (v.value));
+    reportLatency (engineKind (live));
+    resetHistory();
+    publishRecipe();
 }
 
 void OrrinthProcessor::releaseResources()
@@ -153,5 +176,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
     const auto wrapper = juce::PluginHostType::getPluginLoadedAs();
     const bool offered = wrapper == juce::AudioProcessor::wrapperType_VST3 || wrapper == juce::AudioProcessor::wrapperType_LV2
                          || (wrapper == juce::AudioProcessor::wrapperType_Standalone && slotBusesOfferedInTheStandalone());
-    return new OrrinthProcessor (offered ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
+    auto* instance = new OrrinthProcessor (offered ? OrrinthProcessor::SlotBuses::offered : OrrinthProcessor::SlotBuses::none);
+    instance->startNewRecipe();
+    return instance;
 }

@@ -78,7 +78,14 @@ public:
     // main mix, whatever the layout says: a CLAP host hands over its ports block by block.
     void setSlotBusesGiven (std::uint32_t slots) noexcept { slotBusesGiven = slots; }
 
-    // Any thread: the 289 parameters in host order.
+    // Message thread, before a host sees the instance: makes it a new recipe, the clean engine
+    // with its safety limiter (a processor made without this starts as a recipe from before
+    // the engine setting: the designed engine). The wrappers' factory calls it.
+    void startNewRecipe();
+    // Message thread: tells the host the output's lag with the given engine (and the trigger's).
+    void reportLatency (EngineKind);
+
+    // Any thread: the 291 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -210,8 +217,8 @@ public:
     bool saveFormula (const juce::File&, const juce::String& description = {});
     bool loadFormula (const juce::File&);
     // The recipe as a new instance starts (every setting at its default, no samples, no locks,
-    // three layers) as one undo step, "reset to default"; the history, the other A/B side and
-    // the elixir count stay.
+    // three layers) as one undo step, "reset to default"; the history, the other A/B side, the
+    // elixir count and the engine setting (the engine and its safety limiter) stay.
     void resetToDefault();
 
     //==============================================================================
@@ -251,7 +258,8 @@ private:
     // differ (what one step changed), so later edits no step made stay as they are.
     void applyMoment (const RecipeMoment& target, const RecipeMoment* from = nullptr);
     bool moveThroughHistory (bool forward);
-    void parameterValueChanged (int, float) override {}
+    // Any thread; on the message thread, a change of engine reports the latency it brings.
+    void parameterValueChanged (int, float) override;
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
 
     // The recipe a save reads from any thread; see getStateInformation. While `publishHolds` is

@@ -1,5 +1,6 @@
 #include "plugin/PluginProcessor.h"
 
+#include "params/EngineSetting.h"
 #include "persistence/FormulaEmbed.h"
 #include "persistence/FormulaText.h"
 #include "persistence/RecipeValues.h"
@@ -38,6 +39,13 @@ void OrrinthProcessor::resetToDefault()
 {
     juce::ValueTree fresh (stateType);
     fresh.setProperty (persistence::elixirCountProperty, persistence::elixirCountOf (parameters.state), nullptr);
+    // The engine the recipe plays stays: starting over is about the sound's settings, and the
+    // switch between engines is a choice of its own.
+    for (const auto& v : newRecipeValues)
+    {
+        const auto* id = globalIds[(size_t) v.key];
+        fresh.appendChild (juce::ValueTree ("PARAM", { { "id", id }, { "value", parameters.getRawParameterValue (id)->load() } }), nullptr);
+    }
     const Action action (*this, "reset to default");
     applyStateTree (fresh);
     formulaName.clear();

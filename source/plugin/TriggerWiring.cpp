@@ -35,7 +35,14 @@ void OrrinthProcessor::updateTriggerLead()
 
 void OrrinthProcessor::updateTriggerLatency()
 {
-    const auto latency = live.get (GlobalKey::trigger) >= 0.5f ? triggerIn.latencySamples() : 0;
+    reportLatency (engineKind (live));
+}
+
+// The output lags the notes by the engine's look-ahead (the clean engine's limiter) and, while
+// TRIGGER is on, a hit lags its recorded onset by the trigger's: the host is told their sum.
+void OrrinthProcessor::reportLatency (EngineKind kind)
+{
+    const auto latency = Engine::latencyOf (kind) + (live.get (GlobalKey::trigger) >= 0.5f ? triggerIn.latencySamples() : 0);
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }
@@ -74,5 +81,5 @@ const juce::MidiBuffer& OrrinthProcessor::listenToTrigger (juce::AudioBuffer<flo
 void OrrinthProcessor::mixTriggerInput (juce::AudioBuffer<float>& mainMix) noexcept
 {
     if (triggerWasOn)
-        triggerIn.mixDelayedInput (mainMix, mainMix.getNumSamples(), live.get (GlobalKey::triggerMix));
+        triggerIn.mixDelayedInput (mainMix, mainMix.getNumSamples(), live.get (GlobalKey::triggerMix), player.latencySamples());
 }

@@ -93,11 +93,12 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
     blockStart += numSamples;
 }
 
-void TriggerInput::mixDelayedInput (juce::AudioBuffer<float>& output, int numSamples, float mix) const noexcept
+void TriggerInput::mixDelayedInput (juce::AudioBuffer<float>& output, int numSamples, float mix, int laterBy) const noexcept
 {
-    if (! (mix > 0.0f) || delayedChannels == 0 || (std::int64_t) numSamples + latency.load() > mask)
+    const auto delay = (std::int64_t) latency.load() + std::max (0, laterBy);
+    if (! (mix > 0.0f) || delayedChannels == 0 || (std::int64_t) numSamples + delay > mask)
         return;
-    const auto start = blockStart - numSamples - latency.load();
+    const auto start = blockStart - numSamples - delay;
     for (int c = 0; c < output.getNumChannels(); ++c)
     {
         const auto& from = delayed[std::min (c, delayedChannels - 1)];

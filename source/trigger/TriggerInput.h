@@ -48,8 +48,9 @@ public:
     void stop (juce::MidiBuffer& midi) noexcept;
 
     // Audio thread, after listen and the render: adds the input heard in this block, delayed by
-    // the latency, into the output at `mix` (0..1).
-    void mixDelayedInput (juce::AudioBuffer<float>& output, int numSamples, float mix) const noexcept;
+    // the latency and `laterBy` more (the output stage's own look-ahead, so the recording stays
+    // on the stack it triggered), into the output at `mix` (0..1).
+    void mixDelayedInput (juce::AudioBuffer<float>& output, int numSamples, float mix, int laterBy = 0) const noexcept;
 
 private:
     struct Due

@@ -343,7 +343,8 @@ TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
 
     const auto* latency = clap.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
     ASSERT_NE (latency, nullptr);
-    EXPECT_EQ (latency->get (clap.plugin), 0u);
+    // A new instance plays the clean engine: its safety limiter looks ahead.
+    EXPECT_EQ (latency->get (clap.plugin), (uint32_t) Engine::latencyOf (EngineKind::clean));
     EXPECT_NE (clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS), nullptr);
     EXPECT_NE (clap.extension<clap_plugin_state_t> (CLAP_EXT_STATE), nullptr);
     EXPECT_NE (clap.extension<clap_plugin_timer_support_t> (CLAP_EXT_TIMER_SUPPORT), nullptr);

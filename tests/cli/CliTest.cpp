@@ -31,16 +31,16 @@ TEST (Cli, ParamsJsonListsAllParametersInHostOrderAndAppliesTheRecipe)
 {
     const auto list = paramsJson ({ "--set", "tune3=-2.5", "--set", "master=0.8", "--set", "rev1=1", "--active", "5" });
     ASSERT_TRUE (list.isArray());
-    ASSERT_EQ (list.size(), 289);
+    ASSERT_EQ (list.size(), 291);
     EXPECT_EQ (list[0]["id"].toString(), "mix0");
     EXPECT_EQ (list[0]["name"].toString(), "Base Mix");
     EXPECT_NEAR ((double) list[0]["default"], 0.85, 1e-6);
     EXPECT_EQ (list[120]["id"].toString(), "master");
     EXPECT_EQ (list[201]["id"].toString(), "gain9");
     EXPECT_EQ (list[260]["id"].toString(), "gaterel");
-    EXPECT_EQ (list[270]["id"].toString(), "out0");
-    EXPECT_EQ (list[269]["id"].toString(), "rr0");
-    EXPECT_EQ (list[288]["id"].toString(), "out9");
+    EXPECT_EQ (list[272]["id"].toString(), "out0");
+    EXPECT_EQ (list[271]["id"].toString(), "rr0");
+    EXPECT_EQ (list[290]["id"].toString(), "out9");
 
     const auto tune = findParam (list, "tune3");
     EXPECT_NEAR ((double) tune["value"], -2.5, 1e-4);
@@ -140,5 +140,5 @@ TEST (Cli, RealBinaryPrintsHelpAndFailsCleanly)
 
     juce::ChildProcess json;
     ASSERT_TRUE (json.start (juce::StringArray { ORRINTH_CLI_BINARY, "params", "--json" }));
-    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 289);
+    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 291);
 }

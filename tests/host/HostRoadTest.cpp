@@ -73,13 +73,14 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
     const auto plugin = loadBundle();
     ASSERT_NE (plugin.instance, nullptr);
     OrrinthProcessor local;
+    local.startNewRecipe(); // as the wrappers' factory makes a host's instance
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 289);
-    // The 289 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 290);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[289]);
+    ASSERT_EQ (own.size(), 291);
+    // The 291 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 292);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[291]);
 
     for (int i = 0; i < own.size(); ++i)
     {
@@ -337,7 +338,9 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
     ASSERT_TRUE (p.setBusesLayout (layout));
     p.prepareToPlay (44100.0, 512);
-    pumpMessagesUntil ([&] { return p.getLatencySamples() > 0; }, 2000);
+    // The recipe plays the designed engine: until it is in place the new instance's clean
+    // engine lags by its limiter's look-ahead alone.
+    pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
     const auto latency = p.getLatencySamples();
     EXPECT_GT (latency, 0);
     EXPECT_LE (latency, 220) << "at most 5 ms at 44.1 kHz";

@@ -78,7 +78,7 @@ const char* const titles[] { "Base", "Core", "Spark", "Ember", "Rune", "Aether",
 int hostIndex (int keyIndex, int slot)
 {
     if (keyIndex >= 25)
-        return 269 + slot * 2 + (keyIndex - 25);
+        return 271 + slot * 2 + (keyIndex - 25);
     if (keyIndex < 12)
         return slot * 12 + keyIndex;
     return keyIndex < 20 ? 122 + slot * 8 + (keyIndex - 12) : 202 + slot * 5 + (keyIndex - 20);
@@ -95,7 +95,7 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 289);
+    ASSERT_EQ (proc.getParameters().size(), 291);
 
     for (int k = 0; k < 26; ++k)
         for (int slot = 0; slot < 10; ++slot)

@@ -52,7 +52,7 @@ ExportPanel::ExportPanel (const ExportOptions& start, double hostRate, bool isCh
     levelBox.addItem ("AS COOKED", 1);
     levelBox.addItem ("NORMALISE", 2);
     levelBox.addItem ("RAW", 3);
-    styleBox (levelBox, "AS COOKED: a peak above 0.95 comes down to 0.95. NORMALISE: the peak is brought to PEAK. RAW: no gain at all");
+    styleBox (levelBox, "AS COOKED: the level the clean engine's safety limiter left (the designed engine brings a peak above 0.95 down to 0.95). NORMALISE: the peak is brought to PEAK. RAW: no gain at all");
 
     theme::styleHeaderKnob (peakKnob, theme::gold, juce::Slider::TextBoxRight, 64, 20);
     peakKnob.setRange (ExportOptions::lowestPeakDb, 0.0, 0.05);

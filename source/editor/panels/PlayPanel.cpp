@@ -6,7 +6,8 @@
 
 namespace
 {
-constexpr int margin = 14, titleHeight = 22, rowHeight = 72, toggleWidth = 132, columnWidth = 62, captionHeight = 14;
+constexpr int margin = 14, titleHeight = 22, rowHeight = 72, engineRowHeight = 40, toggleWidth = 132, columnWidth = 62,
+              captionHeight = 14;
 static_assert (PlayPanel::width >= 2 * margin + toggleWidth + 4 * columnWidth, "humanize's four knobs fit inside the margins");
 
 struct KnobSpec
@@ -40,10 +41,12 @@ PlayPanel::PlayPanel (OrrinthProcessor& processor) : triggerPanel (processor)
                                                      spec.step, spec.tip, i == root ? theme::gold : theme::crimson);
     }
 
-    const struct { juce::Button& toggle; const char* id; const char* tip; } toggles[] {
-        { chromaticToggle, "notemode", "Off: every note plays the kick at its root (ONE-SHOT). On: a note plays it transposed by its distance from ROOT, and the pitch wheel bends it by up to two semitones" },
-        { humanizeToggle, "human", "Small random changes of each layer's level, start and tune on every hit, the same for the same seed and notes; a cook is never humanized" },
-        { gateToggle, "gate", "A note-off fades the sounding hit over RELEASE instead of letting it ring out" },
+    const struct { juce::Button& toggle; const char* id; const char* tip; bool playsNotes; } toggles[] {
+        { chromaticToggle, "notemode", "Off: every note plays the kick at its root (ONE-SHOT). On: a note plays it transposed by its distance from ROOT, and the pitch wheel bends it by up to two semitones", true },
+        { humanizeToggle, "human", "Small random changes of each layer's level, start and tune on every hit, the same for the same seed and notes; a cook is never humanized", true },
+        { gateToggle, "gate", "A note-off fades the sounding hit over RELEASE instead of letting it ring out", true },
+        { cleanToggle, "engine", "On: the clean engine. Every layer is read without images at any speed, MASTER and each layer's level and gain glide instead of stepping, and the output and the cook pass the safety limiter (64 samples of latency), so the cook is as loud as what you heard. Off: the designed engine, as recipes saved before this switch play", false },
+        { safetyToggle, "safety", "The clean engine's master safety stage: it holds the output's true peak at -0.3 dBTP, live and in the cook, and is a pure delay below it. Off: the output may go over full scale", false },
     };
     for (size_t i = 0; i < std::size (toggles); ++i)
     {
@@ -52,7 +55,8 @@ PlayPanel::PlayPanel (OrrinthProcessor& processor) : triggerPanel (processor)
         t.toggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
         t.toggle.setTooltip (t.tip);
         t.toggle.setTitle (tree.getParameter (t.id)->getName (100));
-        t.toggle.onClick = [this] { if (onSwitch != nullptr) onSwitch(); };
+        if (t.playsNotes)
+            t.toggle.onClick = [this] { if (onSwitch != nullptr) onSwitch(); };
         addAndMakeVisible (t.toggle);
         toggleAttachments[i] = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, t.id, t.toggle);
     }
@@ -97,4 +101,7 @@ void PlayPanel::resized()
                 knobs[(size_t) i].setBounds (column.reduced (0, 2));
             }
     }
+    auto engineRow = area.removeFromTop (engineRowHeight);
+    cleanToggle.setBounds (engineRow.removeFromLeft (toggleWidth).withSizeKeepingCentre (toggleWidth, 24));
+    safetyToggle.setBounds (engineRow.removeFromLeft (toggleWidth + 24).withSizeKeepingCentre (toggleWidth + 24, 24));
 }

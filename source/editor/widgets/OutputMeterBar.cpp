@@ -46,21 +46,32 @@ void OutputMeterBar::showingChanged (bool isShowing)
     }
 }
 
+void OutputMeterBar::setReduction (Reduction source)
+{
+    reduction = std::move (source);
+}
+
 void OutputMeterBar::update()
 {
     const auto before = motion;
     const auto wasLit = clipLit;
+    const auto reductionBefore = reductionShown;
     motion.update (meter.takePeak(), clock());
     clipLit = meter.hasClipped();
+    const auto taken = reduction != nullptr ? reduction() : 0.0f;
+    reductionShown = std::max (std::isfinite (taken) ? taken : 0.0f, reductionShown - 0.5f);
+    if (reductionShown < 0.05f)
+        reductionShown = 0.0f;
 
     // Repaint only when a line would move by a pixel or the clip mark changed.
     const auto bar = barArea();
     const auto moved = [&] (float a, float b) { return std::abs (levelToY (a, bar) - levelToY (b, bar)) >= 0.5f; };
-    if (clipLit != wasLit || moved (before.barDb, motion.barDb) || moved (before.holdDb, motion.holdDb))
+    if (clipLit != wasLit || moved (before.barDb, motion.barDb) || moved (before.holdDb, motion.holdDb)
+        || reductionShown != reductionBefore)
         repaint();
 
     if (ticker.ownerShowing (juce::Time::getMillisecondCounterHiRes()))
-        ticker.start (motion.isMoving() ? movingHz : restingHz);
+        ticker.start (motion.isMoving() || reductionShown > 0.0f ? movingHz : restingHz);
 }
 
 juce::String OutputMeterBar::overshootText (float highestPeak)
@@ -115,6 +126,14 @@ void OutputMeterBar::paint (juce::Graphics& g)
     {
         g.setColour (motion.holdDb > 0.0f ? theme::pinkLite : theme::goldLite);
         g.fillRect (inner.withTop (levelToY (motion.holdDb, bar) - 0.5f).withHeight (1.0f));
+    }
+
+    // The safety limiter's reduction hangs from the top of the trough, on the bar's own scale.
+    if (reductionShown > 0.0f)
+    {
+        const auto depth = inner.getHeight() * juce::jmin (1.0f, reductionShown / (topDb - MeterBallistics::floorDb));
+        g.setColour (theme::verdigris);
+        g.fillRect (inner.withHeight (juce::jmax (1.0f, depth)));
     }
 
     // The 0 dBFS tick, across the trough so it reads over the bar as well.

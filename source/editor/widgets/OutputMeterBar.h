@@ -27,6 +27,14 @@ public:
     using Clock = std::function<double()>;
     void setClock (Clock);
 
+    // Message thread: where the bar takes the safety limiter's reduction in dB once a frame
+    // (none: no reduction is shown).
+    using Reduction = std::function<float()>;
+    void setReduction (Reduction);
+    // Message thread: the reduction the bar shows, in dB (0 for none); the deepest holds and
+    // lets go by half a decibel a frame, so a short one is seen.
+    float reductionDb() const noexcept { return reductionShown; }
+
     // Message thread: reads the meter once, as a frame does.
     void update();
     // Message thread: what the bar shows.
@@ -51,6 +59,8 @@ private:
     OutputMeter& meter;
     MeterBallistics motion;
     bool clipLit = false;
+    Reduction reduction;
+    float reductionShown = 0.0f;
     Clock clock { [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; } };
     FrameTicker ticker { *this, [this] (double) { update(); }, [this] (bool s) { showingChanged (s); } };
 

@@ -124,6 +124,7 @@ OrrinthContent::OrrinthContent (OrrinthProcessor& p)
     // The hit's velocity goes through every layer's range, as COOK's does.
     auditionButton.setTooltip ("Plays the kick as it stands: one hit at velocity " + juce::String (hitvelocity::noteless)
                                + ", the hit COOK writes; on the result page, the elixir as it was written");
+    outputMeter.setReduction ([&p] { return p.engine().safetyLimiter().takeReductionDb(); });
     refreshMasterTooltip();
     masterKnob.setTitle ("master");
     punchKnob.setTitle ("punch");

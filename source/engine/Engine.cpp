@@ -264,7 +264,8 @@ void Engine::prepare (double sampleRate) noexcept
     olderPresses = 0;
 }
 
-void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const SlotOutputs* slotOutputs)
+void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, const SlotOutputs* slotOutputs,
+                      const juce::MidiBuffer* triggeredHits)
 {
     juce::ScopedNoDenormals noDenormals;
     buffer.clear();
@@ -301,9 +302,17 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
         startHit ((float) velocity / 127.0f, heardLayers (auditionSolo.load(), heard), -1, -1);
     }
 
+    // The host's notes and the triggered hits in sample order; at one sample the host's first.
+    static const juce::MidiBuffer noHits;
+    const auto& hits = triggeredHits != nullptr ? *triggeredHits : noHits;
+    auto fromHost = midi.cbegin();
+    auto fromHits = hits.cbegin();
     int done = 0;
-    for (const auto event : midi)
+    while (fromHost != midi.cend() || fromHits != hits.cend())
     {
+        const bool isHit = fromHost == midi.cend()
+                           || (fromHits != hits.cend() && (*fromHits).samplePosition < (*fromHost).samplePosition);
+        const auto event = isHit ? *fromHits++ : *fromHost++;
         const auto* data = event.data;
         if (event.numBytes != 3)
             continue;
@@ -316,7 +325,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
         renderSegment (buffer, done, p - done);
         done = p;
         if (noteOn)
-            trigger ((float) data[2] / 127.0f, -1, data[1], blockStart + p);
+            trigger ((float) data[2] / 127.0f, -1, data[1], isHit ? -1 : blockStart + p);
         else if (noteOff)
             noteReleased (data[1]);
         else

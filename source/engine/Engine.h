@@ -35,8 +35,11 @@ public:
     void prepare (double sampleRate) noexcept;
     // Audio thread: clears the buffer and plays the block's notes, note-offs and pitch wheel
     // (and a pending audition) into it, the main mix; with slot outputs (cleared by the caller,
-    // as long as the buffer), the layers routed there sound on them (see SlotOutputs).
-    void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&, const SlotOutputs* = nullptr);
+    // as long as the buffer), the layers routed there sound on them (see SlotOutputs). Hits
+    // found in a recording (the trigger's notes) play beside the host's notes, never humanized:
+    // the drummer's own timing and level are the variation.
+    void process (juce::AudioBuffer<float>&, const juce::MidiBuffer&, const SlotOutputs* = nullptr,
+                  const juce::MidiBuffer* triggeredHits = nullptr);
     // Audio thread, before process: where the block starts on the host's timeline while it
     // plays (humanize draws by it, so a bounce repeats); -1 when the host is not playing.
     void setTimelinePosition (juce::int64 samples) noexcept { timelineStart = samples; }

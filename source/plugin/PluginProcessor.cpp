@@ -78,13 +78,13 @@ void OrrinthProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     player.setTimelinePosition (timeline);
     // The trigger hears its input before anything is written: the input and the outputs share
     // the buffer's channels.
-    const auto& notes = triggerHeard() ? listenToTrigger (buffer, midi) : midi;
+    const auto* hits = triggerHeard() ? &listenToTrigger (buffer) : nullptr;
     // The main mix is the first bus; the slots' own buses after it, where the host enabled them.
     const auto mainChannels = gatherSlotOutputs (buffer, slotOutputs);
     if (mainChannels < 1)
         return;
     juce::AudioBuffer<float> mainMix (buffer.getArrayOfWritePointers(), mainChannels, buffer.getNumSamples());
-    player.process (mainMix, notes, &slotOutputs);
+    player.process (mainMix, midi, &slotOutputs, hits);
     mixTriggerInput (mainMix);
     preview.mixInto (mainMix);
     meter.measure (mainMix);

@@ -308,9 +308,10 @@ private:
     void stopTrigger();
     // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
     bool triggerHeard() const noexcept;
-    // Audio thread: hears the input bus before anything is written to the buffer; the notes to
-    // play are the host's with the input's hits among them.
-    const juce::MidiBuffer& listenToTrigger (juce::AudioBuffer<float>&, const juce::MidiBuffer&);
+    // Audio thread: hears the input bus before anything is written to the buffer; returns the
+    // input's hits (and the note-off of a hit TRIGGER's switching off ends), to play beside the
+    // host's notes.
+    const juce::MidiBuffer& listenToTrigger (juce::AudioBuffer<float>&);
     // Audio thread: the input, delayed by the latency, into the main mix as INPUT MIX says.
     void mixTriggerInput (juce::AudioBuffer<float>& mainMix) noexcept;
     void applyEdits (const ToolEdits&);

@@ -52,12 +52,11 @@ bool OrrinthProcessor::triggerHeard() const noexcept
     return triggerWasOn || live.get (GlobalKey::trigger) >= 0.5f;
 }
 
-const juce::MidiBuffer& OrrinthProcessor::listenToTrigger (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi)
+const juce::MidiBuffer& OrrinthProcessor::listenToTrigger (juce::AudioBuffer<float>& buffer)
 {
     const auto on = live.get (GlobalKey::trigger) >= 0.5f;
     const auto n = buffer.getNumSamples();
-    triggerMidi.clear();
-    triggerMidi.addEvents (midi, 0, n, 0);
+    triggerMidi.clear(); // the hits alone: the engine plays them beside the host's notes
 
     auto input = getBusBuffer (buffer, true, 0);
     if (on && input.getNumChannels() > 0)

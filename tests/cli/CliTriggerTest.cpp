@@ -35,37 +35,43 @@ TEST (CliTrigger, PlaysTheStackOnEveryRecordedHitItsOnsetOnTheRecordedOnset)
     ASSERT_TRUE (testaudio::writeAudioFile (input, recording.audio, 44100.0, 24));
     const auto out = tmp.file ("reinforced.wav");
 
-    const auto lead = 300;
-    const auto r = runCli ({ "trigger", "--input", input.getFullPathName(), "--load", "0=" + stackKick (tmp, lead).getFullPathName(),
-                             "--set", "mix1=0", "--set", "mix2=0", "--json", "-o", out.getFullPathName() });
-    ASSERT_EQ (r.code, 0) << r.err;
-
-    const auto json = juce::JSON::parse (juce::String (r.out));
-    const auto* hits = json["hits"].getArray();
-    ASSERT_NE (hits, nullptr);
-    ASSERT_EQ (hits->size(), (int) recording.kicks.size());
-    EXPECT_LE ((int) json["latency"], 220);
-    for (int i = 0; i < hits->size(); ++i)
+    // On either engine: the stack's lead is measured on what it plays, the clean engine's
+    // look-ahead with it.
+    for (const auto* engine : { "0", "1" })
     {
-        EXPECT_NEAR ((int) (*hits)[i]["sample"], recording.kicks[(size_t) i].sample, 4) << "hit " << i;
-        EXPECT_GE ((int) (*hits)[i]["velocity"], 1);
-        EXPECT_LE ((int) (*hits)[i]["velocity"], 127);
+        SCOPED_TRACE (engine);
+        const auto lead = 300;
+        const auto r = runCli ({ "trigger", "--input", input.getFullPathName(), "--load", "0=" + stackKick (tmp, lead).getFullPathName(),
+                                 "--set", "mix1=0", "--set", "mix2=0", "--set", juce::String ("engine=") + engine, "--json", "-o", out.getFullPathName() });
+        ASSERT_EQ (r.code, 0) << r.err;
+
+        const auto json = juce::JSON::parse (juce::String (r.out));
+        const auto* hits = json["hits"].getArray();
+        ASSERT_NE (hits, nullptr);
+        ASSERT_EQ (hits->size(), (int) recording.kicks.size());
+        EXPECT_LE ((int) json["latency"], 220);
+        for (int i = 0; i < hits->size(); ++i)
+        {
+            EXPECT_NEAR ((int) (*hits)[i]["sample"], recording.kicks[(size_t) i].sample, 4) << "hit " << i;
+            EXPECT_GE ((int) (*hits)[i]["velocity"], 1);
+            EXPECT_LE ((int) (*hits)[i]["velocity"], 127);
+        }
+        EXPECT_NE ((int) (*hits)[0]["velocity"], (int) (*hits)[1]["velocity"]) << "the velocity follows the drummer";
+
+        const auto back = persisttest::readAudio (out);
+        const auto& written = back.audio;
+        EXPECT_EQ (back.rate, 44100.0);
+        EXPECT_EQ (written.getNumSamples(), recording.audio.getNumSamples());
+        EXPECT_EQ (written.getNumChannels(), 1);
+
+        // Before the first hit the output is silent; the stack's onset lands on the recorded one
+        // within 0.25 ms (11 samples), though its sample starts 300 samples late.
+        const auto first = recording.kicks[0].sample;
+        juce::AudioBuffer<float> around (1, 4000);
+        around.copyFrom (0, 0, written, 0, first - 2000, 4000);
+        EXPECT_EQ (written.getMagnitude (0, 0, first - 2000), 0.0f);
+        EXPECT_NEAR (detectOnset (around) - 2000, 0, 11);
     }
-    EXPECT_NE ((int) (*hits)[0]["velocity"], (int) (*hits)[1]["velocity"]) << "the velocity follows the drummer";
-
-    const auto back = persisttest::readAudio (out);
-    const auto& written = back.audio;
-    EXPECT_EQ (back.rate, 44100.0);
-    EXPECT_EQ (written.getNumSamples(), recording.audio.getNumSamples());
-    EXPECT_EQ (written.getNumChannels(), 1);
-
-    // Before the first hit the output is silent; the stack's onset lands on the recorded one
-    // within 0.25 ms (11 samples), though its sample starts 300 samples late.
-    const auto first = recording.kicks[0].sample;
-    juce::AudioBuffer<float> around (1, 4000);
-    around.copyFrom (0, 0, written, 0, first - 2000, 4000);
-    EXPECT_EQ (written.getMagnitude (0, 0, first - 2000), 0.0f);
-    EXPECT_NEAR (detectOnset (around) - 2000, 0, 11);
 }
 
 TEST (CliTrigger, MixAddsTheRecordingAndAnotherRateKeepsItsRateAndLength)

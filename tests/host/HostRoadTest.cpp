@@ -324,6 +324,9 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     OrrinthProcessor local;
     ASSERT_TRUE (local.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.3, 44100.0, 1, 50.0)));
     local.setParamValue ("trig", 1.0f);
+    // Humanize at its widest moves notes' hits by up to 2 ms; the drummer's hits stay where they were played.
+    local.setParamValue ("human", 1.0f);
+    local.setParamValue ("hstart", 2.0f);
     juce::MemoryBlock blob;
     local.getStateInformation (blob);
 

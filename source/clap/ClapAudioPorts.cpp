@@ -38,6 +38,36 @@ bool describeOutputPort (uint32_t index, clap_audio_port_info_t& info) noexcept
     return true;
 }
 
+bool describeInputPort (uint32_t index, clap_audio_port_info_t& info) noexcept
+{
+    if (index >= inputPortCount)
+        return false;
+    info = {};
+    info.id = 0;
+    std::strncpy (info.name, "Trigger", CLAP_NAME_SIZE - 1);
+    info.flags = 0u;
+    info.channel_count = 2;
+    info.port_type = CLAP_PORT_STEREO;
+    info.in_place_pair = CLAP_INVALID_ID;
+    return true;
+}
+
+void takeTriggerInput (const clap_process_t& block, uint32_t from, uint32_t frames, float* left, float* right) noexcept
+{
+    const auto* port = block.audio_inputs != nullptr && block.audio_inputs_count > 0 ? &block.audio_inputs[0] : nullptr;
+    const bool given = port != nullptr && port->data32 != nullptr && port->channel_count > 0 && port->data32[0] != nullptr
+                       && from + frames <= block.frames_count;
+    float* const to[] { left, right };
+    for (uint32_t c = 0; c < 2; ++c)
+    {
+        const float* source = given ? port->data32[std::min (c, port->channel_count - 1)] : nullptr;
+        if (source == nullptr)
+            std::fill_n (to[c], frames, 0.0f);
+        else if (source + from != to[c])
+            std::memmove (to[c], source + from, frames * sizeof (float));
+    }
+}
+
 void OutputChannels::prepare (uint32_t maxFrames)
 {
     spare.assign (maxFrames, 0.0f);

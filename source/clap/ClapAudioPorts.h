@@ -18,6 +18,17 @@ inline constexpr uint32_t outputPortCount = 1 + numSlots;
 // Any thread: output port `index`'s description; false past the last.
 bool describeOutputPort (uint32_t index, clap_audio_port_info_t&) noexcept;
 
+// The one input: a recorded kick for the trigger (stereo, not the main port: the instrument
+// plays without it).
+inline constexpr uint32_t inputPortCount = 1;
+
+// Any thread: input port `index`'s description; false past the last.
+bool describeInputPort (uint32_t index, clap_audio_port_info_t&) noexcept;
+
+// Audio thread: the trigger's input for frames [from, from + frames) into `left` and `right`
+// (a mono port on both), or silence when the host gave none.
+void takeTriggerInput (const clap_process_t&, uint32_t from, uint32_t frames, float* left, float* right) noexcept;
+
 // One block's output channels in the processor's order (the main pair, then each slot's pair)
 // from the ports the host gave. A slot port given short (missing, without buffers, with fewer
 // than two channels or a null one) is stood in for by silent room of its own and left out of

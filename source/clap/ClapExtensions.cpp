@@ -22,9 +22,9 @@ void copyName (char* to, const char* name) { std::strncpy (to, name, CLAP_NAME_S
 
 // The main stereo output and each slot's own (ClapAudioPorts.h); no audio input.
 const clap_plugin_audio_ports_t audioPorts {
-    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? 0u : outputPortCount; },
+    [] (const clap_plugin_t*, bool isInput) -> uint32_t { return isInput ? inputPortCount : outputPortCount; },
     [] (const clap_plugin_t*, uint32_t index, bool isInput, clap_audio_port_info_t* info)
-    { return ! isInput && info != nullptr && describeOutputPort (index, *info); },
+    { return info != nullptr && (isInput ? describeInputPort (index, *info) : describeOutputPort (index, *info)); },
 };
 
 // One note input taking CLAP notes or plain MIDI.

@@ -68,6 +68,7 @@ bool ClapInstance::init()
     auto everyPort = processor->getBusesLayout();
     for (uint32_t port = 0; port < outputPortCount; ++port)
         everyPort.outputBuses.getReference ((int) port) = juce::AudioChannelSet::stereo();
+    everyPort.inputBuses.getReference (0) = juce::AudioChannelSet::stereo(); // the trigger's
     if (! processor->setBusesLayout (everyPort))
         return false;
     processor->startNewRecipe(); // a new instance, as the other formats' factory makes it
@@ -204,12 +205,14 @@ void ClapInstance::addNote (const clap_event_header_t& header, int offset)
         midi.addEvent (juce::MidiMessage::noteOff (channel, e.key, velocity), offset);
 }
 
-void ClapInstance::render (uint32_t from, uint32_t to)
+void ClapInstance::render (const clap_process_t& block, uint32_t from, uint32_t to)
 {
     if (to > from)
     {
         juce::AudioBuffer<float> view (outputs.channels(), outputs.count(), (int) from, (int) (to - from));
         view.clear();
+        // The trigger's input comes in on the main pair, as the processor shares its channels.
+        takeTriggerInput (block, from, to - from, view.getWritePointer (0), view.getWritePointer (1));
         processor->processBlock (view, midi);
         midi.clear();
     }
@@ -238,7 +241,7 @@ clap_process_status ClapInstance::process (const clap_process_t& block)
         {
             case CLAP_EVENT_PARAM_VALUE:
                 // The block up to here plays with the value before; the change lands on its sample.
-                render (start, at);
+                render (block, start, at);
                 start = at;
                 applyParam (*header);
                 break;
@@ -251,7 +254,7 @@ clap_process_status ClapInstance::process (const clap_process_t& block)
                 break;
         }
     }
-    render (start, frames);
+    render (block, start, frames);
     outbox->sendTo (block.out_events);
     return CLAP_PROCESS_CONTINUE;
 }

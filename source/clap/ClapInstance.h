@@ -67,7 +67,8 @@ public:
 private:
     void applyParam (const clap_event_header_t&);
     void addNote (const clap_event_header_t&, int offset);
-    void render (uint32_t from, uint32_t to);
+    // Audio thread: frames [from, to) of the block, with the trigger's input and the notes gathered.
+    void render (const clap_process_t&, uint32_t from, uint32_t to);
 
     juce::ScopedJuceInitialiser_GUI framework; // before the processor, gone after it
     const clap_host_t* host;

@@ -309,7 +309,14 @@ TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
 
     const auto* audio = clap.extension<clap_plugin_audio_ports_t> (CLAP_EXT_AUDIO_PORTS);
     ASSERT_NE (audio, nullptr);
-    EXPECT_EQ (audio->count (clap.plugin, true), 0u);
+    // The trigger's stereo input, not the main port: the instrument plays without it.
+    ASSERT_EQ (audio->count (clap.plugin, true), 1u);
+    clap_audio_port_info_t input {};
+    ASSERT_TRUE (audio->get (clap.plugin, 0, true, &input));
+    EXPECT_STREQ (input.name, "Trigger");
+    EXPECT_EQ (input.flags, 0u);
+    EXPECT_EQ (input.channel_count, 2u);
+    EXPECT_FALSE (audio->get (clap.plugin, 1, true, &input));
     // The main stereo output, then one stereo output per slot named after it.
     ASSERT_EQ (audio->count (clap.plugin, false), 1u + numSlots);
     clap_audio_port_info_t port {};
@@ -331,7 +338,6 @@ TEST (ClapHost, DescriptorFactoryAndPortsDescribeTheInstrument)
     }
     EXPECT_EQ (portIds.size(), 1u + numSlots);
     EXPECT_FALSE (audio->get (clap.plugin, 1 + numSlots, false, &port));
-    EXPECT_FALSE (audio->get (clap.plugin, 0, true, &port));
 
     const auto* notes = clap.extension<clap_plugin_note_ports_t> (CLAP_EXT_NOTE_PORTS);
     ASSERT_NE (notes, nullptr);
@@ -409,6 +415,75 @@ TEST (ClapHost, NotesPlayBitForBitAsTheProcessorPlaysTheSameMidi)
         ASSERT_GT (peak (reference.left), 0.01f);
         EXPECT_EQ (firstDifference (played.left, reference.left), -1);
         EXPECT_EQ (firstDifference (played.right, reference.right), -1);
+    }
+}
+
+// A kick recording on the trigger's input plays the stack as the processor plays it from the
+// same input on its trigger bus, sample for sample; a host that gives no input plays silence.
+TEST (ClapHost, TheTriggerInputPlaysTheStackAsTheProcessorDoes)
+{
+    testaudio::TempFolder tmp;
+    OrrinthProcessor local;
+    ASSERT_TRUE (local.slots().loadSample (0, slottest::writeKick (tmp.file ("Sub.wav"), 0.3, 44100.0, 1, 50.0)));
+    local.setParamValue ("trig", 1.0f);
+    juce::MemoryBlock blob;
+    local.getStateInformation (blob);
+
+    constexpr int block = 512, blocks = 40;
+    juce::AudioBuffer<float> recording (1, block * blocks);
+    recording.clear();
+    auto kick = testaudio::fullKick (55.0, 0.6f);
+    for (const auto at : { 3000, 12000 })
+        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
+
+    for (const bool given : { true, false })
+    {
+        SCOPED_TRACE (given ? "input given" : "no input");
+        ClapLibrary lib (clapPath);
+        ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID);
+        ASSERT_NE (clap.plugin, nullptr);
+        ASSERT_TRUE (loadState (clap, blob.getData(), blob.getSize()));
+        ASSERT_TRUE (clap.activate (44100.0, block));
+        OrrinthProcessor direct;
+        direct.setStateInformation (blob.getData(), (int) blob.getSize());
+        auto layout = direct.getBusesLayout();
+        layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (direct.setBusesLayout (layout));
+        direct.setRateAndBufferSizeDetails (44100.0, block); // as a host does before it prepares
+        direct.prepareToPlay (44100.0, block);
+
+        std::vector<float> left (block), right (block), in (block);
+        std::vector<float> played, reference;
+        juce::ScopedNoDenormals noDenormals;
+        for (int b = 0; b < blocks; ++b)
+        {
+            std::copy_n (recording.getReadPointer (0, b * block), block, in.data());
+            float* inChannels[] { in.data(), in.data() };
+            clap.inputs.clear();
+            if (given)
+                clap.inputs.push_back ({ inChannels, nullptr, 2, 0, 0 });
+            ClapEvents none;
+            ASSERT_EQ (clap.process (block, none, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+
+            juce::AudioBuffer<float> buffer (2, block);
+            for (int c = 0; c < 2; ++c)
+                if (given)
+                    buffer.copyFrom (c, 0, in.data(), block);
+                else
+                    buffer.clear (c, 0, block);
+            juce::MidiBuffer midi;
+            direct.processBlock (buffer, midi);
+            played.insert (played.end(), left.begin(), left.end());
+            played.insert (played.end(), right.begin(), right.end());
+            reference.insert (reference.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + block);
+            reference.insert (reference.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + block);
+        }
+        EXPECT_EQ (firstDifference (played, reference), -1);
+        if (given)
+            EXPECT_GT (peak (played), 0.01f) << "the hits played the stack";
+        else
+            EXPECT_EQ (peak (played), 0.0f);
+        clap.deactivate();
     }
 }
 

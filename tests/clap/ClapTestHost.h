@@ -267,6 +267,8 @@ struct ClapInstanceUnderTest
         block.frames_count = frames;
         block.audio_outputs = out.data();
         block.audio_outputs_count = (uint32_t) (1 + ports);
+        block.audio_inputs = inputs.empty() ? nullptr : inputs.data();
+        block.audio_inputs_count = (uint32_t) inputs.size();
         block.in_events = events.list();
         block.out_events = outputs();
         steady += frames;
@@ -275,6 +277,7 @@ struct ClapInstanceUnderTest
 
     HostOffers offers;
     std::vector<clap_audio_buffer_t> morePorts; // none by default: the main output alone
+    std::vector<clap_audio_buffer_t> inputs;    // the trigger's input port, when the test gives it
     clap_host_t host {};
     const clap_plugin_t* plugin = nullptr;
     bool active = false;

@@ -50,6 +50,7 @@ ClapInstance::ClapInstance (const clap_plugin_descriptor_t& descriptor, const cl
 ClapInstance::~ClapInstance()
 {
     window.reset();
+    latencyNotice.reset();
     outbox.reset();
     processor.reset();
     pump.reset();
@@ -74,6 +75,7 @@ bool ClapInstance::init()
     processor->startNewRecipe(); // a new instance, as the other formats' factory makes it
     paramTable = std::make_unique<ClapParams> (*processor);
     outbox = std::make_unique<HostOutbox> (*processor, *paramTable, host);
+    latencyNotice = std::make_unique<LatencyNotice> (*processor, host, active);
     return true;
 }
 

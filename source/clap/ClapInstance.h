@@ -3,6 +3,7 @@
 #include "clap/ClapAudioPorts.h"
 #include "clap/ClapEditorWindow.h"
 #include "clap/ClapHostOutbox.h"
+#include "clap/ClapLatencyNotice.h"
 #include "clap/ClapMessagePump.h"
 #include "clap/ClapParams.h"
 #include "clap/ClapThreadCheck.h"
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<OrrinthProcessor> processor;
     std::unique_ptr<ClapParams> paramTable;
     std::unique_ptr<HostOutbox> outbox; // after the parameters it names, gone before them
+    std::unique_ptr<LatencyNotice> latencyNotice;
     std::unique_ptr<EditorWindow> window; // gone before the processor
     std::atomic<bool> active { false }; // written on the main thread, read by a flush on either
     juce::MidiBuffer midi;

@@ -487,6 +487,38 @@ TEST (ClapHost, TheTriggerInputPlaysTheStackAsTheProcessorDoes)
     }
 }
 
+// The engine's switch moves the latency (the clean engine's limiter looks ahead): an inactive
+// instance tells the host's latency extension, an active one asks for a restart, as a host
+// reads the latency only between activations.
+TEST (ClapHost, ALatencyChangeIsToldToTheHost)
+{
+    ClapLibrary lib (clapPath);
+    HostOffers offers;
+    offers.latency = true;
+    ClapInstanceUnderTest clap (lib, ORRINTH_CLAP_ID, offers);
+    ASSERT_NE (clap.plugin, nullptr);
+    const auto* params = clap.extension<clap_plugin_params_t> (CLAP_EXT_PARAMS);
+    const auto* latency = clap.extension<clap_plugin_latency_t> (CLAP_EXT_LATENCY);
+    ASSERT_EQ (latency->get (clap.plugin), (uint32_t) Engine::latencyOf (EngineKind::clean));
+
+    ClapEvents designed;
+    designed.param (0, idOf ("engine"), 0.0);
+    params->flush (clap.plugin, designed.list(), clap.outputs());
+    EXPECT_EQ (latency->get (clap.plugin), 0u);
+    EXPECT_EQ (clap.latencyChanges, 1);
+    EXPECT_EQ (clap.restartsAsked, 0);
+
+    ASSERT_TRUE (clap.activate (48000.0, 256));
+    std::vector<float> left (256), right (256);
+    ClapEvents clean;
+    clean.param (10, idOf ("engine"), 1.0);
+    EXPECT_EQ (clap.process (256, clean, left.data(), right.data()), CLAP_PROCESS_CONTINUE);
+    EXPECT_EQ (clap.restartsAsked, 1);
+    EXPECT_EQ (clap.latencyChanges, 1);
+    clap.deactivate();
+    EXPECT_EQ (latency->get (clap.plugin), (uint32_t) Engine::latencyOf (EngineKind::clean));
+}
+
 // A change in the middle of a block lands on its own sample: before it the block sounds as
 // without it, from it on as the processor sounds with the change made right there.
 TEST (ClapHost, ParameterChangeInsideABlockTakesEffectAtItsSample)

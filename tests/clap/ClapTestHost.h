@@ -120,6 +120,7 @@ struct HostOffers
     bool gui = false;         // gui: resize requests granted and kept
     bool threadCheck = false; // thread-check: the test's thread is main, process's thread audio
     bool noThreadIsRight = false; // thread-check answering no for every thread, as if all were wrong
+    bool latency = false;     // latency: changed (counted)
 };
 
 // What the instrument sent the host: its gesture and value events, in order.
@@ -144,7 +145,7 @@ struct ClapInstanceUnderTest
         host.version = "1";
         host.get_extension = [] (const clap_host_t* h, const char* ext) -> const void*
         { return static_cast<ClapInstanceUnderTest*> (h->host_data)->hostExtension (ext); };
-        host.request_restart = [] (const clap_host_t*) {};
+        host.request_restart = [] (const clap_host_t* h) { ++of (h).restartsAsked; };
         host.request_process = [] (const clap_host_t*) {};
         host.request_callback = [] (const clap_host_t*) {};
         if (lib.factory == nullptr)
@@ -179,6 +180,8 @@ struct ClapInstanceUnderTest
             return &guiTable;
         if (offers.threadCheck && std::strcmp (ext, CLAP_EXT_THREAD_CHECK) == 0)
             return &threadTable;
+        if (offers.latency && std::strcmp (ext, CLAP_EXT_LATENCY) == 0)
+            return &latencyTable;
         return nullptr;
     }
 
@@ -278,6 +281,8 @@ struct ClapInstanceUnderTest
     HostOffers offers;
     std::vector<clap_audio_buffer_t> morePorts; // none by default: the main output alone
     std::vector<clap_audio_buffer_t> inputs;    // the trigger's input port, when the test gives it
+    int restartsAsked = 0, latencyChanges = 0;
+    clap_host_latency_t latencyTable { [] (const clap_host_t* h) { ++of (h).latencyChanges; } };
     clap_host_t host {};
     const clap_plugin_t* plugin = nullptr;
     bool active = false;

@@ -258,6 +258,7 @@ void Engine::prepare (double sampleRate) noexcept
     hostSampleRate = sampleRate;
     order.reset();
     safety.prepare (sampleRate, 2);
+    ownStage.reset();
     masterGlide = Glide();
     heldPresses.fill (0);
     soundingNote = -1;
@@ -277,6 +278,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     {
         playingClean = clean;
         safety.reset();
+        ownStage.reset();
         masterGlide = Glide();
     }
 
@@ -338,16 +340,20 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
 
 void Engine::finishCleanBlock (juce::AudioBuffer<float>& buffer) noexcept
 {
+    // MASTER's glide over the main mix and, as the same values, the slots' own outputs.
     masterGlide.moveTo (params.master(), hostSampleRate);
     const auto n = buffer.getNumSamples();
-    for (int c = 0; c < buffer.getNumChannels(); ++c)
+    constexpr int run = 256;
+    float gains[run];
+    for (int at = 0; at < n; at += run)
     {
-        auto glide = masterGlide;
-        auto* out = buffer.getWritePointer (c);
-        for (int j = 0; j < n; ++j)
-            out[j] *= glide.next();
-        if (c + 1 == buffer.getNumChannels())
-            masterGlide = glide;
+        const auto m = std::min (run, n - at);
+        for (int j = 0; j < m; ++j)
+            gains[j] = masterGlide.next();
+        for (int c = 0; c < buffer.getNumChannels(); ++c)
+            juce::FloatVectorOperations::multiply (buffer.getWritePointer (c, at), gains, m);
+        if (ownOutputs != nullptr)
+            ownStage.process (*ownOutputs, at, gains, m);
     }
     safety.setEnabled (safetyLimiterOn (params));
     safety.process (buffer);

@@ -6,6 +6,7 @@
 #include "engine/Glide.h"
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
+#include "engine/OwnOutputStage.h"
 #include "engine/SlotOutputs.h"
 #include "engine/TruePeakLimiter.h"
 #include "engine/Voice.h"
@@ -134,6 +135,7 @@ private:
     // Their glides of each slot's filters, EQ, drive and clip, for the hit and for its tail.
     std::array<FXGlide, numSlots> hitChains, tailChains;
     TruePeakLimiter safety;
+    OwnOutputStage ownStage; // the slots' own outputs' MASTER and look-ahead, as the main mix's
     Glide masterGlide;
     bool playingClean = false; // the engine the last block played
     LayerSolo soloed;

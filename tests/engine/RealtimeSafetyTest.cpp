@@ -92,6 +92,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "mono, alternates in order, reversed", 1, 512, { { "rev", 1 } }, false, false, {}, true },
         { "stereo, every slot bus on, sinc read with pitch drop, every stage", 2, 64, { { "tune", 12 }, { "pdrp", 12 } }, true, false, {}, false, true },
         { "mono main beside the slot buses, linear read, defaults", 1, 512, {}, false, false, {}, false, true },
+        { "clean engine, every slot bus on, routes in turn", 2, 64, { { "tune", 3 } }, true, false, { { "engine", 1 }, { "safety", 1 } }, false, true },
         { "clean engine, stereo, band-limited read with pitch drop, every stage, limiting", 2, 64,
           { { "tune", -5 }, { "pdrp", 12 }, { "pdrt", 40 }, { "gain", 12 } }, true, false,
           { { "engine", 1 }, { "safety", 1 }, { "master", 1.25f }, { "gate", 1 } } },

@@ -97,6 +97,29 @@ TEST (SlotOutputs, EachRouteSendsTheLayerWhereItSays)
     }
 }
 
+// On the clean engine a layer on its own output takes MASTER's glide and the safety limiter's
+// look-ahead with the main mix: under the ceiling, the Core alone on its bus is sample for
+// sample the Core alone in the main mix, MASTER moving in the middle of the hits.
+TEST (SlotOutputs, OnTheCleanEngineAnOwnOutputKeepsTheMainMixsLevelAndTime)
+{
+    const auto play = [] (SlotRoute route, std::uint32_t heard)
+    {
+        OrrinthProcessor proc (Buses::offered);
+        loadStack (proc);
+        proc.startNewRecipe();
+        proc.setParamValue ("master", 0.3f);
+        proc.setParamValue ("out1", (float) route);
+        for (int slot = 0; slot < 3; ++slot)
+            proc.engine().layerSolo().set (slot, ((heard >> slot) & 1u) != 0);
+        juce::Array<cli::Note> notes = hits;
+        return cli::playThrough (proc, notes, total, block, 2, 44100.0, { { "master", 6000, 0.15f } }, 0x3FFu);
+    };
+    const auto own = play (SlotRoute::own, 0), alone = play (SlotRoute::main, 0b010u);
+    ASSERT_GT (alone.getMagnitude (0, 0, total), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        expectChannelEqual (own, 2 + 2 + c, alone, c, "CORE's bus");
+}
+
 // A host that enables only the SPARK bus: SPARK plays there alone, and the Core, routed OWN
 // to a bus the host left off, is heard in the main mix rather than nowhere. With every slot
 // on MAIN, enabled buses change nothing of the main mix and stay silent.

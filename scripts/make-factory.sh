@@ -5,7 +5,8 @@
 # one the kick's description): generated
 # layers (--generate N=KIND:SETTINGS) and the instrument's own settings (--set ID=VALUE). Every
 # layer is made from nothing, so everything the factory ships is the instrument's own. Each file
-# becomes OUT/STYLE/NAME.kickformula, sealed by `orrinth-cli formula save` like any formula.
+# becomes OUT/STYLE/NAME.kickformula, sealed by `orrinth-cli formula save` like any formula, on
+# the clean engine with its safety limiter, as every new recipe plays.
 #
 # Usage: scripts/make-factory.sh [path/to/orrinth-cli] [OUT]
 #        (defaults: build/cli/orrinth-cli, build/factory)
@@ -29,7 +30,7 @@ while IFS= read -r -d '' source; do
     # The file's first note is the kick's description, which LOAD's list shows under its name.
     description="$(sed -n '1s/^[[:space:]]*#[[:space:]]*//p' "$source")"
     mkdir -p "$out.new/$style"
-    HOME="$home" "$cli" formula save "${options[@]}" --description "$description" -o "$out.new/$style/$name.kickformula" >/dev/null \
+    HOME="$home" "$cli" formula save --set engine=1 --set safety=1 "${options[@]}" --description "$description" -o "$out.new/$style/$name.kickformula" >/dev/null \
         || { echo "make-factory.sh: $source failed" >&2; exit 1; }
     count=$((count + 1))
 done < <(find "$root/factory" -name '*.txt' -print0 | sort -z)

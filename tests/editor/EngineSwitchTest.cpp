@@ -2,6 +2,7 @@
 // real window on the virtual display.
 #include "EngineFixtures.h"
 #include "MessagePump.h"
+#include "ShownEditor.h"
 #include "StripTestSupport.h"
 #include "editor/window/OrrinthEditor.h"
 #include "params/EngineSetting.h"
@@ -12,13 +13,9 @@ TEST (EngineSwitch, PlaysPanelSwitchesTheEngineAndTheLimiterAndSaysWhatChanges)
 {
     OrrinthProcessor p;
     p.startNewRecipe();
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    striptest::click (content.getPlayButton());
-    pumpMessages (50);
-    auto* panel = content.getPlayPanel();
+    ShownEditor shown (p);
+    auto& content = shown.content;
+    auto* panel = shown.openPlayPanel();
     ASSERT_NE (panel, nullptr);
 
     auto& clean = panel->getCleanEngineToggle();

@@ -2,6 +2,7 @@
 // hit light answering the input the processor hears, the history drawing the threshold's line.
 #include "EngineFixtures.h"
 #include "MessagePump.h"
+#include "ShownEditor.h"
 #include "SlotTestSupport.h"
 #include "StripTestSupport.h"
 #include "TestAudio.h"
@@ -40,13 +41,9 @@ TEST (TriggerPanel, SitsInPlaysPanelAndEveryControlActsOnItsParameter)
     ASSERT_TRUE (p.setBusesLayout (layout));
     p.prepareToPlay (44100.0, 512);
 
-    OrrinthEditor editor (p);
-    editor.addToDesktop (juce::ComponentPeer::windowHasTitleBar);
-    editor.setVisible (true);
-    auto& content = editor.getContent();
-    striptest::click (content.getPlayButton());
-    pumpMessages (50);
-    ASSERT_NE (content.getPlayPanel(), nullptr);
+    ShownEditor shown (p);
+    auto& content = shown.content;
+    ASSERT_NE (shown.openPlayPanel(), nullptr);
     auto& panel = content.getPlayPanel()->getTriggerPanel();
     ASSERT_TRUE (panel.isShowing());
 

@@ -188,10 +188,8 @@ TEST (HostRoad, Vst3StateRoundTripKeepsEverySettingLockCountAndSlot)
     local.getStateInformation (blob);
     const auto expected = persisttest::treeOfBlob (blob);
 
-    auto first = loadBundle();
+    auto first = loadBundleWith (blob);
     ASSERT_NE (first.instance, nullptr);
-    const auto projectState = hostStateWrapping (blob);
-    first.instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
     juce::MemoryBlock firstSaved;
     first.instance->getStateInformation (firstSaved);
 
@@ -330,11 +328,9 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     juce::MemoryBlock blob;
     local.getStateInformation (blob);
 
-    auto plugin = loadBundle();
+    auto plugin = loadBundleWith (blob);
     ASSERT_NE (plugin.instance, nullptr);
     auto& p = *plugin.instance;
-    const auto projectState = hostStateWrapping (blob);
-    p.setStateInformation (projectState.getData(), (int) projectState.getSize());
 
     auto layout = p.getBusesLayout(); // the slots' own outputs, where offered, stay as they are
     layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();

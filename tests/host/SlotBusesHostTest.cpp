@@ -72,11 +72,9 @@ TEST (SlotBusesHost, Vst3PutsEachRoutedLayerOnItsBus)
     juce::MemoryBlock blob;
     local.getStateInformation (blob);
 
-    auto plugin = loadBundle();
+    auto plugin = loadBundleWith (blob);
     ASSERT_NE (plugin.instance, nullptr);
     auto& hosted = *plugin.instance;
-    const auto state = hostStateWrapping (blob);
-    hosted.setStateInformation (state.getData(), (int) state.getSize());
     enableEveryBus (hosted);
     enableEveryBus (local);
 

@@ -46,3 +46,15 @@ inline juce::MemoryBlock hostStateWrapping (const juce::MemoryBlock& recipeBlob)
     juce::AudioProcessor::copyXmlToBinary (state, hostState);
     return hostState;
 }
+
+// The bundle loaded as a host reopening a project makes it: the recipe blob given as its state.
+inline HostedPlugin loadBundleWith (const juce::MemoryBlock& recipeBlob)
+{
+    auto plugin = loadBundle();
+    if (plugin.instance != nullptr)
+    {
+        const auto projectState = hostStateWrapping (recipeBlob);
+        plugin.instance->setStateInformation (projectState.getData(), (int) projectState.getSize());
+    }
+    return plugin;
+}

@@ -566,7 +566,37 @@ std::optional<Placed> placedWindowOf (pid_t pid, const juce::String& displayName
     return found;
 }
 
+// Whether a window manager runs on the display and has said where windows may go: its check
+// window and its work area on the root window, as an application starting there finds them.
+bool windowManagerReady (const juce::String& displayName)
+{
+    auto* display = XOpenDisplay (displayName.toRawUTF8());
+    if (display == nullptr)
+        return false;
+    const auto root = DefaultRootWindow (display);
+    const auto has = [display, root] (const char* name, Atom type)
+    {
+        const auto atom = XInternAtom (display, name, True);
+        Atom actual {};
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool found = atom != None
+                           && XGetWindowProperty (display, root, atom, 0, 4, False, type, &actual, &format, &items, &after, &data) == Success
+                           && data != nullptr && items > 0;
+        if (data != nullptr)
+            XFree (data);
+        return found;
+    };
+    const bool ready = has ("_NET_SUPPORTING_WM_CHECK", XA_WINDOW) && has ("_NET_WORKAREA", XA_CARDINAL);
+    XCloseDisplay (display);
+    return ready;
+}
+
 // A virtual display of its own, of a laptop's size, with a window manager framing its windows.
+// The applications start once the manager runs: started before it, a window sizes itself to the
+// whole display and the frame the manager then adds takes it past the edge (a timing of the
+// test's own making; a desktop's manager is always there first).
 struct SmallDisplay
 {
     SmallDisplay (int width, int height, const juce::File& home, int salt)
@@ -581,7 +611,7 @@ struct SmallDisplay
             return d != nullptr;
         }, 10.0);
         manager = std::make_unique<Child> (juce::StringArray { "openbox" }, home, uniqueServerName(), juce::File(), name);
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        ready = ready && Child::eventually ([this] { return windowManagerReady (name); }, 20.0);
     }
 
     ~SmallDisplay()

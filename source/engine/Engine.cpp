@@ -13,6 +13,8 @@
 
 namespace
 {
+// Made as the library loads: a function-local one would be made, behind a guard, on the audio thread.
+const juce::MidiBuffer noTriggeredHits;
 // The effect chain on both channels at once, the channels in the two low lanes of SSE registers.
 // Every lane goes through the same float operations in the same order as SlotFX::process, so the
 // output is bit for bit that of two process calls, at about half the instructions.
@@ -305,8 +307,7 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
     }
 
     // The host's notes and the triggered hits in sample order; at one sample the host's first.
-    static const juce::MidiBuffer noHits;
-    const auto& hits = triggeredHits != nullptr ? *triggeredHits : noHits;
+    const auto& hits = triggeredHits != nullptr ? *triggeredHits : noTriggeredHits;
     auto fromHost = midi.cbegin();
     auto fromHits = hits.cbegin();
     int done = 0;

@@ -174,22 +174,28 @@ struct CleanRoad
     static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
 };
 
+// The clean road's loop is compiled on its own: inlined beside the designed loop, it grew the
+// calling function past the compiler's inlining limits, and the designed loop lost speed.
+template <typename Body>
+[[gnu::noinline]] void onCleanRoad (CleanReader& reader, Glide& level, Glide& gain, float amplitude, LayerParams& lp,
+                                    double sampleRate, Body& body)
+{
+    level.moveTo (amplitude, sampleRate);
+    gain.moveTo (lp.gain, sampleRate);
+    lp.gain = 1.0f;
+    CleanRoad road { reader, level, gain };
+    body (road);
+}
+
 // Runs body with the road of the engine in use. The clean road takes the layer's gain into its
 // glide, so the edge gain the layer's steps give carries only the fades.
 template <typename Body>
 inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, Glide& level, Glide& gain, float amplitude,
                       LayerParams& lp, double sampleRate, Body&& body)
 {
-    if (! clean)
-    {
-        DesignedRoad road { sinc, amplitude };
-        body (road);
-        return;
-    }
-    level.moveTo (amplitude, sampleRate);
-    gain.moveTo (lp.gain, sampleRate);
-    lp.gain = 1.0f;
-    CleanRoad road { reader, level, gain };
+    if (clean)
+        return onCleanRoad (reader, level, gain, amplitude, lp, sampleRate, body);
+    DesignedRoad road { sinc, amplitude };
     body (road);
 }
 
@@ -606,11 +612,14 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             const auto span = [&] (const SlotFX& chain, int from, int to)
             {
                 bool stopped = false;
+                // A copy whose address never leaves the loop, so the output stores cannot touch it
+                // and its settings stay in registers.
+                const auto held = lp;
                 withSink (chain, fxState, outputs, [&] (auto& sink, auto& out)
                 {
                     for (int j = from; j < to; ++j)
                     {
-                        if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                        if (! layer::advance (held, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
                         {
                             stopped = true;
                             break;
@@ -669,11 +678,12 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
     {
         const auto span = [&] (const SlotFX& chain, int from, int to)
         {
+            const auto held = lp; // as in renderSegment
             withSink (chain, v.releaseFx, outputs, [&] (auto& sink, auto& out)
             {
                 for (int j = from; j < to; ++j)
                 {
-                    if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    if (v.releaseGain <= 0 || ! layer::advance (held, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
                     {
                         v.releasing = false;
                         return;

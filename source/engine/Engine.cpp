@@ -157,6 +157,7 @@ struct DesignedRoad
     float level() const noexcept { return amplitude; }
     static float gain() noexcept { return 1.0f; }
     static constexpr bool glides = false; // the chain is designed once a block
+    static constexpr bool readsRuns = false; // one read per sample, as it always was
 };
 
 // The clean road: the band-limited read at every speed, the level and the gain gliding sample
@@ -174,7 +175,43 @@ struct CleanRoad
     float level() noexcept { return levelGlide.next(); }
     float gain() noexcept { return gainGlide.next(); }
     static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
+    static constexpr bool readsRuns = true;
+
+    // count samples at the given positions and speeds: as one block read where they advance at
+    // one held speed (the same reads to the bit, at less cost), else one at a time.
+    void readRun (const juce::AudioBuffer<float>& sample, const double* index, const double* speed, int count, float* left,
+                  float* right) noexcept
+    {
+        bool held = count > 1 && speed[0] > 0.0 && speed[0] <= CleanReader::maxSpeed;
+        for (int k = 1; k < count && held; ++k)
+            held = speed[k] == speed[0] && index[k] == index[k - 1] + speed[0];
+        if (held)
+        {
+            auto position = index[0];
+            reader.read (sample, position, speed[0], left, right, count);
+            return;
+        }
+        for (int k = 0; k < count; ++k)
+        {
+            const auto v = reader.read (sample, index[k], speed[k]);
+            left[k] = v.left;
+            right[k] = v.right;
+        }
+    }
 };
+
+// The clean road's loop is compiled on its own: inlined beside the designed loop, it grew the
+// calling function past the compiler's inlining limits, and the designed loop lost speed.
+template <typename Body>
+[[gnu::noinline]] void onCleanRoad (CleanReader& reader, Glide& level, Glide& gain, float amplitude, LayerParams& lp,
+                                    double sampleRate, Body& body)
+{
+    level.moveTo (amplitude, sampleRate);
+    gain.moveTo (lp.gain, sampleRate);
+    lp.gain = 1.0f;
+    CleanRoad road { reader, level, gain };
+    body (road);
+}
 
 // Runs body with the road of the engine in use. The clean road takes the layer's gain into its
 // glide, so the edge gain the layer's steps give carries only the fades.
@@ -182,16 +219,9 @@ template <typename Body>
 inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, Glide& level, Glide& gain, float amplitude,
                       LayerParams& lp, double sampleRate, Body&& body)
 {
-    if (! clean)
-    {
-        DesignedRoad road { sinc, amplitude };
-        body (road);
-        return;
-    }
-    level.moveTo (amplitude, sampleRate);
-    gain.moveTo (lp.gain, sampleRate);
-    lp.gain = 1.0f;
-    CleanRoad road { reader, level, gain };
+    if (clean)
+        return onCleanRoad (reader, level, gain, amplitude, lp, sampleRate, body);
+    DesignedRoad road { sinc, amplitude };
     body (road);
 }
 
@@ -622,17 +652,49 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             const auto span = [&] (const SlotFX& chain, int from, int to)
             {
                 bool stopped = false;
+                // A copy whose address never leaves the loop, so the output stores cannot touch it
+                // and its settings stay in registers.
+                const auto held = lp;
                 withSink (chain, fxState, outputs, [&] (auto& sink, auto& out)
                 {
-                    for (int j = from; j < to; ++j)
+                    if constexpr (std::decay_t<decltype (road)>::readsRuns)
                     {
-                        if (! layer::advance (lp, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                        // The clean read costs most: the steps decide a run's positions first, then
+                        // the run is read at once (see CleanRoad::readRun), then levelled.
+                        constexpr int runLength = 32;
+                        double index[runLength], speed[runLength];
+                        float edges[runLength], envelopes[runLength], left[runLength], right[runLength];
+                        for (int j = from; j < to && ! stopped; j += runLength)
                         {
-                            stopped = true;
-                            break;
+                            const auto m = std::min (runLength, to - j);
+                            int got = 0;
+                            for (; got < m; ++got)
+                                if (! layer::advance (held, runner, t0 + j + got, punch, index[got], edges[got], envelopes[got],
+                                                      speed[got]))
+                                {
+                                    stopped = true;
+                                    break;
+                                }
+                            road.readRun (heard.sample, index, speed, got, left, right);
+                            for (int k = 0; k < got; ++k)
+                            {
+                                const auto gain = road.gain();
+                                sink.add (StereoValue { left[k], right[k] }, edges[k] * gain, envelopes[k] * road.level(), out, j + k);
+                            }
                         }
-                        const auto gain = road.gain();
-                        sink.add (road.read (heard.sample, readIndex, step), edgeGain * gain, envelope * road.level(), out, j);
+                    }
+                    else
+                    {
+                        for (int j = from; j < to; ++j)
+                        {
+                            if (! layer::advance (held, runner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                            {
+                                stopped = true;
+                                break;
+                            }
+                            const auto gain = road.gain();
+                            sink.add (road.read (heard.sample, readIndex, step), edgeGain * gain, envelope * road.level(), out, j);
+                        }
                     }
                 });
                 return stopped;
@@ -685,11 +747,12 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
     {
         const auto span = [&] (const SlotFX& chain, int from, int to)
         {
+            const auto held = lp; // as in renderSegment
             withSink (chain, v.releaseFx, outputs, [&] (auto& sink, auto& out)
             {
                 for (int j = from; j < to; ++j)
                 {
-                    if (v.releaseGain <= 0 || ! layer::advance (lp, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
+                    if (v.releaseGain <= 0 || ! layer::advance (held, v.releaseRunner, t0 + j, punch, readIndex, edgeGain, envelope, step))
                     {
                         v.releasing = false;
                         return;

@@ -209,7 +209,7 @@ struct DummyJack
 {
     bool running() const
     {
-        return Child::eventually ([this] { return jackPorts (home.dir, name).contains ("system:playback_1"); }, 10.0);
+        return Child::eventually ([this] { return jackPorts (home.dir, name).contains ("system:playback_1"); }, 30.0);
     }
     ~DummyJack() { jackd.stop (SIGTERM); }
 
@@ -229,7 +229,7 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
     // Long periods and a generous client timeout: the suite runs beside other builds and tests,
     // and a client that misses its deadline under that load would be thrown out of the graph.
     Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
-    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 30.0));
 
     const struct { const char* what; std::optional<bool> connectSetting; bool connected; } cases[] {
         { "first start", std::nullopt, true },
@@ -402,7 +402,7 @@ struct QuitOnAStoppedServer
     {
         jackd.emplace (juce::StringArray { "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" },
                        serverHome.dir, server);
-        if (! Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0))
+        if (! Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 30.0))
             return;
         app.emplace (juce::StringArray { ORRINTH_STANDALONE_BINARY }, home.dir, server);
         started = Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:out_1"); }, 20.0)
@@ -978,7 +978,7 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
     testaudio::TempFolder serverHome, home;
     const auto server = uniqueServerName();
     Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
-    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 10.0));
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 30.0));
 
     // A tone held at one level for four seconds, in a layer that answers velocities from 64 up.
     const auto tone = home.file ("tone.wav");

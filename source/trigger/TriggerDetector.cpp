@@ -12,6 +12,10 @@ constexpr double quietRunMs = 0.6;   // a quiet stretch this long before a hit i
 constexpr double releaseMs = 20.0;    // the band envelope's fall, long enough to bridge a cycle in it
 constexpr double floorMs = 50.0;     // the wide signal's quiet floor between hits
 constexpr double dcBlockHz = 30.0;
+// The band (which hears no hat) reaches this part of its peak only a few samples after the
+// kick's first sample, however loud a hat rings over that start in the wide signal.
+constexpr float bandRiseShare = 0.3f;
+constexpr double bandLeadMs = 0.32;  // the most a kick's first sample lies before that rise
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
 // kick before (lower) does not; its top (a setting) keeps hat bleed out.
 constexpr double bandBottomHz = 150.0;
@@ -30,6 +34,7 @@ void TriggerDetector::prepare (double sampleRate)
     latency = window - 1 + lagRange + decimation - 1;
     searchBack = samplesFor (searchBackMs, rate);
     quietRun = samplesFor (quietRunMs, rate);
+    bandLead = samplesFor (bandLeadMs, rate);
 
     size_t size = 1;
     while (size < (size_t) (searchBack + window + 2 * lagRange + 16))
@@ -205,6 +210,19 @@ float TriggerDetector::bandPeak (std::int64_t start) const noexcept
     return peak;
 }
 
+// A hat ringing over the kick's start holds the wide signal above its quiet floor, and the
+// onset walks back into the hat; the band rises only with the kick, which bounds the onset.
+std::int64_t TriggerDetector::boundByBandRise (std::int64_t onset) const noexcept
+{
+    auto peak = 0.0f;
+    for (auto i = onset; i <= now; ++i)
+        peak = std::max (peak, std::abs (band[(size_t) (i & mask)]));
+    for (auto i = onset; i <= now; ++i)
+        if (std::abs (band[(size_t) (i & mask)]) >= bandRiseShare * peak)
+            return std::max (onset, i - bandLead);
+    return onset;
+}
+
 bool TriggerDetector::judge (TriggerHit& hit) noexcept
 {
     if (bandPeak (hit.onset) < thresholdLin)
@@ -327,6 +345,7 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
 
                 commitAt = std::max (now, pending.onset + latency);
                 pendingMin = armedMin;
+                bounded = false;
                 state = State::pending;
             }
         }
@@ -334,6 +353,14 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
         if (state == State::pending)
         {
             pendingMin = std::min (pendingMin, env);
+            if (now >= commitAt && ! bounded)
+            {
+                // Bounded once its first window is heard; judged once the window from the
+                // bounded onset is heard too.
+                bounded = true;
+                pending.onset = boundByBandRise (pending.onset);
+                commitAt = std::max (now, pending.onset + latency);
+            }
             if (now >= commitAt)
             {
                 heldPeak = a;

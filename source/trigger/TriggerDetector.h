@@ -66,12 +66,13 @@ private:
     std::int64_t findOnset (std::int64_t crossing) const noexcept;
     float bestMatch (std::int64_t& onset) const noexcept;
     float bandPeak (std::int64_t start) const noexcept;
+    std::int64_t boundByBandRise (std::int64_t onset) const noexcept;
     void copyWindow (std::int64_t start, float* into) const noexcept;
     bool judge (TriggerHit&) noexcept;
     void applySettings() noexcept;
 
     double rate = 44100.0;
-    int latency = 0, window = 0, searchBack = 0, quietRun = 0, lagRange = 0;
+    int latency = 0, window = 0, searchBack = 0, quietRun = 0, lagRange = 0, bandLead = 0;
     std::vector<float> wide, band; // ring buffers of the input (DC removed) and of its detection band
     std::int64_t mask = 0;
     std::vector<float> scratch;
@@ -90,7 +91,7 @@ private:
     double groupSum = 0.0, groupPower = 0.0;
 
     std::int64_t now = 0, lastOnset = 0, commitAt = 0, searchFloor = 0;
-    bool heardHit = false;
+    bool heardHit = false, bounded = false;
     State state = State::armed;
     TriggerHit pending;
     double env = 0.0, armedMin = 0.0, pendingMin = 0.0, floorPower = 0.0, heldPeak = 0.0;

@@ -175,6 +175,21 @@ TEST (TriggerDetector, BadInputGivesNoHitOrTheHitOnce)
     }
 }
 
+TEST (TriggerDetector, AHatRingingOverTheKicksStartDoesNotMoveItsOnset)
+{
+    // A loud hat struck a little before the kick holds the wide signal up over the kick's start.
+    for (const auto lead : { 30, 60, 120 })
+    {
+        SCOPED_TRACE (lead);
+        auto audio = kickAt ({ 10000 }, 30000, 0.4f);
+        const auto hat = testaudio::closedHat (0.15f);
+        audio.addFrom (0, 10000 - lead, hat, 0, 0, hat.getNumSamples());
+        const auto hits = hitsIn (audio);
+        ASSERT_EQ (hits.size(), 1u);
+        EXPECT_LE (std::abs (hits[0].onset - 10000), (int) (0.0005 * 44100.0));
+    }
+}
+
 TEST (TriggerDetector, SameHitsWhateverTheBlocksAndChannels)
 {
     const auto mono = kickAt ({ 5000, 20000, 33000 }, 44100);

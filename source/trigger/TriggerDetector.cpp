@@ -14,6 +14,12 @@ constexpr double floorMs = 50.0;     // the wide signal's quiet floor between hi
 constexpr double dcBlockHz = 30.0;
 // The band (which hears no hat) reaches this part of its peak only a few samples after the
 // kick's first sample, however loud a hat rings over that start in the wide signal.
+// A kick is matched by the shape of its attack: the input's slope (which lets the long low
+// body of the kick before and a kick's own later cycles weigh little) below 5 kHz (where a
+// hat ringing over the start no longer makes a kick look unlike itself). The filter runs from
+// a little before each stretch it is asked for.
+constexpr double matchTopHz = 5000.0;
+constexpr double matchWarmMs = 1.0;
 constexpr float bandRiseShare = 0.3f;
 constexpr double bandLeadMs = 0.32;  // the most a kick's first sample lies before that rise
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
@@ -35,9 +41,12 @@ void TriggerDetector::prepare (double sampleRate)
     searchBack = samplesFor (searchBackMs, rate);
     quietRun = samplesFor (quietRunMs, rate);
     bandLead = samplesFor (bandLeadMs, rate);
+    matchWarm = samplesFor (matchWarmMs, rate);
+    for (auto& f : matchTop)
+        f.design (rate, std::min (matchTopHz, 0.4 * rate), false);
 
     size_t size = 1;
-    while (size < (size_t) (searchBack + window + 2 * lagRange + 16))
+    while (size < (size_t) (searchBack + window + 2 * lagRange + matchWarm + 16))
         size <<= 1;
     wide.assign (size, 0.0f);
     band.assign (size, 0.0f);
@@ -160,10 +169,26 @@ std::int64_t TriggerDetector::findOnset (std::int64_t crossing) const noexcept
     return onset;
 }
 
+void TriggerDetector::copyAttack (std::int64_t start, int length, float* into) const noexcept
+{
+    auto top = matchTop;
+    for (auto& f : top)
+        f.clear();
+    auto before = 0.0f;
+    for (auto i = start - matchWarm; i < start + length; ++i)
+    {
+        const auto x = wide[(size_t) (i & mask)];
+        const auto slope = x - before;
+        before = x;
+        const auto y = (float) top[1].step (top[0].step (slope));
+        if (i >= start)
+            into[i - start] = y;
+    }
+}
+
 void TriggerDetector::copyWindow (std::int64_t start, float* into) const noexcept
 {
-    for (int i = 0; i < window; ++i)
-        into[i] = wide[(size_t) ((start + i) & mask)];
+    copyAttack (start, window, into);
 }
 
 // The best likeness to the template within a few samples of the onset; the onset moves there.
@@ -177,8 +202,7 @@ float TriggerDetector::bestMatch (std::int64_t& onset) const noexcept
 
     auto* span = const_cast<float*> (scratch.data());
     const auto spanLength = (int) (last - first) + window;
-    for (int i = 0; i < spanLength; ++i)
-        span[i] = wide[(size_t) ((first + i) & mask)];
+    copyAttack (first, spanLength, span);
 
     auto energy = 0.0;
     for (int i = 0; i < window; ++i)

@@ -5,6 +5,7 @@
 #include "trigger/TriggerHit.h"
 #include "trigger/TriggerSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,8 @@ public:
     KickTemplate learnFromRecentHits() const noexcept;
 
     // Audio thread: copies the window of the hit `back` hits before the newest (0 the newest),
-    // getWindowLength() samples, into `into`; nothing when there is no such hit.
+    // getWindowLength() samples as a template holds them (the attack's shape), into `into`;
+    // nothing when there is no such hit.
     void copyRecentWindow (int back, float* into) const noexcept;
 
     // Any thread, after prepare: how many samples after its onset a hit is known at the latest.
@@ -68,6 +70,7 @@ private:
     float bandPeak (std::int64_t start) const noexcept;
     std::int64_t boundByBandRise (std::int64_t onset) const noexcept;
     void copyWindow (std::int64_t start, float* into) const noexcept;
+    void copyAttack (std::int64_t start, int length, float* into) const noexcept;
     bool judge (TriggerHit&) noexcept;
     void applySettings() noexcept;
 
@@ -86,6 +89,8 @@ private:
     double thresholdLin = 0.0, releaseCoef = 0.0, floorCoef = 0.0;
     std::int64_t retrigger = 0;
     BandFilter bandBottom, bandTop;
+    std::array<BandFilter, 2> matchTop; // the low pass a kick's attack is matched below
+    int matchWarm = 0;
     int decimation = 1, groupFill = 0;
     float dcCoef = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
     double groupSum = 0.0, groupPower = 0.0;

@@ -75,11 +75,12 @@ TEST_P (TriggerAccuracy, EveryKickOnceOnItsOnsetAndInItsOrderOfLoudness)
     const auto result = recordingtrigger::detect (audio, 44100.0, {}, c.learn);
     const auto s = triggerrecordings::score (r, result.hits, 44100.0);
 
-    // A kick whose start a hat's ring hides may be missed, or dated a few milliseconds off,
-    // one in forty at most; everything else is on its sample.
-    EXPECT_LE (s.missed, 1);
+    // Every kick, even one whose start a hat's ring covers, on its sample or within half a
+    // millisecond of it.
+    EXPECT_EQ (s.missed, 0);
     EXPECT_EQ (s.falseHits, 0);
     EXPECT_LE (s.medianMs, 0.1);
+    EXPECT_LE (s.worstMs, 0.5);
     EXPECT_GE (s.rankCorrelation, 0.95);
     EXPECT_LE (result.latency, (int) (0.005 * 44100.0));
 }
@@ -89,14 +90,18 @@ INSTANTIATE_TEST_SUITE_P (Recordings, TriggerAccuracy, testing::ValuesIn (accura
 
 TEST (TriggerDetector, LearnedKickTellsTheKicksFromTheSnaresOfAFullMix)
 {
-    auto k = knob (55.0, 0.0f, -60.0f, 7);
-    k.spreadDb = 12.0f;
-    const auto r = triggerrecordings::build (k);
-    const auto audio = throughCodec (r.audio, "wav");
-    const auto learned = recordingtrigger::detect (audio, 44100.0, {}, true);
-    const auto s = triggerrecordings::score (r, learned.hits, 44100.0);
-    EXPECT_GT (learned.learned.length, 0);
-    EXPECT_GE (s.f, 0.95);
+    for (const auto seed : { 7u, 31u, 32u, 33u })
+    {
+        SCOPED_TRACE (seed);
+        auto k = knob (55.0, 0.0f, -60.0f, seed);
+        k.spreadDb = 12.0f;
+        const auto r = triggerrecordings::build (k);
+        const auto audio = throughCodec (r.audio, "wav");
+        const auto learned = recordingtrigger::detect (audio, 44100.0, {}, true);
+        const auto s = triggerrecordings::score (r, learned.hits, 44100.0);
+        EXPECT_GT (learned.learned.length, 0);
+        EXPECT_GE (s.f, 0.95);
+    }
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -28,7 +29,12 @@ constexpr double bandBottomHz = 150.0;
 
 int samplesFor (double ms, double rate) noexcept { return std::max (1, (int) std::lround (ms * rate / 1000.0)); }
 
-float finiteOrZero (float v) noexcept { return std::isfinite (v) ? std::clamp (v, -4.0f, 4.0f) : 0.0f; }
+// Written without a branch (NaN and infinities fail the magnitude test), so it runs wide.
+float finiteOrZero (float v) noexcept
+{
+    const auto clamped = std::min (std::max (v, -4.0f), 4.0f);
+    return std::abs (v) <= std::numeric_limits<float>::max() ? clamped : 0.0f;
+}
 } // namespace
 
 void TriggerDetector::prepare (double sampleRate)
@@ -52,6 +58,7 @@ void TriggerDetector::prepare (double sampleRate)
     band.assign (size, 0.0f);
     mask = (std::int64_t) size - 1;
     scratch.assign ((size_t) (window + 2 * lagRange + 1), 0.0f);
+    input.assign ((size_t) inputChunk, 0.0f);
     recent.assign ((size_t) (recentCapacity * window), 0.0f);
 
     if (! kick.usableAt (rate, window))
@@ -310,111 +317,124 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
 
     const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
     auto* const ring = wide.data();
-    for (int s = 0; s < numSamples; ++s)
+    auto* const mono = input.data();
+    for (int chunk = 0; chunk < numSamples; chunk += inputChunk)
     {
-        // The wide signal runs in locals over a group: nothing the ring is written through can
-        // change them, so they stay in registers.
-        auto in = dcIn, out = dcOut;
-        auto sum = groupSum, power = groupPower;
-        auto fill = groupFill;
-        auto at = now;
-        for (; s < numSamples; ++s)
+        // The channels are averaged a chunk at a time, in one pass the processor runs wide.
+        const auto n = std::min (inputChunk, numSamples - chunk);
+        std::fill_n (mono, n, 0.0f);
+        for (int c = 0; c < numChannels; ++c)
         {
-            auto x = 0.0f;
-            for (int c = 0; c < numChannels; ++c)
-                x += finiteOrZero (channels[c][s]);
-            x *= scale;
-            const auto w = x - in + dcCoef * out;
-            in = x;
-            out = w;
-            ring[(size_t) (at & mask)] = w;
-            sum += w;
-            power += (double) w * w;
-            ++at;
-            if (++fill == decimation)
+            const auto* from = channels[c] + chunk;
+            for (int i = 0; i < n; ++i)
+                mono[i] += finiteOrZero (from[i]);
+        }
+        for (int i = 0; i < n; ++i)
+            mono[i] *= scale;
+
+        for (int s = 0; s < n; ++s)
+        {
+            // The wide signal runs in locals over a group: nothing the ring is written through can
+            // change them, so they stay in registers.
+            auto in = dcIn, out = dcOut;
+            auto sum = groupSum, power = groupPower;
+            auto fill = groupFill;
+            auto at = now;
+            for (; s < n; ++s)
+            {
+                const auto x = mono[s];
+                const auto w = x - in + dcCoef * out;
+                in = x;
+                out = w;
+                ring[(size_t) (at & mask)] = w;
+                sum += w;
+                power += (double) w * w;
+                ++at;
+                if (++fill == decimation)
+                    break;
+            }
+            dcIn = in;
+            dcOut = out;
+            groupSum = sum;
+            groupPower = power;
+            groupFill = fill;
+            now = at - 1;
+            if (fill < decimation)
+            {
+                now = at;
                 break;
-        }
-        dcIn = in;
-        dcOut = out;
-        groupSum = sum;
-        groupPower = power;
-        groupFill = fill;
-        now = at - 1;
-        if (fill < decimation)
-        {
-            now = at;
-            break;
-        }
-
-        // The band is heard at a fraction of the rate (its top lies far below it), one step for
-        // each group of samples; the onset is still found in the wide signal, to the sample.
-        const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
-        for (int i = 0; i < decimation; ++i)
-            band[(size_t) ((now - i) & mask)] = (float) b;
-        const auto groupMeanPower = groupPower / decimation;
-        groupSum = groupPower = 0.0;
-        groupFill = 0;
-        const auto a = std::abs (b);
-        blockPeak = std::max (blockPeak, a);
-        env = std::max (a, env * releaseCoef);
-
-        if (state == State::armed)
-        {
-            floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
-            armedMin = std::min (armedMin, env);
-            if (a >= thresholdLin && a >= armedMin * riseRatio)
-            {
-                pending = {};
-                pending.onset = findOnset (now);
-
-                commitAt = std::max (now, pending.onset + latency);
-                pendingMin = armedMin;
-                bounded = false;
-                state = State::pending;
             }
-        }
 
-        if (state == State::pending)
-        {
-            pendingMin = std::min (pendingMin, env);
-            if (now >= commitAt && ! bounded)
+            // The band is heard at a fraction of the rate (its top lies far below it), one step for
+            // each group of samples; the onset is still found in the wide signal, to the sample.
+            const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
+            for (int i = 0; i < decimation; ++i)
+                band[(size_t) ((now - i) & mask)] = (float) b;
+            const auto groupMeanPower = groupPower / decimation;
+            groupSum = groupPower = 0.0;
+            groupFill = 0;
+            const auto a = std::abs (b);
+            blockPeak = std::max (blockPeak, a);
+            env = std::max (a, env * releaseCoef);
+
+            if (state == State::armed)
             {
-                // Bounded once its first window is heard; judged once the window from the
-                // bounded onset is heard too.
-                bounded = true;
-                pending.onset = boundByBandRise (pending.onset);
-                commitAt = std::max (now, pending.onset + latency);
-            }
-            if (now >= commitAt)
-            {
-                heldPeak = a;
-                if (judge (pending))
+                floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
+                armedMin = std::min (armedMin, env);
+                if (a >= thresholdLin && a >= armedMin * riseRatio)
                 {
-                    lastOnset = pending.onset;
-                    heardHit = true;
-                    if (found < maxHits)
-                        hits[found++] = pending;
-                    state = State::holding;
+                    pending = {};
+                    pending.onset = findOnset (now);
+
+                    commitAt = std::max (now, pending.onset + latency);
+                    pendingMin = armedMin;
+                    bounded = false;
+                    state = State::pending;
                 }
-                else
+            }
+
+            if (state == State::pending)
+            {
+                pendingMin = std::min (pendingMin, env);
+                if (now >= commitAt && ! bounded)
                 {
-                    // Not a kick: listen on at once, for a rise above what it left behind.
+                    // Bounded once its first window is heard; judged once the window from the
+                    // bounded onset is heard too.
+                    bounded = true;
+                    pending.onset = boundByBandRise (pending.onset);
+                    commitAt = std::max (now, pending.onset + latency);
+                }
+                if (now >= commitAt)
+                {
+                    heldPeak = a;
+                    if (judge (pending))
+                    {
+                        lastOnset = pending.onset;
+                        heardHit = true;
+                        if (found < maxHits)
+                            hits[found++] = pending;
+                        state = State::holding;
+                    }
+                    else
+                    {
+                        // Not a kick: listen on at once, for a rise above what it left behind.
+                        state = State::armed;
+                        armedMin = pendingMin;
+                        searchFloor = pending.onset + quietRun;
+                    }
+                }
+            }
+            else if (state == State::holding)
+            {
+                heldPeak = std::max (heldPeak, a);
+                if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
+                {
                     state = State::armed;
-                    armedMin = pendingMin;
-                    searchFloor = pending.onset + quietRun;
+                    armedMin = env;
                 }
             }
+            ++now;
         }
-        else if (state == State::holding)
-        {
-            heldPeak = std::max (heldPeak, a);
-            if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
-            {
-                state = State::armed;
-                armedMin = env;
-            }
-        }
-        ++now;
     }
     blockBandPeak = (float) blockPeak;
     return found;

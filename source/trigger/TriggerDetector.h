@@ -79,6 +79,8 @@ private:
     std::vector<float> wide, band; // ring buffers of the input (DC removed) and of its detection band
     std::int64_t mask = 0;
     std::vector<float> scratch;
+    static constexpr int inputChunk = 256;
+    std::vector<float> input; // a chunk of the input, its channels averaged
     std::vector<float> recent;     // recentCapacity windows
     float recentLevel[recentCapacity] {};
     int recentCount = 0, recentNext = 0;

@@ -11,15 +11,15 @@ namespace
 {
 constexpr int blockSize = 512;
 
-// Nanoseconds the typical stack takes to play one block, a kick on every beat.
-double typicalStackBlockNs()
+// Nanoseconds a stack takes to play one block, a kick on every beat.
+template <typename Load>
+double stackBlockNs (Load&& load, int blocks)
 {
     OrrinthProcessor proc;
-    benchstacks::loadTypical (proc);
+    load (proc);
     proc.prepareToPlay (benchaudio::hostRate, blockSize);
-    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::AudioBuffer<float> buffer (proc.getTotalNumOutputChannels(), blockSize);
     juce::MidiBuffer midi;
-    constexpr int blocks = 4000;
     const auto beatBlocks = (int) (benchaudio::hostRate / 2 / blockSize);
     const auto start = std::chrono::steady_clock::now();
     for (int b = 0; b < blocks; ++b)
@@ -42,7 +42,8 @@ triggerrecordings::Knob kickMic (unsigned seed)
 } // namespace
 
 // The detector on a stereo kick microphone with bleed, in blocks of 512 samples, against the
-// typical stack's own playback of a block ("share_of_stack", the goal below 0.01).
+// typical and the heavy stack's own playback of a block ("share_of_stack" and
+// "share_of_heavy_stack", the goal below 0.01).
 static void BM_TriggerDetect (benchmark::State& state)
 {
     const auto recording = triggerrecordings::build (kickMic (11));
@@ -56,7 +57,8 @@ static void BM_TriggerDetect (benchmark::State& state)
     detector.setTemplate (recordingtrigger::detect (recording.audio, 44100.0, {}, true).learned);
     TriggerHit hits[64];
     int at = 0;
-    const auto stackNs = typicalStackBlockNs();
+    const auto stackNs = stackBlockNs ([] (OrrinthProcessor& p) { benchstacks::loadTypical (p); }, 4000);
+    const auto heavyNs = stackBlockNs ([] (OrrinthProcessor& p) { benchstacks::loadHeavy (p); }, 400);
     for (auto _ : state)
     {
         if (at + blockSize > stereo.getNumSamples())
@@ -68,6 +70,9 @@ static void BM_TriggerDetect (benchmark::State& state)
     state.counters["stack_block_ns"] = stackNs;
     state.counters["share_of_stack"] = benchmark::Counter (stackNs * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate
                                                                              | benchmark::Counter::kInvert);
+    state.counters["heavy_block_ns"] = heavyNs;
+    state.counters["share_of_heavy_stack"] = benchmark::Counter (heavyNs * 1.0e-9, benchmark::Counter::kIsIterationInvariantRate
+                                                                                   | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_TriggerDetect)->UseRealTime();
 

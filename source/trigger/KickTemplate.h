@@ -2,8 +2,8 @@
 
 #include <array>
 
-// The first milliseconds of the recorded kick, averaged over its own clear hits and scaled to
-// unit energy: what a candidate must resemble to count as the kick (a loud snare in a full mix
+// The first milliseconds of the recorded kick as the detector matches them (the shape of its
+// attack: the slope below 5 kHz), averaged over its own clear hits and scaled to unit energy: what a candidate must resemble to count as the kick (a loud snare in a full mix
 // does not), and where the stack's low end is aligned to. Plain data, copied whole.
 struct KickTemplate
 {
@@ -19,13 +19,15 @@ struct KickTemplate
 
 namespace kicktemplate
 {
-// Any thread: averages the windows (each `length` samples long, unit energy after scaling)
-// into a template at `sampleRate`. Windows without energy are left out; with none left the
-// template is empty.
-KickTemplate average (const float* const* windows, int numWindows, int length, double sampleRate) noexcept;
+// Any thread: averages the windows (each `length` samples long, unit energy after scaling, each
+// read `shifts[w]` samples later when shifts are given) into a template at `sampleRate`.
+// Windows without energy are left out; with none left the template is empty.
+KickTemplate average (const float* const* windows, int numWindows, int length, double sampleRate,
+                      const int* shifts = nullptr) noexcept;
 
 // Any thread: the template of the clear hits among these (those within 6 dB of the loudest
-// level), each window `length` samples long; empty when none has any energy.
+// level) that are most alike, lined up with each other; each window `length` samples long;
+// empty when none has any energy.
 KickTemplate learn (const float* const* windows, const float* levels, int numWindows, int length, double sampleRate);
 
 // Any thread: the normalised correlation (-1..1) of the template with `length` samples at

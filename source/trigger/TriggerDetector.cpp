@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -12,13 +13,28 @@ constexpr double quietRunMs = 0.6;   // a quiet stretch this long before a hit i
 constexpr double releaseMs = 20.0;    // the band envelope's fall, long enough to bridge a cycle in it
 constexpr double floorMs = 50.0;     // the wide signal's quiet floor between hits
 constexpr double dcBlockHz = 30.0;
+// The band (which hears no hat) reaches this part of its peak only a few samples after the
+// kick's first sample, however loud a hat rings over that start in the wide signal.
+// A kick is matched by the shape of its attack: the input's slope (which lets the long low
+// body of the kick before and a kick's own later cycles weigh little) below 5 kHz (where a
+// hat ringing over the start no longer makes a kick look unlike itself). The filter runs from
+// a little before each stretch it is asked for.
+constexpr double matchTopHz = 5000.0;
+constexpr double matchWarmMs = 1.0;
+constexpr float bandRiseShare = 0.3f;
+constexpr double bandLeadMs = 0.32;  // the most a kick's first sample lies before that rise
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
 // kick before (lower) does not; its top (a setting) keeps hat bleed out.
 constexpr double bandBottomHz = 150.0;
 
 int samplesFor (double ms, double rate) noexcept { return std::max (1, (int) std::lround (ms * rate / 1000.0)); }
 
-float finiteOrZero (float v) noexcept { return std::isfinite (v) ? std::clamp (v, -4.0f, 4.0f) : 0.0f; }
+// Written without a branch (NaN and infinities fail the magnitude test), so it runs wide.
+float finiteOrZero (float v) noexcept
+{
+    const auto clamped = std::min (std::max (v, -4.0f), 4.0f);
+    return std::abs (v) <= std::numeric_limits<float>::max() ? clamped : 0.0f;
+}
 } // namespace
 
 void TriggerDetector::prepare (double sampleRate)
@@ -30,14 +46,19 @@ void TriggerDetector::prepare (double sampleRate)
     latency = window - 1 + lagRange + decimation - 1;
     searchBack = samplesFor (searchBackMs, rate);
     quietRun = samplesFor (quietRunMs, rate);
+    bandLead = samplesFor (bandLeadMs, rate);
+    matchWarm = samplesFor (matchWarmMs, rate);
+    for (auto& f : matchTop)
+        f.design (rate, std::min (matchTopHz, 0.4 * rate), false);
 
     size_t size = 1;
-    while (size < (size_t) (searchBack + window + 2 * lagRange + 16))
+    while (size < (size_t) (searchBack + window + 2 * lagRange + matchWarm + 16))
         size <<= 1;
     wide.assign (size, 0.0f);
     band.assign (size, 0.0f);
     mask = (std::int64_t) size - 1;
     scratch.assign ((size_t) (window + 2 * lagRange + 1), 0.0f);
+    input.assign ((size_t) inputChunk, 0.0f);
     recent.assign ((size_t) (recentCapacity * window), 0.0f);
 
     if (! kick.usableAt (rate, window))
@@ -155,10 +176,26 @@ std::int64_t TriggerDetector::findOnset (std::int64_t crossing) const noexcept
     return onset;
 }
 
+void TriggerDetector::copyAttack (std::int64_t start, int length, float* into) const noexcept
+{
+    auto top = matchTop;
+    for (auto& f : top)
+        f.clear();
+    auto before = 0.0f;
+    for (auto i = start - matchWarm; i < start + length; ++i)
+    {
+        const auto x = wide[(size_t) (i & mask)];
+        const auto slope = x - before;
+        before = x;
+        const auto y = (float) top[1].step (top[0].step (slope));
+        if (i >= start)
+            into[i - start] = y;
+    }
+}
+
 void TriggerDetector::copyWindow (std::int64_t start, float* into) const noexcept
 {
-    for (int i = 0; i < window; ++i)
-        into[i] = wide[(size_t) ((start + i) & mask)];
+    copyAttack (start, window, into);
 }
 
 // The best likeness to the template within a few samples of the onset; the onset moves there.
@@ -172,8 +209,7 @@ float TriggerDetector::bestMatch (std::int64_t& onset) const noexcept
 
     auto* span = const_cast<float*> (scratch.data());
     const auto spanLength = (int) (last - first) + window;
-    for (int i = 0; i < spanLength; ++i)
-        span[i] = wide[(size_t) ((first + i) & mask)];
+    copyAttack (first, spanLength, span);
 
     auto energy = 0.0;
     for (int i = 0; i < window; ++i)
@@ -203,6 +239,19 @@ float TriggerDetector::bandPeak (std::int64_t start) const noexcept
     for (int i = 0; i < window; ++i)
         peak = std::max (peak, std::abs (band[(size_t) ((start + i) & mask)]));
     return peak;
+}
+
+// A hat ringing over the kick's start holds the wide signal above its quiet floor, and the
+// onset walks back into the hat; the band rises only with the kick, which bounds the onset.
+std::int64_t TriggerDetector::boundByBandRise (std::int64_t onset) const noexcept
+{
+    auto peak = 0.0f;
+    for (auto i = onset; i <= now; ++i)
+        peak = std::max (peak, std::abs (band[(size_t) (i & mask)]));
+    for (auto i = onset; i <= now; ++i)
+        if (std::abs (band[(size_t) (i & mask)]) >= bandRiseShare * peak)
+            return std::max (onset, i - bandLead);
+    return onset;
 }
 
 bool TriggerDetector::judge (TriggerHit& hit) noexcept
@@ -268,102 +317,124 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
 
     const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
     auto* const ring = wide.data();
-    for (int s = 0; s < numSamples; ++s)
+    auto* const mono = input.data();
+    for (int chunk = 0; chunk < numSamples; chunk += inputChunk)
     {
-        // The wide signal runs in locals over a group: nothing the ring is written through can
-        // change them, so they stay in registers.
-        auto in = dcIn, out = dcOut;
-        auto sum = groupSum, power = groupPower;
-        auto fill = groupFill;
-        auto at = now;
-        for (; s < numSamples; ++s)
+        // The channels are averaged a chunk at a time, in one pass the processor runs wide.
+        const auto n = std::min (inputChunk, numSamples - chunk);
+        std::fill_n (mono, n, 0.0f);
+        for (int c = 0; c < numChannels; ++c)
         {
-            auto x = 0.0f;
-            for (int c = 0; c < numChannels; ++c)
-                x += finiteOrZero (channels[c][s]);
-            x *= scale;
-            const auto w = x - in + dcCoef * out;
-            in = x;
-            out = w;
-            ring[(size_t) (at & mask)] = w;
-            sum += w;
-            power += (double) w * w;
-            ++at;
-            if (++fill == decimation)
+            const auto* from = channels[c] + chunk;
+            for (int i = 0; i < n; ++i)
+                mono[i] += finiteOrZero (from[i]);
+        }
+        for (int i = 0; i < n; ++i)
+            mono[i] *= scale;
+
+        for (int s = 0; s < n; ++s)
+        {
+            // The wide signal runs in locals over a group: nothing the ring is written through can
+            // change them, so they stay in registers.
+            auto in = dcIn, out = dcOut;
+            auto sum = groupSum, power = groupPower;
+            auto fill = groupFill;
+            auto at = now;
+            for (; s < n; ++s)
+            {
+                const auto x = mono[s];
+                const auto w = x - in + dcCoef * out;
+                in = x;
+                out = w;
+                ring[(size_t) (at & mask)] = w;
+                sum += w;
+                power += (double) w * w;
+                ++at;
+                if (++fill == decimation)
+                    break;
+            }
+            dcIn = in;
+            dcOut = out;
+            groupSum = sum;
+            groupPower = power;
+            groupFill = fill;
+            now = at - 1;
+            if (fill < decimation)
+            {
+                now = at;
                 break;
-        }
-        dcIn = in;
-        dcOut = out;
-        groupSum = sum;
-        groupPower = power;
-        groupFill = fill;
-        now = at - 1;
-        if (fill < decimation)
-        {
-            now = at;
-            break;
-        }
-
-        // The band is heard at a fraction of the rate (its top lies far below it), one step for
-        // each group of samples; the onset is still found in the wide signal, to the sample.
-        const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
-        for (int i = 0; i < decimation; ++i)
-            band[(size_t) ((now - i) & mask)] = (float) b;
-        const auto groupMeanPower = groupPower / decimation;
-        groupSum = groupPower = 0.0;
-        groupFill = 0;
-        const auto a = std::abs (b);
-        blockPeak = std::max (blockPeak, a);
-        env = std::max (a, env * releaseCoef);
-
-        if (state == State::armed)
-        {
-            floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
-            armedMin = std::min (armedMin, env);
-            if (a >= thresholdLin && a >= armedMin * riseRatio)
-            {
-                pending = {};
-                pending.onset = findOnset (now);
-
-                commitAt = std::max (now, pending.onset + latency);
-                pendingMin = armedMin;
-                state = State::pending;
             }
-        }
 
-        if (state == State::pending)
-        {
-            pendingMin = std::min (pendingMin, env);
-            if (now >= commitAt)
+            // The band is heard at a fraction of the rate (its top lies far below it), one step for
+            // each group of samples; the onset is still found in the wide signal, to the sample.
+            const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
+            for (int i = 0; i < decimation; ++i)
+                band[(size_t) ((now - i) & mask)] = (float) b;
+            const auto groupMeanPower = groupPower / decimation;
+            groupSum = groupPower = 0.0;
+            groupFill = 0;
+            const auto a = std::abs (b);
+            blockPeak = std::max (blockPeak, a);
+            env = std::max (a, env * releaseCoef);
+
+            if (state == State::armed)
             {
-                heldPeak = a;
-                if (judge (pending))
+                floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
+                armedMin = std::min (armedMin, env);
+                if (a >= thresholdLin && a >= armedMin * riseRatio)
                 {
-                    lastOnset = pending.onset;
-                    heardHit = true;
-                    if (found < maxHits)
-                        hits[found++] = pending;
-                    state = State::holding;
+                    pending = {};
+                    pending.onset = findOnset (now);
+
+                    commitAt = std::max (now, pending.onset + latency);
+                    pendingMin = armedMin;
+                    bounded = false;
+                    state = State::pending;
                 }
-                else
+            }
+
+            if (state == State::pending)
+            {
+                pendingMin = std::min (pendingMin, env);
+                if (now >= commitAt && ! bounded)
                 {
-                    // Not a kick: listen on at once, for a rise above what it left behind.
+                    // Bounded once its first window is heard; judged once the window from the
+                    // bounded onset is heard too.
+                    bounded = true;
+                    pending.onset = boundByBandRise (pending.onset);
+                    commitAt = std::max (now, pending.onset + latency);
+                }
+                if (now >= commitAt)
+                {
+                    heldPeak = a;
+                    if (judge (pending))
+                    {
+                        lastOnset = pending.onset;
+                        heardHit = true;
+                        if (found < maxHits)
+                            hits[found++] = pending;
+                        state = State::holding;
+                    }
+                    else
+                    {
+                        // Not a kick: listen on at once, for a rise above what it left behind.
+                        state = State::armed;
+                        armedMin = pendingMin;
+                        searchFloor = pending.onset + quietRun;
+                    }
+                }
+            }
+            else if (state == State::holding)
+            {
+                heldPeak = std::max (heldPeak, a);
+                if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
+                {
                     state = State::armed;
-                    armedMin = pendingMin;
-                    searchFloor = pending.onset + quietRun;
+                    armedMin = env;
                 }
             }
+            ++now;
         }
-        else if (state == State::holding)
-        {
-            heldPeak = std::max (heldPeak, a);
-            if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
-            {
-                state = State::armed;
-                armedMin = env;
-            }
-        }
-        ++now;
     }
     blockBandPeak = (float) blockPeak;
     return found;

@@ -5,6 +5,7 @@
 #include "trigger/TriggerHit.h"
 #include "trigger/TriggerSettings.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,8 @@ public:
     KickTemplate learnFromRecentHits() const noexcept;
 
     // Audio thread: copies the window of the hit `back` hits before the newest (0 the newest),
-    // getWindowLength() samples, into `into`; nothing when there is no such hit.
+    // getWindowLength() samples as a template holds them (the attack's shape), into `into`;
+    // nothing when there is no such hit.
     void copyRecentWindow (int back, float* into) const noexcept;
 
     // Any thread, after prepare: how many samples after its onset a hit is known at the latest.
@@ -66,15 +68,19 @@ private:
     std::int64_t findOnset (std::int64_t crossing) const noexcept;
     float bestMatch (std::int64_t& onset) const noexcept;
     float bandPeak (std::int64_t start) const noexcept;
+    std::int64_t boundByBandRise (std::int64_t onset) const noexcept;
     void copyWindow (std::int64_t start, float* into) const noexcept;
+    void copyAttack (std::int64_t start, int length, float* into) const noexcept;
     bool judge (TriggerHit&) noexcept;
     void applySettings() noexcept;
 
     double rate = 44100.0;
-    int latency = 0, window = 0, searchBack = 0, quietRun = 0, lagRange = 0;
+    int latency = 0, window = 0, searchBack = 0, quietRun = 0, lagRange = 0, bandLead = 0;
     std::vector<float> wide, band; // ring buffers of the input (DC removed) and of its detection band
     std::int64_t mask = 0;
     std::vector<float> scratch;
+    static constexpr int inputChunk = 256;
+    std::vector<float> input; // a chunk of the input, its channels averaged
     std::vector<float> recent;     // recentCapacity windows
     float recentLevel[recentCapacity] {};
     int recentCount = 0, recentNext = 0;
@@ -85,12 +91,14 @@ private:
     double thresholdLin = 0.0, releaseCoef = 0.0, floorCoef = 0.0;
     std::int64_t retrigger = 0;
     BandFilter bandBottom, bandTop;
+    std::array<BandFilter, 2> matchTop; // the low pass a kick's attack is matched below
+    int matchWarm = 0;
     int decimation = 1, groupFill = 0;
     float dcCoef = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
     double groupSum = 0.0, groupPower = 0.0;
 
     std::int64_t now = 0, lastOnset = 0, commitAt = 0, searchFloor = 0;
-    bool heardHit = false;
+    bool heardHit = false, bounded = false;
     State state = State::armed;
     TriggerHit pending;
     double env = 0.0, armedMin = 0.0, pendingMin = 0.0, floorPower = 0.0, heldPeak = 0.0;

@@ -75,11 +75,12 @@ TEST_P (TriggerAccuracy, EveryKickOnceOnItsOnsetAndInItsOrderOfLoudness)
     const auto result = recordingtrigger::detect (audio, 44100.0, {}, c.learn);
     const auto s = triggerrecordings::score (r, result.hits, 44100.0);
 
-    // A kick whose start a hat's ring hides may be missed, or dated a few milliseconds off,
-    // one in forty at most; everything else is on its sample.
-    EXPECT_LE (s.missed, 1);
+    // Every kick, even one whose start a hat's ring covers, on its sample or within half a
+    // millisecond of it.
+    EXPECT_EQ (s.missed, 0);
     EXPECT_EQ (s.falseHits, 0);
     EXPECT_LE (s.medianMs, 0.1);
+    EXPECT_LE (s.worstMs, 0.5);
     EXPECT_GE (s.rankCorrelation, 0.95);
     EXPECT_LE (result.latency, (int) (0.005 * 44100.0));
 }
@@ -89,14 +90,18 @@ INSTANTIATE_TEST_SUITE_P (Recordings, TriggerAccuracy, testing::ValuesIn (accura
 
 TEST (TriggerDetector, LearnedKickTellsTheKicksFromTheSnaresOfAFullMix)
 {
-    auto k = knob (55.0, 0.0f, -60.0f, 7);
-    k.spreadDb = 12.0f;
-    const auto r = triggerrecordings::build (k);
-    const auto audio = throughCodec (r.audio, "wav");
-    const auto learned = recordingtrigger::detect (audio, 44100.0, {}, true);
-    const auto s = triggerrecordings::score (r, learned.hits, 44100.0);
-    EXPECT_GT (learned.learned.length, 0);
-    EXPECT_GE (s.f, 0.95);
+    for (const auto seed : { 7u, 31u, 32u, 33u })
+    {
+        SCOPED_TRACE (seed);
+        auto k = knob (55.0, 0.0f, -60.0f, seed);
+        k.spreadDb = 12.0f;
+        const auto r = triggerrecordings::build (k);
+        const auto audio = throughCodec (r.audio, "wav");
+        const auto learned = recordingtrigger::detect (audio, 44100.0, {}, true);
+        const auto s = triggerrecordings::score (r, learned.hits, 44100.0);
+        EXPECT_GT (learned.learned.length, 0);
+        EXPECT_GE (s.f, 0.95);
+    }
 }
 
 namespace
@@ -172,6 +177,21 @@ TEST (TriggerDetector, BadInputGivesNoHitOrTheHitOnce)
             EXPECT_LE (std::abs (h.onset - 10000), 2) << "only the first hit of each case lies at 10000";
             break;
         }
+    }
+}
+
+TEST (TriggerDetector, AHatRingingOverTheKicksStartDoesNotMoveItsOnset)
+{
+    // A loud hat struck a little before the kick holds the wide signal up over the kick's start.
+    for (const auto lead : { 30, 60, 120 })
+    {
+        SCOPED_TRACE (lead);
+        auto audio = kickAt ({ 10000 }, 30000, 0.4f);
+        const auto hat = testaudio::closedHat (0.15f);
+        audio.addFrom (0, 10000 - lead, hat, 0, 0, hat.getNumSamples());
+        const auto hits = hitsIn (audio);
+        ASSERT_EQ (hits.size(), 1u);
+        EXPECT_LE (std::abs (hits[0].onset - 10000), (int) (0.0005 * 44100.0));
     }
 }
 

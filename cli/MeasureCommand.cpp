@@ -3,7 +3,7 @@
 #include "RecipeOptions.h"
 #include "library/FormulaLibrary.h"
 #include "library/FormulaPreview.h"
-#include "library/KickDistance.h"
+#include "fit/KickDistance.h"
 #include "plugin/PluginProcessor.h"
 #include "slots/SampleDecoding.h"
 

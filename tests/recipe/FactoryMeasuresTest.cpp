@@ -5,7 +5,7 @@
 #include "FactoryFolder.h"
 #include "library/FormulaLibrary.h"
 #include "library/FormulaPreview.h"
-#include "library/KickDistance.h"
+#include "fit/KickDistance.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>

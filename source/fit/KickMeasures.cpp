@@ -1,4 +1,4 @@
-#include "analysis/KickMeasures.h"
+#include "fit/KickMeasures.h"
 
 #include "analysis/OnsetDetection.h"
 #include "export/ElixirShaping.h"

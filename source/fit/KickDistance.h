@@ -1,6 +1,6 @@
 #pragma once
 
-#include "analysis/KickMeasures.h"
+#include "fit/KickMeasures.h"
 
 #include <array>
 #include <vector>

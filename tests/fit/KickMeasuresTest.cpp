@@ -1,6 +1,6 @@
 // The kick measures read back what made a kick: generated layers whose pitch, glide and level
 // are known from their settings.
-#include "analysis/KickMeasures.h"
+#include "fit/KickMeasures.h"
 #include "generate/LayerGenerator.h"
 
 #include <gtest/gtest.h>

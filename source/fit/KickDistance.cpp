@@ -1,4 +1,4 @@
-#include "library/KickDistance.h"
+#include "fit/KickDistance.h"
 
 #include <algorithm>
 #include <cmath>

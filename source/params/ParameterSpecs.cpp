@@ -54,7 +54,7 @@ constexpr GlobalSpec globals[numGlobalKeys] {
     { GlobalKey::gate,        "Gate",         ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         3 },
     { GlobalKey::gateRelease, "Gate Release", ParamKind::continuous, 1.0f, 500.0f,    0.1f, 0.4f, 30.0f,         paramtext::milliseconds,  3 },
     // A recipe that lacks these (saved before they existed) reads their defaults: the designed
-    // engine, no limiter. A new recipe starts from the clean engine and the limiter on (newrecipe).
+    // engine, no limiter. A new recipe starts from the clean engine and the limiter on (newRecipeValues).
     { GlobalKey::engine,      "Engine",       ParamKind::toggle,     0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::engineName,    4, nullptr, false },
     { GlobalKey::safety,      "Safety Limiter", ParamKind::toggle,   0.0f, 1.0f,      1.0f, 1.0f, 0.0f,          paramtext::onOff,         4 },
     { GlobalKey::trigger,            "Trigger",              ParamKind::toggle,     0.0f, 1.0f,     1.0f, 1.0f, 0.0f,    paramtext::onOff,         5 },

@@ -300,10 +300,8 @@ private:
 
     // The trigger's wiring (TriggerWiring.cpp). Message thread: ready for the host's blocks.
     void prepareTrigger (double sampleRate, int samplesPerBlock);
-    // Message thread: the stack's own lead from a render of its layers, and the latency
-    // reported while the input is on (none while it is off).
+    // Message thread: the stack's own lead from a render of its layers.
     void updateTriggerLead();
-    void updateTriggerLatency();
     // Message thread: the host stopped running the plug-in.
     void stopTrigger();
     // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
@@ -366,13 +364,13 @@ private:
     juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
     bool triggerWasOn = false;
     // While the host runs the plug-in, a few times a second on the message thread: the latency
-    // follows TRIGGER however it was switched (a host's automation arrives on its audio thread,
-    // which must not post a message).
+    // follows TRIGGER and the engine however they were switched (a host's automation arrives on
+    // its audio thread, which must not post a message).
     struct TriggerLatencyWatch : juce::Timer
     {
         explicit TriggerLatencyWatch (OrrinthProcessor& p) : owner (p) {}
         ~TriggerLatencyWatch() override { stopTimer(); }
-        void timerCallback() override { owner.updateTriggerLatency(); }
+        void timerCallback() override { owner.reportLatency (engineKind (owner.live)); }
         OrrinthProcessor& owner;
     } triggerLatency { *this };
     CandidatePreview trial;

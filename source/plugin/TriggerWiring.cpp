@@ -7,8 +7,7 @@ void OrrinthProcessor::prepareTrigger (double sampleRate, int samplesPerBlock)
     triggerIn.prepare (sampleRate, samplesPerBlock);
     triggerMidi.ensureSize (16384);
     triggerWasOn = false;
-    updateTriggerLead();
-    updateTriggerLatency();
+    updateTriggerLead(); // prepareToPlay reports the latency after this
     triggerLatency.startTimerHz (5);
 }
 
@@ -31,11 +30,6 @@ void OrrinthProcessor::updateTriggerLead()
     float* channels[] = { sum.data() };
     const juce::AudioBuffer<float> stack (channels, 1, length);
     triggerIn.setStackLead ((int) std::lround (detectOnset (stack) * getSampleRate() / 44100.0));
-}
-
-void OrrinthProcessor::updateTriggerLatency()
-{
-    reportLatency (engineKind (live));
 }
 
 // The output lags the notes by the engine's look-ahead (the clean engine's limiter) and, while

@@ -14,7 +14,7 @@ packages=(
     dpf-source   # the CLAP headers (under /usr/share/dpf/distrho/src/clap) the CLAP adapter is built against
     liblilv-dev lv2-dev lilv-utils
     xvfb xauth openbox   # virtual displays, and a window manager where placement matters
-    libjack-jackd2-dev jackd2 x11-utils   # the Standalone's JACK headers; the JACK server and window tools its tests use
+    libjack-jackd2-dev jackd2 x11-utils   # the Standalone's JACK headers and its tests' own JACK client; the JACK server, jack_rec and window tools its tests use
     xdotool   # scripts/idle-cost.sh: minimises, resizes and covers the window it measures
     help2man librsvg2-bin lintian   # scripts/package.sh: the man page, the icons, the package check
     clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: libFuzzer with the address and undefined-behaviour sanitizers

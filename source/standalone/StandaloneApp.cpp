@@ -13,12 +13,13 @@
 #include "plugin/PluginProcessor.h"
 #include "plugin/StandaloneSlotBuses.h"
 #include "standalone/InstanceLock.h"
-#include "standalone/JackLayerDevice.h"
 #include "standalone/JackOutputs.h"
+#include "standalone/JackPortsDevice.h"
 #include "standalone/OnScreenKeyboard.h"
 
 #include <csignal>
 #include <iostream>
+#include <optional>
 #include <unistd.h>
 
 namespace
@@ -52,14 +53,16 @@ void dropJackInputs (juce::AudioDeviceManager& devices)
 // The framework's window with more choices in its Options menu: whether the JACK outputs are
 // connected to the output device (the playback client chosen in the audio settings) when it
 // opens, on unless the user turned it off, so that a first start makes sound; whether the
-// on-screen keyboard shows under the editor, off unless the user turned it on; and whether each
-// layer has a JACK port pair of its own, off unless the user turned it on (from the next start).
+// on-screen keyboard shows under the editor, off unless the user turned it on; whether each
+// layer has a JACK port pair of its own, and whether the trigger has two JACK input ports, each
+// off unless the user turned it on (from the next start).
 class Window : public juce::StandaloneFilterWindow, private juce::ChangeListener
 {
 public:
     static constexpr const char* connectKey = "connectJackOutputs";
     static constexpr const char* keyboardKey = "showKeyboard";
     static constexpr const char* layerPortsKey = "layerJackPorts";
+    static constexpr const char* triggerPortsKey = "triggerJackInputs";
 
     // Message thread.
     Window (const juce::String& title, juce::PropertySet* userSettings, const juce::String& preferredDevice)
@@ -78,19 +81,38 @@ public:
 
     ~Window() override { getDeviceManager().removeChangeListener (this); }
 
-    // With a JACK server running, plays through the JACK device that adds a port pair per layer
-    // (see JackLayerDevice.h); without one the device stays as it is. It is not recorded as the
-    // user's choice of device, so turning the option off goes back to it.
-    void openLayerPorts()
+    // With a JACK server running, plays through the JACK device that adds the ports asked for
+    // (see JackPortsDevice.h); without one the device stays as it is. It is not recorded as the
+    // user's choice of device, so turning the options off goes back to it. The framework mutes
+    // a device's inputs unless told otherwise; the trigger's are heard, and the muting the user
+    // had is what the settings keep.
+    void openOwnJackPorts (jackports::Ports ports)
     {
-        auto type = jacklayers::createType();
-        type->scanForDevices();
-        if (type->getDeviceNames().isEmpty() || pluginHolder->processor == nullptr || pluginHolder->processor->getBusCount (false) < 2)
+        auto* processor = pluginHolder->processor.get();
+        ports.layerOutputs = ports.layerOutputs && processor != nullptr && processor->getBusCount (false) >= 2;
+        if (processor == nullptr || (! ports.layerOutputs && ! ports.triggerInputs))
             return;
+        auto type = jackports::createType (ports);
+        type->scanForDevices();
+        if (type->getDeviceNames().isEmpty())
+            return;
+        if (ports.triggerInputs)
+        {
+            inputsMutedBefore = pluginHolder->getMuteInputValue().getValue();
+            pluginHolder->getMuteInputValue().setValue (false);
+        }
         auto& devices = getDeviceManager();
         devices.addAudioDeviceType (std::move (type));
-        devices.setCurrentAudioDeviceType (jacklayers::typeName, false);
+        devices.setCurrentAudioDeviceType (jackports::typeName (ports), false);
         enableLayerBuses();
+    }
+
+    // Message thread, as the application quits: the input muting as the user had it, for the
+    // settings to keep.
+    void restoreInputMuting()
+    {
+        if (inputsMutedBefore.has_value())
+            pluginHolder->getMuteInputValue().setValue (*inputsMutedBefore);
     }
 
 private:
@@ -100,7 +122,8 @@ private:
     {
         auto* processor = pluginHolder->processor.get();
         auto* device = getDeviceManager().getCurrentAudioDevice();
-        if (processor == nullptr || device == nullptr || device->getTypeName() != jacklayers::typeName)
+        if (processor == nullptr || device == nullptr || ! jackports::isOwnType (device->getTypeName())
+            || device->getOutputChannelNames().size() <= 2)
             return;
         auto layout = processor->getBusesLayout();
         for (int bus = 1; bus < layout.outputBuses.size(); ++bus)
@@ -109,7 +132,7 @@ private:
         processor->setBusesLayout (layout);
     }
 
-    static bool isJack (const juce::String& typeName) { return typeName == "JACK" || typeName == jacklayers::typeName; }
+    static bool isJack (const juce::String& typeName) { return typeName == "JACK" || jackports::isOwnType (typeName); }
 
     bool connects() const { return settings.getBoolValue (connectKey, true); }
 
@@ -220,6 +243,7 @@ private:
         m.addItem (5, TRANS ("Connect JACK outputs to the output device"), true, connects());
         m.addItem (6, TRANS ("Show the keyboard"), true, keyboard.isVisible());
         m.addItem (7, TRANS ("JACK outputs for every layer (from the next start)"), true, settings.getBoolValue (layerPortsKey, false));
+        m.addItem (8, TRANS ("JACK inputs for the trigger (from the next start)"), true, settings.getBoolValue (triggerPortsKey, false));
         m.addSeparator();
         m.addItem (2, TRANS ("Save current state..."));
         m.addItem (3, TRANS ("Load a saved state..."));
@@ -234,8 +258,11 @@ private:
                 safe->resetRecipe();
             else if (result == 6)
                 safe->setKeyboardShown (! safe->keyboard.isVisible());
-            else if (result == 7)
-                safe->settings.setValue (layerPortsKey, ! safe->settings.getBoolValue (layerPortsKey, false));
+            else if (result == 7 || result == 8)
+            {
+                const auto* key = result == 7 ? layerPortsKey : triggerPortsKey;
+                safe->settings.setValue (key, ! safe->settings.getBoolValue (key, false));
+            }
             else
                 safe->handleMenuResult (result);
         });
@@ -268,6 +295,7 @@ private:
     OnScreenKeyboard keyboard { pluginHolder->player.getMidiMessageCollector() };
     juce::AudioIODevice* openedDevice = nullptr; // compared, never used
     juce::StringArray openedSetup;
+    std::optional<bool> inputsMutedBefore; // set once the trigger's inputs are heard
 };
 
 // SIGTERM quits as Ctrl+C does: the framework turns SIGINT into an orderly quit on the message
@@ -328,8 +356,7 @@ public:
         window = std::make_unique<Window> (title, userSettings, preferredDevice);
         if (preferredDevice.isNotEmpty())
             dropJackInputs (window->getDeviceManager());
-        if (layerPorts)
-            window->openLayerPorts();
+        window->openOwnJackPorts ({ layerPorts, userSettings->getBoolValue (Window::triggerPortsKey, false) });
         window->setVisible (true);
     }
 
@@ -344,6 +371,7 @@ public:
         if (window != nullptr)
         {
             window->pluginHolder->savePluginState();
+            window->restoreInputMuting();
             window->pluginHolder->saveAudioDeviceState();
             if (auto* kept = window->pluginHolder->settings.get())
             {

@@ -5,6 +5,9 @@
 #include "plugin/PluginProcessor.h"
 #include "standalone/OnScreenKeyboard.h"
 
+#include "JackPlayer.h"
+#include "SlotTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -899,15 +902,16 @@ struct DisplayHand
     Display* display;
 };
 
-// The Standalone's first output (or another of its ports) over `seconds` (whole ones, as jack_rec counts them), as a JACK
+// The Standalone's first output (or other ports, a channel each) over `seconds` (whole ones, as jack_rec counts them), as a JACK
 // client recording it hears it while `play` runs (begun a moment after the recording).
 juce::AudioBuffer<float> heardWhile (const juce::File& home, const juce::String& server, int seconds,
-                                     const std::function<void()>& play, const char* port = "Orrinth:out_1")
+                                     const std::function<void()>& play, const juce::StringArray& ports = { "Orrinth:out_1" })
 {
     const auto file = home.getChildFile ("heard.wav");
     file.deleteFile();
-    Child recorder ({ "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16", port },
-                    home, server);
+    juce::StringArray args { "jack_rec", "-f", file.getFullPathName(), "-d", juce::String (seconds), "-b", "16" };
+    args.addArray (ports);
+    Child recorder (args, home, server);
     std::this_thread::sleep_for (std::chrono::milliseconds (400));
     play();
     Child::eventually ([&] { return ! recorder.running(); }, seconds + 10.0);
@@ -917,8 +921,8 @@ juce::AudioBuffer<float> heardWhile (const juce::File& home, const juce::String&
     juce::AudioBuffer<float> heard;
     if (std::unique_ptr<juce::AudioFormatReader> reader { formats.createReaderFor (file) })
     {
-        heard.setSize (1, (int) reader->lengthInSamples);
-        reader->read (&heard, 0, heard.getNumSamples(), 0, true, false);
+        heard.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+        reader->read (&heard, 0, heard.getNumSamples(), 0, true, true);
     }
     return heard;
 }
@@ -1070,12 +1074,12 @@ TEST (StandaloneApp, ALayerOnItsOwnOutputIsHeardOnItsJackPortsAlone)
     const DisplayHand hand (display);
     const auto loudNote = [&] { hand.click (keys.nearBottom()); };
 
-    const auto own = heardWhile (home.dir, server, 2, loudNote, "Orrinth:CORE_L");
+    const auto own = heardWhile (home.dir, server, 2, loudNote, { "Orrinth:CORE_L" });
     EXPECT_TRUE (soundingSpan (own, 0.05f).has_value()) << "CORE on OWN is heard on its own port";
     const auto main = heardWhile (home.dir, server, 2, loudNote);
     ASSERT_EQ (main.getNumSamples(), 2 * 48000);
     EXPECT_FALSE (soundingSpan (main, 0.001f).has_value()) << "CORE on OWN is left out of the main pair";
-    const auto other = heardWhile (home.dir, server, 2, loudNote, "Orrinth:BASE_L");
+    const auto other = heardWhile (home.dir, server, 2, loudNote, { "Orrinth:BASE_L" });
     EXPECT_FALSE (soundingSpan (other, 0.001f).has_value()) << "BASE's port carries nothing of CORE";
     EXPECT_EQ (app.stop (SIGINT), 0);
 }
@@ -1125,4 +1129,167 @@ TEST (StandaloneApp, ItsKeyboardStaysShownOrHiddenAtTheNextStart)
         EXPECT_EQ (app.stop (SIGTERM), 0);
         EXPECT_EQ (shown(), start.endsWith > 0);
     }
+}
+
+namespace
+{
+// The input ports a client has, as jack_lsp lists them with their properties.
+juce::StringArray inputPortsOf (const juce::File& home, const juce::String& server, const juce::String& client)
+{
+    juce::StringArray inputs;
+    const auto lines = juce::StringArray::fromLines (run ({ "jack_lsp", "-p" }, home, server));
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines[i].startsWith (client + ":") && lines[i + 1].contains ("properties:") && lines[i + 1].contains ("input"))
+            inputs.add (lines[i]);
+    return inputs;
+}
+
+// Where each hit of a recording begins: the first sample past `threshold` after 100 ms below it.
+std::vector<int> hitsIn (const juce::AudioBuffer<float>& b, int channel, float threshold)
+{
+    std::vector<int> hits;
+    int quiet = 1 << 30;
+    for (int i = 0; i < b.getNumSamples(); ++i)
+    {
+        if (std::abs (b.getSample (channel, i)) <= threshold)
+            ++quiet;
+        else
+        {
+            if (quiet > 4800)
+                hits.push_back (i);
+            quiet = 0;
+        }
+    }
+    return hits;
+}
+} // namespace
+
+// Options > "JACK inputs for the trigger" registers the trigger's two input ports beside the
+// outputs, left for the user to patch, with or without the layers' ports; without it the
+// Standalone has no input port at all.
+TEST (StandaloneApp, OpensTheTriggersJackInputsOnlyWhenAsked)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
+
+    DummyJack jack;
+    ASSERT_TRUE (jack.running());
+    const auto& server = jack.name;
+    const struct { const char* what; bool trigger, layers; } cases[] {
+        { "trigger inputs", true, false },
+        { "trigger inputs and layer outputs", true, true },
+        { "neither", false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testaudio::TempFolder home;
+        juce::PropertiesFile seeded (settingsFile (home.dir), {});
+        seeded.setValue ("triggerJackInputs", c.trigger);
+        seeded.setValue ("layerJackPorts", c.layers);
+        ASSERT_TRUE (seeded.save());
+
+        Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+        const auto connectedTo = [&] (const char* port) {
+            return run ({ "jack_lsp", "-c", port }, home.dir, server).contains ("system:");
+        };
+        EXPECT_TRUE (Child::eventually ([&] { return connectedTo ("Orrinth:out_1") && connectedTo ("Orrinth:out_2")
+                                                     && jackPorts (home.dir, server).contains ("Orrinth:MYRRH_R") == c.layers
+                                                     && jackPorts (home.dir, server).contains ("Orrinth:trigger_in_2") == c.trigger; }, 20.0))
+            << jackPorts (home.dir, server);
+        std::this_thread::sleep_for (std::chrono::milliseconds (500)); // a device reopened without inputs settles
+        const auto inputs = inputPortsOf (home.dir, server, "Orrinth");
+        const auto expected = c.trigger ? juce::StringArray ("Orrinth:trigger_in_1", "Orrinth:trigger_in_2") : juce::StringArray();
+        EXPECT_EQ (inputs, expected) << inputs.joinIntoString (" ");
+        if (c.trigger)
+        {
+            EXPECT_FALSE (connectedTo ("Orrinth:trigger_in_1")) << "left for the user to patch";
+            EXPECT_FALSE (connectedTo ("Orrinth:trigger_in_2"));
+        }
+        EXPECT_EQ (app.stop (SIGINT), 0);
+        const juce::PropertiesFile kept (settingsFile (home.dir), {});
+        EXPECT_EQ (kept.getBoolValue ("triggerJackInputs", false), c.trigger) << "kept across starts";
+        EXPECT_TRUE (kept.getBoolValue ("shouldMuteInput", true)) << "the framework's input muting is kept as it was";
+    }
+}
+
+// A recording played into the trigger's JACK inputs fires the stack: each of its hits is heard
+// on the main output at the recorded onset, later by the latency the processor reports, and at
+// the same level whether the player is patched into one input (which then feeds both channels)
+// or into both.
+TEST (StandaloneApp, ARecordingPlayedIntoItsTriggerInputsFiresTheStackOnItsHits)
+{
+    if (! haveDisplayAndBinary() || ! juce::File ("/usr/bin/jackd").existsAsFile() || ! juce::File ("/usr/bin/jack_rec").existsAsFile())
+        GTEST_SKIP() << "needs a display, the Standalone binary, jackd and jack_rec";
+
+    DummyJack jack;
+    ASSERT_TRUE (jack.running());
+    const auto& server = jack.name;
+    testaudio::TempFolder home;
+    int latency = 0;
+    {
+        OrrinthProcessor proc;
+        ASSERT_TRUE (proc.slots().loadSample (0, slottest::writeKick (home.file ("Sub.wav"), 0.3, 48000.0, 1, 50.0)));
+        proc.setParamValue ("trig", 1.0f);
+        proc.prepareToPlay (48000.0, 1024);
+        latency = proc.getLatencySamples();
+        proc.releaseResources();
+        juce::MemoryBlock state;
+        proc.getStateInformation (state);
+        juce::PropertiesFile seeded (settingsFile (home.dir), {});
+        seeded.setValue ("filterState", state.toBase64Encoding());
+        seeded.setValue ("triggerJackInputs", true);
+        ASSERT_TRUE (seeded.save());
+    }
+    ASSERT_GT (latency, 0);
+
+    // Three kicks 0.75 s apart, loud, middling and soft, after a quiet start.
+    const std::vector<float> levels { 0.9f, 0.45f, 0.2f };
+    auto kick = testaudio::fullKick (55.0, 1.0f);
+    kick.applyGainRamp (kick.getNumSamples() - 1440, 1440, 1.0f, 0.0f);
+    juce::AudioBuffer<float> recording (1, 48000 * 5 / 2);
+    recording.clear();
+    for (size_t k = 0; k < levels.size(); ++k)
+        recording.addFrom (0, 12000 + 36000 * (int) k, kick, 0, 0, kick.getNumSamples(), levels[k]);
+
+    Child app ({ ORRINTH_STANDALONE_BINARY }, home.dir, server);
+    ASSERT_TRUE (Child::eventually ([&] { return jackPorts (home.dir, server).contains ("Orrinth:trigger_in_2"); }, 20.0))
+        << jackPorts (home.dir, server);
+    JackPlayer player (server, "kickmic", recording);
+    ASSERT_TRUE (player.running());
+
+    const struct { const char* what; juce::StringArray patched; } cases[] {
+        { "both inputs", { "Orrinth:trigger_in_1", "Orrinth:trigger_in_2" } },
+        { "the first input alone", { "Orrinth:trigger_in_1" } },
+        { "the second input alone", { "Orrinth:trigger_in_2" } },
+    };
+    std::vector<float> bothPeaks;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        player.disconnectAll();
+        for (const auto& input : c.patched)
+            ASSERT_TRUE (player.connectTo (input)) << input;
+        std::this_thread::sleep_for (std::chrono::milliseconds (300));
+
+        const auto heard = heardWhile (home.dir, server, 4, [&] { player.play(); }, { player.port(), "Orrinth:out_1" });
+        ASSERT_EQ (heard.getNumChannels(), 2);
+        const auto played = hitsIn (heard, 0, 1.0e-3f);
+        ASSERT_EQ (played.size(), levels.size()) << "the whole recording was heard";
+        const auto fired = hitsIn (heard, 1, 1.0e-3f);
+        ASSERT_EQ (fired.size(), levels.size()) << "a stack for every hit and no other";
+        std::vector<float> peaks;
+        for (size_t k = 0; k < levels.size(); ++k)
+        {
+            EXPECT_NEAR (fired[k], played[k] + latency, 24) << "hit " << k << ": on its onset, later by the latency";
+            peaks.push_back (heard.getMagnitude (1, fired[k], 4800));
+        }
+        EXPECT_GT (peaks[0], peaks[2] * 1.2f) << "the velocity follows the hit's level";
+        if (bothPeaks.empty())
+            bothPeaks = peaks;
+        for (size_t k = 0; k < levels.size(); ++k)
+            EXPECT_NEAR (juce::Decibels::gainToDecibels (peaks[k]), juce::Decibels::gainToDecibels (bothPeaks[k]), 0.5)
+                << "hit " << k << " as loud as with both inputs patched";
+    }
+    EXPECT_EQ (app.stop (SIGINT), 0);
 }

@@ -1,4 +1,4 @@
-#include "standalone/JackLayerDevice.h"
+#include "standalone/JackPortsDevice.h"
 
 #include "params/SlotTable.h"
 
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <dlfcn.h>
 
-namespace jacklayers
+namespace jackports
 {
 namespace
 {
@@ -33,6 +33,8 @@ struct Jack
         connect = find<int (jack_client_t*, const char*, const char*)> ("jack_connect");
         portName = find<const char* (const jack_port_t*)> ("jack_port_name");
         release = find<void (void*)> ("jack_free");
+        setConnect = find<int (jack_client_t*, JackPortConnectCallback, void*)> ("jack_set_port_connect_callback");
+        portById = find<jack_port_t* (jack_client_t*, jack_port_id_t)> ("jack_port_by_id");
     }
 
     ~Jack()
@@ -45,7 +47,7 @@ struct Jack
     {
         return open != nullptr && close != nullptr && registerPort != nullptr && setProcess != nullptr && activate != nullptr
                && deactivate != nullptr && buffer != nullptr && rate != nullptr && size != nullptr && getPorts != nullptr
-               && connect != nullptr && portName != nullptr && release != nullptr;
+               && connect != nullptr && portName != nullptr && release != nullptr && setConnect != nullptr && portById != nullptr;
     }
 
     // The input ports of a client, in the server's order.
@@ -82,6 +84,8 @@ struct Jack
     int (*connect) (jack_client_t*, const char*, const char*) = nullptr;
     const char* (*portName) (const jack_port_t*) = nullptr;
     void (*release) (void*) = nullptr;
+    int (*setConnect) (jack_client_t*, JackPortConnectCallback, void*) = nullptr;
+    jack_port_t* (*portById) (jack_client_t*, jack_port_id_t) = nullptr;
 };
 
 const Jack& jack()
@@ -90,21 +94,30 @@ const Jack& jack()
     return loaded;
 }
 
-juce::StringArray outputNames()
+juce::StringArray outputNames (Ports ports)
 {
     juce::StringArray names { "out_1", "out_2" };
-    names.addArray (layerPortNames());
+    if (ports.layerOutputs)
+        names.addArray (layerPortNames());
     return names;
+}
+
+juce::StringArray inputNames (Ports ports)
+{
+    return ports.triggerInputs ? triggerPortNames() : juce::StringArray();
 }
 
 class Device : public juce::AudioIODevice
 {
 public:
-    explicit Device (const juce::String& target) : juce::AudioIODevice (target, jacklayers::typeName) {}
+    Device (const juce::String& target, Ports p)
+        : juce::AudioIODevice (target, jackports::typeName (p)), outputs (outputNames (p)), inputs (inputNames (p))
+    {
+    }
     ~Device() override { close(); }
 
-    juce::StringArray getOutputChannelNames() override { return outputNames(); }
-    juce::StringArray getInputChannelNames() override { return {}; }
+    juce::StringArray getOutputChannelNames() override { return outputs; }
+    juce::StringArray getInputChannelNames() override { return inputs; }
     juce::Array<double> getAvailableSampleRates() override { return { client != nullptr ? (double) jack().rate (client) : 48000.0 }; }
     juce::Array<int> getAvailableBufferSizes() override { return { getDefaultBufferSize() }; }
     int getDefaultBufferSize() override { return client != nullptr ? (int) jack().size (client) : 1024; }
@@ -117,25 +130,30 @@ public:
         client = j.usable() ? j.open (JucePlugin_Name, JackNoStartServer, &status) : nullptr;
         if (client == nullptr)
             return lastError = "no JACK server is running";
-        const auto names = outputNames();
-        for (const auto& portName : names)
+        for (const auto& portName : outputs)
             if (auto* port = j.registerPort (client, portName.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0))
-                ports.add (port);
-        if (ports.size() != names.size())
+                outPorts.add (port);
+        for (const auto& portName : inputs)
+            if (auto* port = j.registerPort (client, portName.toRawUTF8(), JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0))
+                inPorts.add (port);
+        if (outPorts.size() != outputs.size() || inPorts.size() != inputs.size())
         {
             close();
-            return lastError = "could not register the JACK output ports";
+            return lastError = "could not register the JACK ports";
         }
+        for (auto& count : patched)
+            count.store (0);
         j.setProcess (client, &Device::process, this);
+        j.setConnect (client, &Device::connectionChanged, this);
         if (j.activate (client) != 0)
         {
             close();
             return lastError = "could not start the JACK client";
         }
-        // The main pair goes to the chosen client's first two inputs; the layers' ports stay free.
-        const auto inputs = j.inputsOf (client, getName());
-        for (int c = 0; c < 2 && c < inputs.size(); ++c)
-            j.connect (client, j.portName (ports[c]), inputs[c].toRawUTF8());
+        // The main pair goes to the chosen client's first two inputs; every other port stays free.
+        const auto targets = j.inputsOf (client, getName());
+        for (int c = 0; c < 2 && c < targets.size(); ++c)
+            j.connect (client, j.portName (outPorts[c]), targets[c].toRawUTF8());
         lastError.clear();
         return {};
     }
@@ -149,7 +167,8 @@ public:
             jack().close (client);
             client = nullptr;
         }
-        ports.clear();
+        outPorts.clear();
+        inPorts.clear();
     }
 
     bool isOpen() override { return client != nullptr; }
@@ -178,38 +197,68 @@ public:
     int getCurrentBufferSizeSamples() override { return getDefaultBufferSize(); }
     double getCurrentSampleRate() override { return getAvailableSampleRates()[0]; }
     int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override
-    {
-        juce::BigInteger all;
-        all.setRange (0, outputNames().size(), true);
-        return all;
-    }
-    juce::BigInteger getActiveInputChannels() const override { return {}; }
+    juce::BigInteger getActiveOutputChannels() const override { return all (outputs.size()); }
+    juce::BigInteger getActiveInputChannels() const override { return all (inputs.size()); }
     int getOutputLatencyInSamples() override { return 0; }
     int getInputLatencyInSamples() override { return 0; }
 
 private:
+    static juce::BigInteger all (int count)
+    {
+        juce::BigInteger bits;
+        bits.setRange (0, count, true);
+        return bits;
+    }
+
     // JACK's thread: the callback fills every port, or silence without one. No lock: a stop
-    // waits for `inCycle` to fall instead.
+    // waits for `inCycle` to fall instead. With one trigger port patched and the other not, both
+    // channels read the patched one, so a mono source is heard at its own level on both.
     static int process (jack_nframes_t frames, void* arg)
     {
         auto& self = *static_cast<Device*> (arg);
         std::array<float*, 2 + 2 * numSlots> outs {};
-        const auto count = std::min ((int) outs.size(), self.ports.size());
-        for (int c = 0; c < count; ++c)
-            outs[(size_t) c] = static_cast<float*> (jack().buffer (self.ports.getUnchecked (c), frames));
+        const auto outCount = std::min ((int) outs.size(), self.outPorts.size());
+        for (int c = 0; c < outCount; ++c)
+            outs[(size_t) c] = static_cast<float*> (jack().buffer (self.outPorts.getUnchecked (c), frames));
+        std::array<const float*, 2> ins {};
+        const auto inCount = std::min ((int) ins.size(), self.inPorts.size());
+        for (int c = 0; c < inCount; ++c)
+            ins[(size_t) c] = static_cast<const float*> (jack().buffer (self.inPorts.getUnchecked (c), frames));
+        if (inCount == 2)
+        {
+            const bool first = self.patched[0].load (std::memory_order_relaxed) > 0;
+            const bool second = self.patched[1].load (std::memory_order_relaxed) > 0;
+            if (first != second)
+                ins[0] = ins[1] = ins[first ? 0 : 1];
+        }
         self.inCycle.store (true);
         if (auto* cb = self.callback.load())
-            cb->audioDeviceIOCallbackWithContext (nullptr, 0, outs.data(), count, (int) frames, {});
+            cb->audioDeviceIOCallbackWithContext (ins.data(), inCount, outs.data(), outCount, (int) frames, {});
         else
-            for (int c = 0; c < count; ++c)
+            for (int c = 0; c < outCount; ++c)
                 juce::FloatVectorOperations::clear (outs[(size_t) c], (int) frames);
         self.inCycle.store (false);
         return 0;
     }
 
+    // JACK's notification thread: counts the connections of each trigger port (each port is new
+    // at the open, without any).
+    static void connectionChanged (jack_port_id_t a, jack_port_id_t b, int connected, void* arg)
+    {
+        auto& self = *static_cast<Device*> (arg);
+        for (const auto id : { a, b })
+        {
+            const auto* port = jack().portById (self.client, id);
+            for (int c = 0; c < self.inPorts.size() && c < (int) self.patched.size(); ++c)
+                if (port != nullptr && port == self.inPorts.getUnchecked (c))
+                    self.patched[(size_t) c].fetch_add (connected != 0 ? 1 : -1);
+        }
+    }
+
+    const juce::StringArray outputs, inputs;
     jack_client_t* client = nullptr;
-    juce::Array<jack_port_t*> ports;
+    juce::Array<jack_port_t*> outPorts, inPorts;
+    std::array<std::atomic<int>, 2> patched {};
     std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
     std::atomic<bool> inCycle { false };
     juce::String lastError;
@@ -220,7 +269,7 @@ private:
 class Type : public juce::AudioIODeviceType
 {
 public:
-    Type() : juce::AudioIODeviceType (jacklayers::typeName) {}
+    explicit Type (Ports p) : juce::AudioIODeviceType (jackports::typeName (p)), ports (p) {}
 
     void scanForDevices() override
     {
@@ -251,17 +300,34 @@ public:
     bool hasSeparateInputsAndOutputs() const override { return true; }
     juce::AudioIODevice* createDevice (const juce::String& outputName, const juce::String&) override
     {
-        return targets.contains (outputName) ? new Device (outputName) : nullptr;
+        return targets.contains (outputName) ? new Device (outputName, ports) : nullptr;
     }
 
 private:
+    const Ports ports;
     juce::StringArray targets;
 };
 } // namespace
 
-std::unique_ptr<juce::AudioIODeviceType> createType()
+juce::String typeName (Ports ports)
 {
-    return std::make_unique<Type>();
+    if (ports.layerOutputs && ports.triggerInputs)
+        return "JACK with layer outputs and trigger inputs";
+    return ports.triggerInputs ? "JACK with trigger inputs" : "JACK with layer outputs";
+}
+
+bool isOwnType (const juce::String& name)
+{
+    for (const auto layers : { false, true })
+        for (const auto trigger : { false, true })
+            if (name == typeName ({ layers, trigger }))
+                return true;
+    return false;
+}
+
+std::unique_ptr<juce::AudioIODeviceType> createType (Ports ports)
+{
+    return std::make_unique<Type> (ports);
 }
 
 juce::StringArray layerPortNames()
@@ -272,4 +338,9 @@ juce::StringArray layerPortNames()
             names.add (juce::String (slot.name) + side);
     return names;
 }
-} // namespace jacklayers
+
+juce::StringArray triggerPortNames()
+{
+    return { "trigger_in_1", "trigger_in_2" };
+}
+} // namespace jackports

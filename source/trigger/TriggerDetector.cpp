@@ -23,6 +23,7 @@ constexpr double matchTopHz = 5000.0;
 constexpr double matchWarmMs = 1.0;
 constexpr float bandRiseShare = 0.3f;
 constexpr double bandLeadMs = 0.32;  // the most a kick's first sample lies before that rise
+constexpr float ringShare = 0.8f;    // of a hat's ring before that: a kick's start stands above it
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
 // kick before (lower) does not; its top (a setting) keeps hat bleed out.
 constexpr double bandBottomHz = 150.0;
@@ -252,15 +253,37 @@ float TriggerDetector::bandPeak (std::int64_t start) const noexcept
 
 // A hat ringing over the kick's start holds the wide signal above its quiet floor, and the
 // onset walks back into the hat; the band rises only with the kick, which bounds the onset.
+// Bounded, the onset is looked for forward from the bound instead, and never in the hat's own
+// ring: it is the first sample standing out of the ring heard just before the bound, taken
+// down its rise.
 std::int64_t TriggerDetector::boundByBandRise (std::int64_t onset) const noexcept
 {
     auto peak = 0.0f;
     for (auto i = onset; i <= now; ++i)
         peak = std::max (peak, std::abs (band[(size_t) (i & mask)]));
+    auto rise = onset;
     for (auto i = onset; i <= now; ++i)
         if (std::abs (band[(size_t) (i & mask)]) >= bandRiseShare * peak)
-            return std::max (onset, i - bandLead);
-    return onset;
+        {
+            rise = i;
+            break;
+        }
+    const auto bound = rise - bandLead;
+    if (onset >= bound)
+        return onset;
+
+    const auto level = [this] (std::int64_t i) { return std::abs (wide[(size_t) (i & mask)]); };
+    auto ring = 0.0f;
+    for (auto i = bound - quietRun; i < bound; ++i)
+        ring = std::max (ring, level (i));
+    for (auto i = bound; i <= rise; ++i)
+        if (level (i) > ringShare * ring)
+        {
+            while (i > bound && level (i - 1) < level (i))
+                --i;
+            return i;
+        }
+    return bound;
 }
 
 bool TriggerDetector::judge (TriggerHit& hit) noexcept
@@ -399,7 +422,11 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
                     pending = {};
                     pending.onset = findOnset (now);
 
-                    commitAt = std::max (now, pending.onset + latency);
+                    // Bounded once its first window is heard, and never before half a window
+                    // of the band after its crossing: an onset found far back (in a hat's
+                    // burst) would have it bounded by the band's rise before the kick's band
+                    // peak, of which that rise is a share, was heard at all.
+                    commitAt = std::max ({ now, pending.onset + latency, now + window / 2 });
                     bounded = false;
                     state = State::pending;
                 }

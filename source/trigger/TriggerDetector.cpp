@@ -67,7 +67,8 @@ void TriggerDetector::prepare (double sampleRate)
     input.assign ((size_t) (inputCarry + inputChunk), 0.0f);
     wideCarry = std::max (decimator.length() - 1, inputCarry);
     wideRun.assign ((size_t) (wideCarry + inputChunk), 0.0f);
-    groupBand.assign ((size_t) inputChunk, 0.0);
+    groupLevel.assign ((size_t) inputChunk, 0.0);
+    groupEnv.assign ((size_t) inputChunk, 0.0);
     groupPower.assign ((size_t) inputChunk, 0.0);
     recent.assign ((size_t) (recentCapacity * window), 0.0f);
 
@@ -326,7 +327,8 @@ void TriggerDetector::copyRecentWindow (int back, float* into) const noexcept
 }
 
 // Hears n new input samples (at input[inputCarry]): their wide signal into the ring, and for
-// each group ending among them its band value and mean power; returns how many groups ended.
+// each group ending among them the band's level and envelope and the mean wide power; returns
+// how many groups ended.
 int TriggerDetector::hearChunk (int n) noexcept
 {
     // The DC removal (a one-pole high pass) unrolled four samples deep: each output leans on the
@@ -346,6 +348,7 @@ int TriggerDetector::hearChunk (int n) noexcept
     // The band is heard at a fraction of the rate (its top lies far below it), one step for each
     // group of samples; the onset is still found in the wide signal, to the sample.
     auto bottom = bandBottom, top = bandTop;
+    auto envelope = env;
     int groups = 0;
     for (auto p = decimation - 1 - groupFill; p < n; p += decimation)
     {
@@ -356,12 +359,16 @@ int TriggerDetector::hearChunk (int n) noexcept
         const auto end = now + p;
         for (int i = 0; i < decimation; ++i)
             band[(size_t) ((end - i) & mask)] = (float) b;
-        groupBand[(size_t) groups] = b;
+        const auto a = std::abs (b);
+        envelope = std::max (a, envelope * releaseCoef);
+        groupLevel[(size_t) groups] = a;
+        groupEnv[(size_t) groups] = envelope;
         groupPower[(size_t) groups] = power / decimation;
         ++groups;
     }
     bandBottom = bottom;
     bandTop = top;
+    env = envelope;
     groupFill = (groupFill + n) % decimation;
 
     std::copy (wideRun.data() + n, wideRun.data() + n + wideCarry, wideRun.data());
@@ -404,21 +411,24 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
         const auto chunkStart = now;
         const auto firstEnd = decimation - 1 - groupFill;
         const auto groups = hearChunk (n);
+
+        // The running levels stay in locals over the chunk (the calls below would otherwise have
+        // them stored and loaded again at every group); findOnset reads the floor.
+        auto quietest = armedMin, floor = floorPower, held = heldPeak;
         for (int g = 0; g < groups; ++g)
         {
             now = chunkStart + firstEnd + (std::int64_t) g * decimation;
-            const auto b = groupBand[(size_t) g];
-            const auto groupMeanPower = groupPower[(size_t) g];
-            const auto a = std::abs (b);
+            const auto a = groupLevel[(size_t) g];
+            const auto envelope = groupEnv[(size_t) g];
             blockPeak = std::max (blockPeak, a);
-            env = std::max (a, env * releaseCoef);
 
             if (state == State::armed)
             {
-                floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
-                armedMin = std::min (armedMin, env);
-                if (a >= thresholdLin && a >= armedMin * riseRatio)
+                floor = floor * floorCoef + groupPower[(size_t) g] * (1.0 - floorCoef);
+                quietest = std::min (quietest, envelope);
+                if (a >= thresholdLin && a >= quietest * riseRatio)
                 {
+                    floorPower = floor;
                     pending = {};
                     pending.onset = findOnset (now);
 
@@ -444,7 +454,7 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
                 }
                 if (now >= commitAt)
                 {
-                    heldPeak = a;
+                    held = a;
                     if (judge (pending))
                     {
                         lastOnset = pending.onset;
@@ -459,21 +469,24 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
                         // behind. Measured from before it, a snare ringing on for a quarter of a
                         // second would be a fresh rise every few milliseconds, each one matched.
                         state = State::armed;
-                        armedMin = env;
+                        quietest = envelope;
                         searchFloor = pending.onset + quietRun;
                     }
                 }
             }
             else if (state == State::holding)
             {
-                heldPeak = std::max (heldPeak, a);
-                if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
+                held = std::max (held, a);
+                if (envelope < held * rearm && (! heardHit || now - lastOnset >= retrigger))
                 {
                     state = State::armed;
-                    armedMin = env;
+                    quietest = envelope;
                 }
             }
         }
+        armedMin = quietest;
+        floorPower = floor;
+        heldPeak = held;
         now = chunkStart + n;
     }
     blockBandPeak = (float) blockPeak;

@@ -86,7 +86,7 @@ private:
     std::vector<float> input; // a chunk of the input, its channels averaged, after the last ones of the chunk before
     std::vector<float> wideRun; // the chunk's wide signal, after the last wideCarry samples of the chunk before
     int wideCarry = 0;
-    std::vector<double> groupBand, groupPower; // each group's band value and mean wide power, in a chunk
+    std::vector<double> groupLevel, groupEnv, groupPower; // each group's band level and envelope and mean wide power, in a chunk
     std::vector<float> recent;     // recentCapacity windows
     float recentLevel[recentCapacity] {};
     int recentCount = 0, recentNext = 0;

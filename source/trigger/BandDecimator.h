@@ -22,10 +22,15 @@ struct BandDecimator
     float at (const float* newest) const noexcept
     {
         const auto n = (int) taps.size();
+        if (n == 1)
+            return *newest;
+        // Four sums side by side (the length is a multiple of four), which run as one vector.
         const auto* first = newest - (n - 1);
-        auto sum = 0.0f;
-        for (int i = 0; i < n; ++i)
-            sum += taps[(std::size_t) i] * first[i];
-        return sum;
+        const auto* t = taps.data();
+        float sum[4] {};
+        for (int i = 0; i < n; i += 4)
+            for (int k = 0; k < 4; ++k)
+                sum[k] += t[i + k] * first[i + k];
+        return (sum[0] + sum[1]) + (sum[2] + sum[3]);
     }
 };

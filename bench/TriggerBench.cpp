@@ -43,7 +43,8 @@ triggerrecordings::Knob kickMic (unsigned seed)
 
 // The detector on a stereo kick microphone with bleed, in blocks of 512 samples, against the
 // typical and the heavy stack's own playback of a block ("share_of_stack" and
-// "share_of_heavy_stack", the goal below 0.01).
+// "share_of_heavy_stack", the goal below 0.01). Both shares are reported: the typical stack
+// plays a block for about 10 ns a sample, so against it the detector stays far above 1 %.
 static void BM_TriggerDetect (benchmark::State& state)
 {
     const auto recording = triggerrecordings::build (kickMic (11));

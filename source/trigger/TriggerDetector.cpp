@@ -23,6 +23,7 @@ constexpr double matchTopHz = 5000.0;
 constexpr double matchWarmMs = 1.0;
 constexpr float bandRiseShare = 0.3f;
 constexpr double bandLeadMs = 0.32;  // the most a kick's first sample lies before that rise
+constexpr float ringShare = 0.8f;    // of a hat's ring before that: a kick's start stands above it
 // The detection band's floor: a kick's first milliseconds sound above it, while the tail of the
 // kick before (lower) does not; its top (a setting) keeps hat bleed out.
 constexpr double bandBottomHz = 150.0;
@@ -46,19 +47,29 @@ void TriggerDetector::prepare (double sampleRate)
     latency = window - 1 + lagRange + decimation - 1;
     searchBack = samplesFor (searchBackMs, rate);
     quietRun = samplesFor (quietRunMs, rate);
-    bandLead = samplesFor (bandLeadMs, rate);
     matchWarm = samplesFor (matchWarmMs, rate);
     for (auto& f : matchTop)
         f.design (rate, std::min (matchTopHz, 0.4 * rate), false);
 
+    decimator.design (decimation);
+    // The bound by the band's rise allows for the band arriving later through the decimator
+    // than it would through a plain average of each group.
+    bandLead = samplesFor (bandLeadMs, rate) + (decimator.length() - decimation) / 2;
+
+    // A chunk is heard whole before its groups are judged, so the rings hold one more chunk.
     size_t size = 1;
-    while (size < (size_t) (searchBack + window + 2 * lagRange + matchWarm + 16))
+    while (size < (size_t) (searchBack + window + 2 * lagRange + matchWarm + 16 + inputChunk))
         size <<= 1;
     wide.assign (size, 0.0f);
     band.assign (size, 0.0f);
     mask = (std::int64_t) size - 1;
     scratch.assign ((size_t) (window + 2 * lagRange + 1), 0.0f);
-    input.assign ((size_t) inputChunk, 0.0f);
+    input.assign ((size_t) (inputCarry + inputChunk), 0.0f);
+    wideCarry = std::max (decimator.length() - 1, inputCarry);
+    wideRun.assign ((size_t) (wideCarry + inputChunk), 0.0f);
+    groupLevel.assign ((size_t) inputChunk, 0.0);
+    groupEnv.assign ((size_t) inputChunk, 0.0);
+    groupPower.assign ((size_t) inputChunk, 0.0);
     recent.assign ((size_t) (recentCapacity * window), 0.0f);
 
     if (! kick.usableAt (rate, window))
@@ -74,15 +85,15 @@ void TriggerDetector::reset() noexcept
 {
     std::fill (wide.begin(), wide.end(), 0.0f);
     std::fill (band.begin(), band.end(), 0.0f);
-    dcIn = dcOut = 0.0f;
-    groupSum = groupPower = 0.0;
+    std::fill (input.begin(), input.end(), 0.0f);
+    std::fill (wideRun.begin(), wideRun.end(), 0.0f);
     groupFill = 0;
     bandBottom.clear();
     bandTop.clear();
     now = lastOnset = commitAt = searchFloor = 0;
     heardHit = false;
     state = State::armed;
-    env = armedMin = pendingMin = floorPower = heldPeak = 0.0;
+    env = armedMin = floorPower = heldPeak = 0.0;
     recentCount = recentNext = 0;
     blockBandPeak = 0.0f;
 }
@@ -243,15 +254,37 @@ float TriggerDetector::bandPeak (std::int64_t start) const noexcept
 
 // A hat ringing over the kick's start holds the wide signal above its quiet floor, and the
 // onset walks back into the hat; the band rises only with the kick, which bounds the onset.
+// Bounded, the onset is looked for forward from the bound instead, and never in the hat's own
+// ring: it is the first sample standing out of the ring heard just before the bound, taken
+// down its rise.
 std::int64_t TriggerDetector::boundByBandRise (std::int64_t onset) const noexcept
 {
     auto peak = 0.0f;
     for (auto i = onset; i <= now; ++i)
         peak = std::max (peak, std::abs (band[(size_t) (i & mask)]));
+    auto rise = onset;
     for (auto i = onset; i <= now; ++i)
         if (std::abs (band[(size_t) (i & mask)]) >= bandRiseShare * peak)
-            return std::max (onset, i - bandLead);
-    return onset;
+        {
+            rise = i;
+            break;
+        }
+    const auto bound = rise - bandLead;
+    if (onset >= bound)
+        return onset;
+
+    const auto level = [this] (std::int64_t i) { return std::abs (wide[(size_t) (i & mask)]); };
+    auto ring = 0.0f;
+    for (auto i = bound - quietRun; i < bound; ++i)
+        ring = std::max (ring, level (i));
+    for (auto i = bound; i <= rise; ++i)
+        if (level (i) > ringShare * ring)
+        {
+            while (i > bound && level (i - 1) < level (i))
+                --i;
+            return i;
+        }
+    return bound;
 }
 
 bool TriggerDetector::judge (TriggerHit& hit) noexcept
@@ -293,6 +326,56 @@ void TriggerDetector::copyRecentWindow (int back, float* into) const noexcept
     std::copy_n (recent.data() + (size_t) (i * window), window, into);
 }
 
+// Hears n new input samples (at input[inputCarry]): their wide signal into the ring, and for
+// each group ending among them the band's level and envelope and the mean wide power; returns
+// how many groups ended.
+int TriggerDetector::hearChunk (int n) noexcept
+{
+    // The DC removal (a one-pole high pass) unrolled four samples deep: each output leans on the
+    // one four back, not on the one before, so four run side by side.
+    const auto* x = input.data() + inputCarry;
+    auto* w = wideRun.data() + wideCarry;
+    const auto c = dcCoef, c2 = c * c, c3 = c2 * c, c4 = c2 * c2;
+    for (int i = 0; i < n; ++i)
+        w[i] = (x[i] - x[i - 1]) + c * (x[i - 1] - x[i - 2]) + c2 * (x[i - 2] - x[i - 3]) + c3 * (x[i - 3] - x[i - 4])
+               + c4 * w[i - 4];
+
+    const auto at = (size_t) (now & mask);
+    const auto first = std::min ((size_t) n, wide.size() - at);
+    std::copy_n (w, first, wide.data() + at);
+    std::copy_n (w + first, (size_t) n - first, wide.data());
+
+    // The band is heard at a fraction of the rate (its top lies far below it), one step for each
+    // group of samples; the onset is still found in the wide signal, to the sample.
+    auto bottom = bandBottom, top = bandTop;
+    auto envelope = env;
+    int groups = 0;
+    for (auto p = decimation - 1 - groupFill; p < n; p += decimation)
+    {
+        auto power = 0.0;
+        for (int i = 1 - decimation; i <= 0; ++i)
+            power += (double) w[p + i] * w[p + i];
+        const auto b = top.step (bottom.step (decimator.at (w + p)));
+        const auto end = now + p;
+        for (int i = 0; i < decimation; ++i)
+            band[(size_t) ((end - i) & mask)] = (float) b;
+        const auto a = std::abs (b);
+        envelope = std::max (a, envelope * releaseCoef);
+        groupLevel[(size_t) groups] = a;
+        groupEnv[(size_t) groups] = envelope;
+        groupPower[(size_t) groups] = power / decimation;
+        ++groups;
+    }
+    bandBottom = bottom;
+    bandTop = top;
+    env = envelope;
+    groupFill = (groupFill + n) % decimation;
+
+    std::copy (wideRun.data() + n, wideRun.data() + n + wideCarry, wideRun.data());
+    std::copy (input.data() + n, input.data() + n + inputCarry, input.data());
+    return groups;
+}
+
 int TriggerDetector::process (const float* const* channels, int numChannels, int numSamples, TriggerHit* hits,
                               int maxHits) noexcept
 {
@@ -304,20 +387,8 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
     const auto riseRatio = 3.0 - 2.0 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
     const auto rearm = 0.25 + 0.5 * std::clamp ((double) settings.sensitivity, 0.0, 1.0);
 
-    // A constant input from the very first sample is taken as having always been there, so an
-    // offset does not start with a step the band would hear as a hit.
-    if (now == 0 && numSamples > 0)
-    {
-        dcIn = 0.0f;
-        for (int c = 0; c < numChannels; ++c)
-            dcIn += finiteOrZero (channels[c][0]);
-        if (numChannels > 0)
-            dcIn /= (float) numChannels;
-    }
-
     const auto scale = numChannels > 0 ? 1.0f / (float) numChannels : 0.0f;
-    auto* const ring = wide.data();
-    auto* const mono = input.data();
+    auto* const mono = input.data() + inputCarry;
     for (int chunk = 0; chunk < numSamples; chunk += inputChunk)
     {
         // The channels are averaged a chunk at a time, in one pass the processor runs wide.
@@ -332,62 +403,40 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
         for (int i = 0; i < n; ++i)
             mono[i] *= scale;
 
-        for (int s = 0; s < n; ++s)
-        {
-            // The wide signal runs in locals over a group: nothing the ring is written through can
-            // change them, so they stay in registers.
-            auto in = dcIn, out = dcOut;
-            auto sum = groupSum, power = groupPower;
-            auto fill = groupFill;
-            auto at = now;
-            for (; s < n; ++s)
-            {
-                const auto x = mono[s];
-                const auto w = x - in + dcCoef * out;
-                in = x;
-                out = w;
-                ring[(size_t) (at & mask)] = w;
-                sum += w;
-                power += (double) w * w;
-                ++at;
-                if (++fill == decimation)
-                    break;
-            }
-            dcIn = in;
-            dcOut = out;
-            groupSum = sum;
-            groupPower = power;
-            groupFill = fill;
-            now = at - 1;
-            if (fill < decimation)
-            {
-                now = at;
-                break;
-            }
+        // A constant input from the very first sample is taken as having always been there, so
+        // an offset does not start with a step the band would hear as a hit.
+        if (now == 0)
+            std::fill_n (input.data(), inputCarry, mono[0]);
 
-            // The band is heard at a fraction of the rate (its top lies far below it), one step for
-            // each group of samples; the onset is still found in the wide signal, to the sample.
-            const auto b = bandTop.step (bandBottom.step (groupSum / decimation));
-            for (int i = 0; i < decimation; ++i)
-                band[(size_t) ((now - i) & mask)] = (float) b;
-            const auto groupMeanPower = groupPower / decimation;
-            groupSum = groupPower = 0.0;
-            groupFill = 0;
-            const auto a = std::abs (b);
+        const auto chunkStart = now;
+        const auto firstEnd = decimation - 1 - groupFill;
+        const auto groups = hearChunk (n);
+
+        // The running levels stay in locals over the chunk (the calls below would otherwise have
+        // them stored and loaded again at every group); findOnset reads the floor.
+        auto quietest = armedMin, floor = floorPower, held = heldPeak;
+        for (int g = 0; g < groups; ++g)
+        {
+            now = chunkStart + firstEnd + (std::int64_t) g * decimation;
+            const auto a = groupLevel[(size_t) g];
+            const auto envelope = groupEnv[(size_t) g];
             blockPeak = std::max (blockPeak, a);
-            env = std::max (a, env * releaseCoef);
 
             if (state == State::armed)
             {
-                floorPower = floorPower * floorCoef + groupMeanPower * (1.0 - floorCoef);
-                armedMin = std::min (armedMin, env);
-                if (a >= thresholdLin && a >= armedMin * riseRatio)
+                floor = floor * floorCoef + groupPower[(size_t) g] * (1.0 - floorCoef);
+                quietest = std::min (quietest, envelope);
+                if (a >= thresholdLin && a >= quietest * riseRatio)
                 {
+                    floorPower = floor;
                     pending = {};
                     pending.onset = findOnset (now);
 
-                    commitAt = std::max (now, pending.onset + latency);
-                    pendingMin = armedMin;
+                    // Bounded once its first window is heard, and never before half a window
+                    // of the band after its crossing: an onset found far back (in a hat's
+                    // burst) would have it bounded by the band's rise before the kick's band
+                    // peak, of which that rise is a share, was heard at all.
+                    commitAt = std::max ({ now, pending.onset + latency, now + window / 2 });
                     bounded = false;
                     state = State::pending;
                 }
@@ -395,7 +444,6 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
 
             if (state == State::pending)
             {
-                pendingMin = std::min (pendingMin, env);
                 if (now >= commitAt && ! bounded)
                 {
                     // Bounded once its first window is heard; judged once the window from the
@@ -406,7 +454,7 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
                 }
                 if (now >= commitAt)
                 {
-                    heldPeak = a;
+                    held = a;
                     if (judge (pending))
                     {
                         lastOnset = pending.onset;
@@ -417,24 +465,29 @@ int TriggerDetector::process (const float* const* channels, int numChannels, int
                     }
                     else
                     {
-                        // Not a kick: listen on at once, for a rise above what it left behind.
+                        // Not a kick: listen on at once, for a rise above the level it leaves
+                        // behind. Measured from before it, a snare ringing on for a quarter of a
+                        // second would be a fresh rise every few milliseconds, each one matched.
                         state = State::armed;
-                        armedMin = pendingMin;
+                        quietest = envelope;
                         searchFloor = pending.onset + quietRun;
                     }
                 }
             }
             else if (state == State::holding)
             {
-                heldPeak = std::max (heldPeak, a);
-                if (env < heldPeak * rearm && (! heardHit || now - lastOnset >= retrigger))
+                held = std::max (held, a);
+                if (envelope < held * rearm && (! heardHit || now - lastOnset >= retrigger))
                 {
                     state = State::armed;
-                    armedMin = env;
+                    quietest = envelope;
                 }
             }
-            ++now;
         }
+        armedMin = quietest;
+        floorPower = floor;
+        heldPeak = held;
+        now = chunkStart + n;
     }
     blockBandPeak = (float) blockPeak;
     return found;

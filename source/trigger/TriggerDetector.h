@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trigger/BandDecimator.h"
 #include "trigger/BandFilter.h"
 #include "trigger/KickTemplate.h"
 #include "trigger/TriggerHit.h"
@@ -73,6 +74,7 @@ private:
     void copyAttack (std::int64_t start, int length, float* into) const noexcept;
     bool judge (TriggerHit&) noexcept;
     void applySettings() noexcept;
+    int hearChunk (int n) noexcept;
 
     double rate = 44100.0;
     int latency = 0, window = 0, searchBack = 0, quietRun = 0, lagRange = 0, bandLead = 0;
@@ -80,7 +82,11 @@ private:
     std::int64_t mask = 0;
     std::vector<float> scratch;
     static constexpr int inputChunk = 256;
-    std::vector<float> input; // a chunk of the input, its channels averaged
+    static constexpr int inputCarry = 4; // input samples of the chunk before, which the DC removal reads
+    std::vector<float> input; // a chunk of the input, its channels averaged, after the last ones of the chunk before
+    std::vector<float> wideRun; // the chunk's wide signal, after the last wideCarry samples of the chunk before
+    int wideCarry = 0;
+    std::vector<double> groupLevel, groupEnv, groupPower; // each group's band level and envelope and mean wide power, in a chunk
     std::vector<float> recent;     // recentCapacity windows
     float recentLevel[recentCapacity] {};
     int recentCount = 0, recentNext = 0;
@@ -90,17 +96,17 @@ private:
     float appliedBandHz = -1.0f;
     double thresholdLin = 0.0, releaseCoef = 0.0, floorCoef = 0.0;
     std::int64_t retrigger = 0;
+    BandDecimator decimator; // what keeps a hat's burst out of the band heard at the lower rate
     BandFilter bandBottom, bandTop;
     std::array<BandFilter, 2> matchTop; // the low pass a kick's attack is matched below
     int matchWarm = 0;
     int decimation = 1, groupFill = 0;
-    float dcCoef = 0.0f, dcIn = 0.0f, dcOut = 0.0f;
-    double groupSum = 0.0, groupPower = 0.0;
+    float dcCoef = 0.0f;
 
     std::int64_t now = 0, lastOnset = 0, commitAt = 0, searchFloor = 0;
     bool heardHit = false, bounded = false;
     State state = State::armed;
     TriggerHit pending;
-    double env = 0.0, armedMin = 0.0, pendingMin = 0.0, floorPower = 0.0, heldPeak = 0.0;
+    double env = 0.0, armedMin = 0.0, floorPower = 0.0, heldPeak = 0.0;
     float blockBandPeak = 0.0f;
 };

@@ -99,6 +99,11 @@ Recording build (const Knob& k)
         for (auto t = (int) (0.25 * rate); t < r.audio.getNumSamples(); t += (int) (0.125 * rate))
             addAt (r.audio, hat, t + (int) (0.004 * rate * u (rng)), bleed * (0.5f + 0.5f * (float) u (rng)));
 
+    if (k.hatBeforeDb > -120.0f)
+        for (const auto& t : kicks)
+            addAt (r.audio, hat, t.sample - (int) std::lround (k.hatBeforeMs * 0.001 * rate),
+                   t.level * std::pow (10.0f, k.hatBeforeDb / 20.0f));
+
     if (k.noiseDb > -120.0f)
     {
         std::normal_distribution<float> g (0.0f, std::pow (10.0f, k.noiseDb / 20.0f));

@@ -19,6 +19,8 @@ struct Knob
     float bleedDb = -10.0f;    // snare and hat peaks against the loudest kick's (0: a full mix)
     bool snare = true, hats = true;
     float noiseDb = -60.0f;    // white noise, dBFS (below -120: none)
+    float hatBeforeDb = -200.0f; // a hat struck just before every kick, against that kick's peak (below -120: none)
+    double hatBeforeMs = 4.5;    // how long before the kick that hat is struck
     unsigned seed = 1;
     double rate = 44100.0;
 };

@@ -57,6 +57,15 @@ Knob alone (double hz, float noiseDb, unsigned seed)
     return k;
 }
 
+// A hat struck 4.5 ms before every kick, as loud as the kick: its burst is over before the kick
+// starts, and nothing learned says which of the two is the kick.
+Knob hatBefore (float hatDb, unsigned seed)
+{
+    auto k = alone (55.0, -60.0f, seed);
+    k.hatBeforeDb = hatDb;
+    return k;
+}
+
 const Case accuracyCases[] = {
     { "aloneThresholdOnly", alone (55.0, -130.0f, 1), "wav", false },
     { "aloneNoisyThresholdOnly", alone (48.0, -50.0f, 2), "flac", false },
@@ -64,6 +73,8 @@ const Case accuracyCases[] = {
     { "bleed45HzFlac", knob (45.0, -10.0f, -60.0f, 4), "flac", true },
     { "bleed62Hz", knob (62.0, -10.0f, -60.0f, 5), "wav", true },
     { "bleedNoisy", knob (55.0, -10.0f, -45.0f, 6), "flac", true },
+    { "loudHatJustBeforeEachKick", hatBefore (0.0f, 8), "wav", false },
+    { "loudHatJustBeforeEachKickLearned", hatBefore (0.0f, 9), "flac", true },
 };
 } // namespace
 
@@ -182,8 +193,9 @@ TEST (TriggerDetector, BadInputGivesNoHitOrTheHitOnce)
 
 TEST (TriggerDetector, AHatRingingOverTheKicksStartDoesNotMoveItsOnset)
 {
-    // A loud hat struck a little before the kick holds the wide signal up over the kick's start.
-    for (const auto lead : { 30, 60, 120 })
+    // A loud hat struck a little before the kick (up to 4.5 ms) holds the wide signal up over the
+    // kick's start.
+    for (const auto lead : { 30, 60, 120, 198 })
     {
         SCOPED_TRACE (lead);
         auto audio = kickAt ({ 10000 }, 30000, 0.4f);

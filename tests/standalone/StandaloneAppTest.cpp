@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -197,6 +198,55 @@ juce::String uniqueServerName()
     return "orrinth-test-" + juce::String (getpid()) + "-" + juce::String (juce::Random::getSystemRandom().nextInt (1000000));
 }
 
+// The name of a JACK server a test starts, from a small pool held by a lock between processes.
+// JACK's registry in /dev/shm holds eight servers and reclaims a dead server's entry only for a
+// server of the same name: with a new name each time, every server a killed run left behind
+// kept its entry until no server could start on the machine. A pooled name takes back what its
+// last holder left.
+class PooledServerName
+{
+public:
+    PooledServerName()
+    {
+        static std::mutex taken;
+        static bool inUse[poolSize] {};
+        const std::scoped_lock guard (taken); // locks between processes do not exclude within one
+        for (int k = 0; k < poolSize && name.isEmpty(); ++k)
+        {
+            auto candidate = std::make_unique<juce::InterProcessLock> ("orrinth-test-jack-" + juce::String (k));
+            const juce::String candidateName = "orrinth-test-" + juce::String (k);
+            // A server a killed run left running still answers under its name: pass it by.
+            if (inUse[k] || ! candidate->enter (0)
+                || jackPorts (juce::File::getSpecialLocation (juce::File::tempDirectory), candidateName).contains ("system:"))
+                continue;
+            inUse[k] = true;
+            index = k;
+            lock = std::move (candidate);
+            name = candidateName;
+        }
+        if (name.isEmpty())
+            name = uniqueServerName();
+        release = [k = index]
+        {
+            const std::scoped_lock guard (taken);
+            if (k >= 0)
+                inUse[k] = false;
+        };
+    }
+    ~PooledServerName() { release(); }
+    PooledServerName (const PooledServerName&) = delete;
+    PooledServerName& operator= (const PooledServerName&) = delete;
+
+    operator const juce::String&() const { return name; }
+    juce::String name;
+
+private:
+    static constexpr int poolSize = 6;
+    int index = -1;
+    std::unique_ptr<juce::InterProcessLock> lock;
+    std::function<void()> release;
+};
+
 juce::File settingsFile (const juce::File& home)
 {
     return home.getChildFile (".config/Orrinth/Standalone.settings");
@@ -217,7 +267,7 @@ struct DummyJack
     ~DummyJack() { jackd.stop (SIGTERM); }
 
     testaudio::TempFolder home;
-    const juce::String name = uniqueServerName();
+    const PooledServerName name;
     Child jackd { { "jackd", "-n", name, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, home.dir, name };
 };
 } // namespace
@@ -228,7 +278,7 @@ TEST (StandaloneApp, OpensOnARunningJackServerWithItsTwoOutputsConnectedOnlyWhen
         GTEST_SKIP() << "needs a display, the Standalone binary and jackd";
 
     testaudio::TempFolder serverHome;
-    const auto server = uniqueServerName();
+    const PooledServerName server;
     // Long periods and a generous client timeout: the suite runs beside other builds and tests,
     // and a client that misses its deadline under that load would be thrown out of the graph.
     Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
@@ -437,7 +487,7 @@ struct QuitOnAStoppedServer
     }
 
     testaudio::TempFolder serverHome, home;
-    const juce::String server = uniqueServerName();
+    const PooledServerName server;
     std::optional<Child> jackd, app;
     bool started = false;
 };
@@ -980,7 +1030,7 @@ TEST (StandaloneApp, ItsKeyboardPlaysAtTheClicksPlaceAndItsComputerKeysNoteEndsA
         GTEST_SKIP() << "needs the Standalone binary, Xvfb, openbox, jackd and jack_rec";
 
     testaudio::TempFolder serverHome, home;
-    const auto server = uniqueServerName();
+    const PooledServerName server;
     Child jackd ({ "jackd", "-n", server, "-t", "10000", "-d", "dummy", "-r", "48000", "-p", "1024" }, serverHome.dir, server);
     ASSERT_TRUE (Child::eventually ([&] { return jackPorts (serverHome.dir, server).contains ("system:playback_1"); }, 30.0));
 

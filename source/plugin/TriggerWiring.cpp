@@ -1,6 +1,9 @@
 #include "plugin/PluginProcessor.h"
 
 #include "analysis/OnsetDetection.h"
+#include "engine/StackFingerprint.h"
+#include "persistence/LearnedKick.h"
+#include "trigger/KickTemplateText.h"
 
 void OrrinthProcessor::prepareTrigger (double sampleRate, int samplesPerBlock)
 {
@@ -16,9 +19,33 @@ void OrrinthProcessor::stopTrigger()
     triggerLatency.stopTimer();
 }
 
+void OrrinthProcessor::watchTrigger()
+{
+    reportLatency (engineKind (live));
+    if (KickTemplate learned; triggerIn.takeLearned (learned))
+    {
+        const Action step (*this, "LEARN");
+        offeredKick = kicktemplatetext::write (learned); // the trigger holds it already
+        persistence::setLearnedKickIn (parameters.state, learned);
+    }
+    // An offset or a trim moves where the stack's hit begins as much as a new sample does.
+    if (stackFingerprint (renderer, getActiveSlots()) != triggerStack)
+        updateTriggerLead();
+}
+
+void OrrinthProcessor::offerLearnedKick()
+{
+    const auto line = parameters.state.getProperty (persistence::learnedKickProperty).toString();
+    if (line == offeredKick)
+        return;
+    offeredKick = line;
+    triggerIn.offerTemplate (persistence::learnedKickOf (parameters.state));
+}
+
 // The layers as they would sound together, at 44.1 kHz: where their hit begins.
 void OrrinthProcessor::updateTriggerLead()
 {
+    triggerStack = stackFingerprint (renderer, getActiveSlots());
     constexpr int length = 8820;
     std::vector<float> sum (length, 0.0f), one;
     for (int slot = 0; slot < getActiveSlots(); ++slot)

@@ -20,6 +20,22 @@ void TriggerInput::prepare (double sampleRate, int maxBlock)
     dueCount = 0;
     blockStart = 0;
     learned.store (false);
+    offerTemplate (kept); // a new rate may make it usable again, or not
+}
+
+void TriggerInput::offerTemplate (const KickTemplate& t) noexcept
+{
+    kept = t;
+    offered.toWrite() = t;
+    offered.publish();
+}
+
+bool TriggerInput::takeLearned (KickTemplate& into) noexcept
+{
+    if (! taken.take())
+        return false;
+    into = kept = taken.read();
+    return true;
 }
 
 void TriggerInput::stop (juce::MidiBuffer& midi) noexcept
@@ -44,15 +60,17 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
         blockStart = 0;
         running = true;
     }
-    if (forgetWanted.exchange (false))
+    if (offered.take())
     {
-        detector.setTemplate ({});
-        learned.store (false);
+        detector.setTemplate (offered.read());
+        learned.store (detector.getTemplate().length > 0);
     }
     if (learnWanted.exchange (false))
     {
         detector.setTemplate (detector.learnFromRecentHits());
         learned.store (detector.getTemplate().length > 0);
+        taken.toWrite() = detector.getTemplate();
+        taken.publish();
     }
 
     delayedChannels = std::clamp (numChannels, 0, 2);

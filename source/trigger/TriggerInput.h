@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trigger/LatestRecord.h"
 #include "trigger/TriggerDetector.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -27,8 +28,15 @@ public:
 
     // Any thread: the next block takes its template from the last clear hits (LEARN).
     void requestLearn() noexcept { learnWanted.store (true); }
-    // Any thread: forgets the template.
-    void forgetTemplate() noexcept { forgetWanted.store (true); }
+    // Message thread: the template matched from the next block on (the empty one: nothing
+    // learned), as a restored recipe holds it. It stays through prepare; one of another rate is
+    // kept but not used.
+    void offerTemplate (const KickTemplate&) noexcept;
+    // Message thread: forgets the template.
+    void forgetTemplate() noexcept { offerTemplate ({}); }
+    // Message thread: the template LEARN took since the last call, into `into` (for the recipe
+    // to keep); false when LEARN took none.
+    bool takeLearned (KickTemplate& into) noexcept;
     // Any thread: whether a learned template is in use.
     bool hasTemplate() const noexcept { return learned.load(); }
     // Any thread: hits played since prepare, and the detection band's level over the last block.
@@ -63,7 +71,10 @@ private:
     TriggerDetector detector;
     std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 };
     std::atomic<float> level { 0.0f }, velocity { 0.0f };
-    std::atomic<bool> learnWanted { false }, forgetWanted { false }, learned { false };
+    std::atomic<bool> learnWanted { false }, learned { false };
+    // The template both ways between the threads, and the one last offered (message thread).
+    LatestRecord<KickTemplate> offered, taken;
+    KickTemplate kept;
     int leadRoom = 0;
     bool running = false;
     int heldNote = -1;

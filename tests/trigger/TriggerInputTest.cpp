@@ -116,3 +116,31 @@ TEST (TriggerInput, LearnTakesTheTemplateAtTheNextBlock)
     listenTo (t, input, 512, 0.0f);
     EXPECT_FALSE (t.hasTemplate());
 }
+
+// LEARN's template is handed back for the recipe to keep, and a kept one offered to another
+// trigger is matched from its next block, through a prepare at the same rate, but not at another.
+TEST (TriggerInput, ALearnedKickIsHandedBackAndAnOfferedOneHeldThroughPrepare)
+{
+    const auto input = kicksAt ({ 3000, 20000 }, 40000);
+    TriggerInput learner;
+    learner.prepare (48000.0, 512);
+    KickTemplate learned;
+    listenTo (learner, input, 512, 0.0f);
+    EXPECT_FALSE (learner.takeLearned (learned));
+    learner.requestLearn();
+    listenTo (learner, input, 512, 0.0f);
+    ASSERT_TRUE (learner.takeLearned (learned));
+    EXPECT_GT (learned.length, 0);
+    EXPECT_FALSE (learner.takeLearned (learned)) << "handed back once";
+
+    TriggerInput t;
+    t.prepare (48000.0, 512);
+    t.offerTemplate (learned);
+    for (const auto& [rate, block, kept] : { std::tuple { 48000.0, 512, true }, std::tuple { 48000.0, 64, true },
+                                             std::tuple { 44100.0, 512, false }, std::tuple { 48000.0, 512, true } })
+    {
+        t.prepare (rate, block);
+        listenTo (t, input, block, 0.0f);
+        EXPECT_EQ (t.hasTemplate(), kept) << rate << " " << block;
+    }
+}

@@ -300,7 +300,8 @@ private:
 
     // The trigger's wiring (TriggerWiring.cpp). Message thread: ready for the host's blocks.
     void prepareTrigger (double sampleRate, int samplesPerBlock);
-    // Message thread: the stack's own lead from a render of its layers.
+    // Message thread: the stack's own lead from a render of its layers, and ALIGN's fit of it to
+    // the learned kick.
     void updateTriggerLead();
     // Message thread: the host stopped running the plug-in.
     void stopTrigger();
@@ -369,6 +370,7 @@ private:
     juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
     bool triggerWasOn = false;
     juce::uint64 triggerStack = 0; // the stack's fingerprint the lead was measured for
+    bool triggerAligned = false;   // ALIGN as it was when the stack was last fitted
     juce::String offeredKick;      // the recipe's learned kick as last offered to the trigger
     // While the host runs the plug-in, a few times a second on the message thread: the latency
     // follows TRIGGER and the engine however they were switched (a host's automation arrives on

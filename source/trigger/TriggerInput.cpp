@@ -85,8 +85,9 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
     const auto count = detector.process (input, numChannels, numSamples, found, maxDue);
     level.store (detector.getLastBlockBandPeak());
 
-    // A hit's note sounds at its onset plus the latency, early by the stack's lead.
-    const auto early = std::min (lead.load(), leadRoom);
+    // A hit's note sounds at its onset plus the latency, early by the stack's lead and moved by
+    // ALIGN's shift (later is always possible, earlier only within the latency).
+    const auto early = std::min (lead.load() - alignShift.load(), leadRoom);
     for (int i = 0; i < count && dueCount < maxDue; ++i)
         due[dueCount++] = { found[i].onset + latency.load() - early,
                             (juce::uint8) std::clamp ((int) std::lround (found[i].velocity * 127.0f), 1, 127) };

@@ -26,6 +26,22 @@ public:
     // much earlier (at most the room the latency leaves for it).
     void setStackLead (int samples) noexcept { lead.store (std::max (samples, 0)); }
 
+    // Any thread: ALIGN's fit of the stack to the learned kick: `shift` samples later (earlier
+    // when negative, as far as the latency leaves room) and, when `inverted`, the triggered
+    // hits upside down.
+    void setAlignment (int shift, bool inverted) noexcept
+    {
+        alignShift.store (shift);
+        alignInverted.store (inverted);
+    }
+    // Any thread: whether the triggered hits play upside down.
+    bool invertsHits() const noexcept { return alignInverted.load(); }
+    // Message thread, after prepare: how far a hit's note may start before the recorded onset
+    // plus the detector's lookahead: the stack's lead and ALIGN's shift share it.
+    int earliestRoom() const noexcept { return leadRoom; }
+    // Message thread: the template last offered or handed back, as the recipe keeps it.
+    const KickTemplate& keptTemplate() const noexcept { return kept; }
+
     // Any thread: the next block takes its template from the last clear hits (LEARN).
     void requestLearn() noexcept { learnWanted.store (true); }
     // Message thread: the template matched from the next block on (the empty one: nothing
@@ -69,7 +85,8 @@ private:
     static constexpr int maxDue = 64;
 
     TriggerDetector detector;
-    std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 };
+    std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 }, alignShift { 0 };
+    std::atomic<bool> alignInverted { false };
     std::atomic<float> level { 0.0f }, velocity { 0.0f };
     std::atomic<bool> learnWanted { false }, learned { false };
     // The template both ways between the threads, and the one last offered (message thread).

@@ -49,6 +49,14 @@ TriggerPanel::TriggerPanel (OrrinthProcessor& p) : processor (p)
     addAndMakeVisible (onToggle);
     onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "trig", onToggle);
 
+    alignToggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    alignToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    alignToggle.setTooltip ("Lines the triggered stack's low end up with the learned kick's, as FIX PHASE would: moved by "
+                            "up to 1 ms and turned upside down where that sums stronger; the host's own notes play as they are");
+    alignToggle.setTitle (tree.getParameter ("trigalign")->getName (100));
+    addAndMakeVisible (alignToggle);
+    alignAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "trigalign", alignToggle);
+
     theme::styleToolButton (learnButton);
     learnButton.setTitle ("learn the kick");
     learnButton.setTooltip ("Takes the recorded kick from its last clear hits: from then on a hit must sound like it, which "
@@ -160,6 +168,7 @@ void TriggerPanel::resized()
     auto row = area.removeFromTop (rowHeight);
     onToggle.setBounds (row.removeFromLeft (132).withSizeKeepingCentre (132, 24));
     learnButton.setBounds (row.removeFromLeft (72).withSizeKeepingCentre (72, 22));
+    alignToggle.setBounds (row.removeFromRight (84).withSizeKeepingCentre (84, 24));
     row.removeFromLeft (12);
     light = row.removeFromLeft (lightSize).withSizeKeepingCentre (lightSize, lightSize);
     area.removeFromTop (4);

@@ -85,7 +85,7 @@ public:
     // Message thread: tells the host the output's lag with the given engine (and the trigger's).
     void reportLatency (EngineKind);
 
-    // Any thread: the 291 parameters in host order.
+    // Any thread: the 292 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================

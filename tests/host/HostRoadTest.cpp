@@ -3,6 +3,7 @@
 #include "HostedPlugin.h"
 #include "MessagePump.h"
 #include "PersistenceTestSupport.h"
+#include "TriggeredKicks.h"
 #include "analysis/LowEnd.h"
 #include "plugin/PluginProcessor.h"
 
@@ -309,13 +310,7 @@ juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juc
     return out;
 }
 
-int firstSoundAfter (const juce::AudioBuffer<float>& b, int from)
-{
-    for (int i = std::max (from, 0); i < b.getNumSamples(); ++i)
-        if (std::abs (b.getSample (0, i)) > 1.0e-4f)
-            return i;
-    return -1;
-}
+using triggertest::firstSoundAfter;
 } // namespace
 
 // The kick of a recording, fed into the bundle's aux input, plays the stack: each hit's onset
@@ -349,12 +344,7 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     EXPECT_LE (latency, 220) << "at most 5 ms at 44.1 kHz";
 
     const std::vector<int> onsets { 8000, 30000, 52000 };
-    auto kick = testaudio::fullKick (55.0, 0.6f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> recording (1, 72000);
-    recording.clear();
-    for (const auto at : onsets)
-        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
+    const auto recording = triggertest::kicksAt (onsets, 72000);
 
     const auto played = playThroughAux (p, recording);
     ASSERT_GT (played.getMagnitude (0, played.getNumSamples()), 0.01f);
@@ -420,19 +410,15 @@ TEST (HostRoad, Vst3AlignLinesTheTriggeredStacksLowEndUpWithTheLearnedKick)
 {
     testaudio::TempFolder tmp;
     const std::vector<int> onsets { 8000, 30000, 52000 };
-    auto kick = testaudio::fullKick (55.0, 0.6f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> recording (1, 90000);
-    recording.clear();
-    for (const auto at : onsets)
-        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
+    const auto recording = triggertest::kicksAt (onsets, 90000);
     constexpr int cut = 22, noteAt = 75000;
+    const auto kickLength = testaudio::fullKick (55.0, 0.6f).getNumSamples();
 
     for (const auto sign : { 1.0f, -1.0f })
     {
         SCOPED_TRACE (sign < 0 ? "upside down" : "upright");
-        juce::AudioBuffer<float> sample (1, kick.getNumSamples() - cut);
-        sample.copyFrom (0, 0, kick, 0, cut, sample.getNumSamples());
+        juce::AudioBuffer<float> sample (1, kickLength - cut); // the recording's first kick, cut
+        sample.copyFrom (0, 0, recording, 0, onsets[0] + cut, sample.getNumSamples());
         sample.applyGain (sign);
         const auto file = tmp.file (sign < 0 ? "Under.wav" : "Over.wav");
         ASSERT_TRUE (testaudio::writeAudioFile (file, sample, 44100.0, 24));

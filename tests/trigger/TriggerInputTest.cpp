@@ -1,4 +1,5 @@
 #include "TestAudio.h"
+#include "TriggeredKicks.h"
 
 #include "trigger/TriggerInput.h"
 
@@ -45,13 +46,7 @@ Played listenTo (TriggerInput& t, const juce::AudioBuffer<float>& input, int blo
 
 juce::AudioBuffer<float> kicksAt (std::initializer_list<int> at, int length)
 {
-    auto kick = testaudio::fullKick (55.0, 0.5f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> b (1, length);
-    b.clear();
-    for (const auto a : at)
-        b.addFrom (0, a, kick, 0, 0, std::min (kick.getNumSamples(), length - a));
-    return b;
+    return triggertest::kicksAt (at, length, 0.5f);
 }
 } // namespace
 

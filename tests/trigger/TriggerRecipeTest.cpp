@@ -2,6 +2,7 @@
 #include "MessagePump.h"
 #include "SlotTestSupport.h"
 #include "TestAudio.h"
+#include "TriggeredKicks.h"
 
 #include "persistence/LearnedKick.h"
 
@@ -13,16 +14,7 @@ namespace
 {
 const std::vector<int> onsets { 8000, 30000, 52000 };
 
-juce::AudioBuffer<float> recordedKicks()
-{
-    auto kick = testaudio::fullKick (55.0, 0.6f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> recording (1, 72000);
-    recording.clear();
-    for (const auto at : onsets)
-        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
-    return recording;
-}
+juce::AudioBuffer<float> recordedKicks() { return triggertest::kicksAt (onsets, 72000); }
 
 // TRIGGER on with a stereo input bus, running at 44.1 kHz in blocks of 512.
 void runTriggered (OrrinthProcessor& p)
@@ -58,13 +50,7 @@ juce::AudioBuffer<float> play (OrrinthProcessor& p, const juce::AudioBuffer<floa
     return out;
 }
 
-int firstSoundAfter (const juce::AudioBuffer<float>& b, int from)
-{
-    for (int i = std::max (from, 0); i < b.getNumSamples(); ++i)
-        if (std::abs (b.getSample (0, i)) > 1.0e-4f)
-            return i;
-    return -1;
-}
+using triggertest::firstSoundAfter;
 
 // A processor that learned the recording's kick, with it in its recipe.
 void learnKick (OrrinthProcessor& p, const testaudio::TempFolder& tmp)

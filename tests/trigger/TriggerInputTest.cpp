@@ -53,11 +53,14 @@ juce::AudioBuffer<float> kicksAt (std::initializer_list<int> at, int length)
 TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStacksLead)
 {
     const auto input = kicksAt ({ 3000, 20000 }, 40000);
-    for (const auto& [lead, block] : { std::pair { 0, 512 }, std::pair { 30, 64 }, std::pair { 500, 1000 } })
+    // ALIGN's shift moves the note later, or earlier as far as the latency leaves room.
+    for (const auto& [lead, block, shift] : { std::tuple { 0, 512, 0 }, std::tuple { 30, 64, 0 }, std::tuple { 500, 1000, 0 },
+                                              std::tuple { 10, 512, 25 }, std::tuple { 10, 256, -20 }, std::tuple { 10, 512, -300 } })
     {
         TriggerInput t;
         t.prepare (44100.0, 1024);
         t.setStackLead (lead);
+        t.setAlignment (shift, false);
         EXPECT_EQ (t.latencySamples(), 220);
         const auto played = listenTo (t, input, block, 0.0f);
         std::vector<std::int64_t> ons;
@@ -71,9 +74,9 @@ TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStack
         // The lead is honoured as far as the latency leaves room beside the detector's lookahead.
         TriggerDetector detector;
         detector.prepare (44100.0);
-        const auto early = std::min (lead, 220 - detector.getLatencySamples());
-        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead;
-        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead;
+        const auto early = std::min (lead - shift, 220 - detector.getLatencySamples());
+        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead << " " << shift;
+        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead << " " << shift;
         EXPECT_EQ (t.hitCount(), 2);
     }
 }

@@ -25,6 +25,8 @@ public:
     // Any thread: how many samples into its own hit the stack's onset lies; the note starts that
     // much earlier (at most the room the latency leaves for it).
     void setStackLead (int samples) noexcept { lead.store (std::max (samples, 0)); }
+    // Any thread: the lead last set.
+    int stackLead() const noexcept { return lead.load(); }
 
     // Any thread: ALIGN's fit of the stack to the learned kick: `shift` samples later (earlier
     // when negative, as far as the latency leaves room) and, when `inverted`, the triggered

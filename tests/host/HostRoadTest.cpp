@@ -460,7 +460,6 @@ TEST (HostRoad, Vst3AlignLinesTheTriggeredStacksLowEndUpWithTheLearnedKick)
             ASSERT_TRUE (p.setBusesLayout (layout));
             p.prepareToPlay (44100.0, 512);
             pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
-            pumpMessages (400); // the watch fits the stack to the restored kick
             const auto latency = p.getLatencySamples();
             EXPECT_LE (latency, 220) << "no more latency than without ALIGN";
 

@@ -146,8 +146,9 @@ TEST (TriggerRecipe, TheStackStillLandsOnTheOnsetAfterAnOffsetOrATrimMoves)
         ASSERT_TRUE (p.slots().loadSample (0, file));
         runTriggered (p);
         const auto latency = p.trigger().latencySamples();
+        const auto lead = p.trigger().stackLead();
         p.setParamValue (c.id, c.value);
-        pumpMessages (600);
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return p.trigger().stackLead() != lead; }, 3000));
         const auto played = play (p, recordedKicks());
         for (const auto at : onsets)
             EXPECT_NEAR (firstSoundAfter (played, at + latency - 60), at + latency, 11) << at;

@@ -69,6 +69,10 @@ TEST (TriggerRecipe, TheLearnedKickLoadsAgainWithTheHostStateAndTheFormula)
 {
     testaudio::TempFolder tmp;
     OrrinthProcessor source;
+    juce::MemoryBlock unlearned;
+    source.getStateInformation (unlearned);
+    EXPECT_FALSE (juce::ValueTree::readFromData (unlearned.getData(), unlearned.getSize()).hasProperty (persistence::learnedKickProperty))
+        << "nothing learned, nothing written";
     learnKick (source, tmp);
     juce::MemoryBlock blob;
     source.getStateInformation (blob);

@@ -311,6 +311,31 @@ juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juc
 }
 
 using triggertest::firstSoundAfter;
+
+// The bundle reopened with the recipe the producer's own instance saves, its trigger input a stereo bus (the slots' own outputs,
+// where offered, stay as they are), running at 44.1 kHz in blocks of 512 once the recipe is in
+// place: it plays the designed engine, and until then the new instance's clean engine lags by its
+// limiter's look-ahead alone. No instance when the bus cannot be had.
+HostedPlugin runningWithAux (OrrinthProcessor& local)
+{
+    juce::MemoryBlock blob;
+    local.getStateInformation (blob);
+    auto plugin = loadBundleWith (blob);
+    if (plugin.instance == nullptr)
+        return plugin;
+    auto& p = *plugin.instance;
+    auto layout = p.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (! p.setBusesLayout (layout))
+    {
+        plugin.instance.reset();
+        return plugin;
+    }
+    p.prepareToPlay (44100.0, 512);
+    pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
+    return plugin;
+}
 } // namespace
 
 // The kick of a recording, fed into the bundle's aux input, plays the stack: each hit's onset
@@ -324,21 +349,10 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     // Humanize at its widest moves notes' hits by up to 2 ms; the drummer's hits stay where they were played.
     local.setParamValue ("human", 1.0f);
     local.setParamValue ("hstart", 2.0f);
-    juce::MemoryBlock blob;
-    local.getStateInformation (blob);
 
-    auto plugin = loadBundleWith (blob);
+    auto plugin = runningWithAux (local);
     ASSERT_NE (plugin.instance, nullptr);
     auto& p = *plugin.instance;
-
-    auto layout = p.getBusesLayout(); // the slots' own outputs, where offered, stay as they are
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.prepareToPlay (44100.0, 512);
-    // The recipe plays the designed engine: until it is in place the new instance's clean
-    // engine lags by its limiter's look-ahead alone.
-    pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
     const auto latency = p.getLatencySamples();
     EXPECT_GT (latency, 0);
     EXPECT_LE (latency, 220) << "at most 5 ms at 44.1 kHz";
@@ -449,17 +463,9 @@ TEST (HostRoad, Vst3AlignLinesTheTriggeredStacksLowEndUpWithTheLearnedKick)
         {
             SCOPED_TRACE (align ? "ALIGN" : "without ALIGN");
             local.setParamValue ("trigalign", align ? 1.0f : 0.0f);
-            juce::MemoryBlock blob;
-            local.getStateInformation (blob);
-            auto plugin = loadBundleWith (blob);
+            auto plugin = runningWithAux (local);
             ASSERT_NE (plugin.instance, nullptr);
             auto& p = *plugin.instance;
-            auto layout = p.getBusesLayout();
-            layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-            layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-            ASSERT_TRUE (p.setBusesLayout (layout));
-            p.prepareToPlay (44100.0, 512);
-            pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
             const auto latency = p.getLatencySamples();
             EXPECT_LE (latency, 220) << "no more latency than without ALIGN";
 

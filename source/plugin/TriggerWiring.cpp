@@ -26,7 +26,7 @@ void OrrinthProcessor::watchTrigger()
     if (KickTemplate learned; triggerIn.takeLearned (learned))
     {
         const Action step (*this, "LEARN");
-        offeredKick = kicktemplatetext::write (learned); // the trigger holds it already
+        offeredKick = kicktemplatetext::write (learned); // takeLearned offered it to the trigger
         persistence::setLearnedKickIn (parameters.state, learned);
         updateTriggerLead();
     }

@@ -34,7 +34,8 @@ bool TriggerInput::takeLearned (KickTemplate& into) noexcept
 {
     if (! taken.take())
         return false;
-    into = kept = taken.read();
+    into = taken.read();
+    offerTemplate (into); // the detector has it already, unless a prepare came between
     return true;
 }
 

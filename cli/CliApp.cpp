@@ -35,7 +35,7 @@ Recipe options (every command takes them; applied in this order):
                      atk, dec, pdrp, pdrt, gain, strt, end) of slot N against the tools; repeatable
 
 Commands:
-  params [--json]    list all 291 parameters in host order: ID, name, range, default, value, text
+  params [--json]    list all 292 parameters in host order: ID, name, range, default, value, text
   render --notes "SAMPLE:VELOCITY[:NOTE],..." [--notes-off "SAMPLE:NOTE,..."] [--midi FILE.mid]
          [--rate R] [--block N] [--mono] [--seconds S] [--automate ID=SAMPLE:VALUE,...]
          [--outputs DIR] -o OUT.wav

@@ -358,7 +358,11 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
         renderSegment (buffer, done, p - done);
         done = p;
         if (noteOn)
+        {
+            startInverted = isHit && hitsInverted;
             trigger ((float) data[2] / 127.0f, -1, data[1], isHit ? -1 : blockStart + p);
+            startInverted = false;
+        }
         else if (noteOff)
             noteReleased (data[1]);
         else
@@ -473,7 +477,7 @@ void Engine::startHit (float velocity, std::uint32_t heard, int note, juce::int6
         v.velocity = level * trialGains[(size_t) i].load (std::memory_order_relaxed);
         if (human.gain != 1.0f)
             v.velocity *= human.gain;
-        if (v.take != 0 && bank.alternates().inverted (i, v.take))
+        if ((v.take != 0 && bank.alternates().inverted (i, v.take)) != startInverted)
             v.velocity = -v.velocity;
         v.fx = FXState();
         v.levelGlide = Glide();

@@ -44,6 +44,9 @@ public:
     // Audio thread, before process: where the block starts on the host's timeline while it
     // plays (humanize draws by it, so a bounce repeats); -1 when the host is not playing.
     void setTimelinePosition (juce::int64 samples) noexcept { timelineStart = samples; }
+    // Audio thread, before process: the triggered hits play upside down (ALIGN's polarity for
+    // the stack against a recorded kick); the host's notes never do.
+    void setTriggeredHitsInverted (bool inverted) noexcept { hitsInverted = inverted; }
 
     // Audio thread, with the sample lock held (process holds it). With a solo slot, only that
     // slot's layer starts, else only the strips' soloed layers when there are any; the others'
@@ -127,6 +130,7 @@ private:
     const LayerRenderer& layers;
     const LiveParams& params;
     const SlotOutputs* ownOutputs = nullptr; // this block's, from process
+    bool hitsInverted = false, startInverted = false; // see setTriggeredHitsInverted
 
     std::array<Voice, numSlots> voices;
     // The clean engine's reads of each slot's hit and of its release tail, made here (they

@@ -17,12 +17,13 @@ struct RecipeState
     int activeSlots = minActiveSlots;
     int elixirCount = 0;
     int key = -1; // the key's pitch class 0..11; -1: none chosen
+    juce::String learnedKick; // the trigger's learned kick as the recipe keeps it; empty: none
     std::array<SlotSnapshot, numSlots> slots;
 
     bool operator== (const RecipeState& o) const
     {
         return values == o.values && locks == o.locks && activeSlots == o.activeSlots && elixirCount == o.elixirCount
-               && key == o.key && slots == o.slots;
+               && key == o.key && learnedKick == o.learnedKick && slots == o.slots;
     }
     bool operator!= (const RecipeState& o) const { return ! (*this == o); }
 };

@@ -31,20 +31,21 @@ inline constexpr std::array<const char*, numSlotKeys> slotKeyNames {
 // notes play it (the note mode and its root, humanize, the gate), then which engine plays and
 // cooks the recipe and whether the master's safety limiter holds its output under full scale,
 // then the trigger that plays the stack from the kick in an audio input (on, threshold,
-// sensitivity, retrigger time, band, dynamics, minimum velocity, the input's share of the output).
+// sensitivity, retrigger time, band, dynamics, minimum velocity, the input's share of the output,
+// whether the triggered stack's low end is lined up with the learned kick's).
 enum class GlobalKey
 {
     master, punch, noteMode, root, human, humanLevel, humanStart, humanTune, humanSeed, gate, gateRelease,
     engine, safety,
     trigger, triggerThreshold, triggerSensitivity, triggerRetrigger, triggerBand, triggerDynamics,
-    triggerMinVelocity, triggerMix
+    triggerMinVelocity, triggerMix, triggerAlign
 };
 
-inline constexpr int numGlobalKeys = 21;
+inline constexpr int numGlobalKeys = 22;
 inline constexpr std::array<const char*, numGlobalKeys> globalIds {
     "master", "punch", "notemode", "root", "human", "hlevel", "hstart", "htune", "hseed", "gate", "gaterel",
     "engine", "safety",
-    "trig", "trigthr", "trigsens", "trigret", "trigband", "trigdyn", "trigminv", "trigmix"
+    "trig", "trigthr", "trigsens", "trigret", "trigband", "trigdyn", "trigminv", "trigmix", "trigalign"
 };
 
 inline constexpr int numParameters = numSlotKeys * numSlots + numGlobalKeys;

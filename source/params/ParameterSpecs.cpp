@@ -65,6 +65,8 @@ constexpr GlobalSpec globals[numGlobalKeys] {
     { GlobalKey::triggerDynamics,    "Trigger Dynamics",     ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 1.0f,    paramtext::percentOfUnit, 5 },
     { GlobalKey::triggerMinVelocity, "Trigger Min Velocity", ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.05f,   paramtext::percentOfUnit, 5 },
     { GlobalKey::triggerMix,         "Trigger Input Mix",    ParamKind::continuous, 0.0f, 1.0f,     0.0f, 1.0f, 0.0f,    paramtext::percentOfUnit, 5 },
+    // How the stack is fitted to the recorded kick once, not a performance to automate.
+    { GlobalKey::triggerAlign,       "Trigger Align",        ParamKind::toggle,     0.0f, 1.0f,     1.0f, 1.0f, 0.0f,    paramtext::onOff,         7, nullptr, false },
 };
 } // namespace
 

@@ -47,7 +47,7 @@ struct GlobalSpec
 // Any thread: the name, range, default, text and version of one global parameter.
 const GlobalSpec& globalSpec (GlobalKey);
 
-inline constexpr int newestParameterVersion = 6;
+inline constexpr int newestParameterVersion = 7;
 
 // Any thread: the range, default, text and version of one per-slot key.
 const SlotKeySpec& slotKeySpec (SlotKey);

@@ -85,7 +85,7 @@ public:
     // Message thread: tells the host the output's lag with the given engine (and the trigger's).
     void reportLatency (EngineKind);
 
-    // Any thread: the 291 parameters in host order.
+    // Any thread: the 292 parameters in host order.
     static juce::AudioProcessorValueTreeState::ParameterLayout createLayout();
 
     //==============================================================================
@@ -300,10 +300,16 @@ private:
 
     // The trigger's wiring (TriggerWiring.cpp). Message thread: ready for the host's blocks.
     void prepareTrigger (double sampleRate, int samplesPerBlock);
-    // Message thread: the stack's own lead from a render of its layers.
+    // Message thread: the stack's own lead from a render of its layers, and ALIGN's fit of it to
+    // the learned kick.
     void updateTriggerLead();
     // Message thread: the host stopped running the plug-in.
     void stopTrigger();
+    // Message thread, a few times a second while the host runs the plug-in: the latency, a kick
+    // LEARN took (into the recipe, as a step), and the stack's lead again when the stack moved.
+    void watchTrigger();
+    // Message thread: the learned kick the recipe holds to the trigger, when it changed.
+    void offerLearnedKick();
     // Audio thread: whether the block goes through the trigger (on, or a triggered note to end).
     bool triggerHeard() const noexcept;
     // Audio thread: hears the input bus before anything is written to the buffer; returns the
@@ -363,6 +369,9 @@ private:
     TriggerInput triggerIn;
     juce::MidiBuffer triggerMidi; // the host's notes and the triggered ones, room made in prepare
     bool triggerWasOn = false;
+    juce::uint64 triggerStack = 0; // the stack's fingerprint the lead was measured for
+    bool triggerAligned = false;   // ALIGN as it was when the stack was last fitted
+    juce::String offeredKick;      // the recipe's learned kick as last offered to the trigger
     // While the host runs the plug-in, a few times a second on the message thread: the latency
     // follows TRIGGER and the engine however they were switched (a host's automation arrives on
     // its audio thread, which must not post a message).
@@ -370,7 +379,7 @@ private:
     {
         explicit TriggerLatencyWatch (OrrinthProcessor& p) : owner (p) {}
         ~TriggerLatencyWatch() override { stopTimer(); }
-        void timerCallback() override { owner.reportLatency (engineKind (owner.live)); }
+        void timerCallback() override { owner.watchTrigger(); }
         OrrinthProcessor& owner;
     } triggerLatency { *this };
     CandidatePreview trial;

@@ -3,6 +3,7 @@
 #include "plugin/BoundedMessageLock.h"
 
 #include "persistence/HostBlob.h"
+#include "persistence/LearnedKick.h"
 #include "persistence/RecipeTree.h"
 #include "persistence/SlotRecords.h"
 
@@ -95,14 +96,18 @@ void OrrinthProcessor::recipeChanged()
 
 // Locks, the slot count and the elixir count are the root's properties; the parameters'
 // children change with every value and are read live instead.
-void OrrinthProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
+void OrrinthProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree == parameters.state)
-        recipeChanged();
+    if (tree != parameters.state)
+        return;
+    if (property == persistence::learnedKickProperty)
+        offerLearnedKick();
+    recipeChanged();
 }
 
 void OrrinthProcessor::valueTreeRedirected (juce::ValueTree&)
 {
+    offerLearnedKick();
     recipeChanged();
 }
 

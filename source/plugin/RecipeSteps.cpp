@@ -1,6 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
 #include "params/ParameterSpecs.h"
+#include "persistence/LearnedKick.h"
 #include "persistence/RecipeValues.h"
 
 namespace
@@ -96,6 +97,7 @@ RecipeMoment OrrinthProcessor::captureMoment() const
     m.recipe.activeSlots = getActiveSlots();
     m.recipe.elixirCount = persistence::elixirCountOf (parameters.state);
     m.recipe.key = persistence::keyOf (parameters.state).value_or (-1);
+    m.recipe.learnedKick = parameters.state.getProperty (persistence::learnedKickProperty).toString();
     for (int slot = 0; slot < numSlots; ++slot)
         m.recipe.slots[(size_t) slot] = bank.snapshot (slot);
     m.side = side;
@@ -147,6 +149,14 @@ void OrrinthProcessor::applyMoment (const RecipeMoment& m, const RecipeMoment* f
     if (persistence::keyOf (parameters.state).value_or (-1) != target.key
         && changes ([&] (const RecipeState& r) { return r.key != target.key; }))
         persistence::setKeyIn (parameters.state, target.key >= 0 ? std::optional<int> (target.key) : std::nullopt);
+    if (parameters.state.getProperty (persistence::learnedKickProperty).toString() != target.learnedKick
+        && changes ([&] (const RecipeState& r) { return r.learnedKick != target.learnedKick; }))
+    {
+        if (target.learnedKick.isEmpty())
+            parameters.state.removeProperty (persistence::learnedKickProperty, nullptr);
+        else
+            parameters.state.setProperty (persistence::learnedKickProperty, target.learnedKick, nullptr);
+    }
 
     for (int slot = 0; slot < numSlots; ++slot)
     {

@@ -20,6 +20,23 @@ void TriggerInput::prepare (double sampleRate, int maxBlock)
     dueCount = 0;
     blockStart = 0;
     learned.store (false);
+    offerTemplate (kept); // a new rate may make it usable again, or not
+}
+
+void TriggerInput::offerTemplate (const KickTemplate& t) noexcept
+{
+    kept = t;
+    offered.toWrite() = t;
+    offered.publish();
+}
+
+bool TriggerInput::takeLearned (KickTemplate& into) noexcept
+{
+    if (! taken.take())
+        return false;
+    into = taken.read();
+    offerTemplate (into); // the detector has it already, unless a prepare came between
+    return true;
 }
 
 void TriggerInput::stop (juce::MidiBuffer& midi) noexcept
@@ -44,15 +61,17 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
         blockStart = 0;
         running = true;
     }
-    if (forgetWanted.exchange (false))
+    if (offered.take())
     {
-        detector.setTemplate ({});
-        learned.store (false);
+        detector.setTemplate (offered.read());
+        learned.store (detector.getTemplate().length > 0);
     }
     if (learnWanted.exchange (false))
     {
         detector.setTemplate (detector.learnFromRecentHits());
         learned.store (detector.getTemplate().length > 0);
+        taken.toWrite() = detector.getTemplate();
+        taken.publish();
     }
 
     delayedChannels = std::clamp (numChannels, 0, 2);
@@ -67,8 +86,9 @@ void TriggerInput::listen (const float* const* input, int numChannels, int numSa
     const auto count = detector.process (input, numChannels, numSamples, found, maxDue);
     level.store (detector.getLastBlockBandPeak());
 
-    // A hit's note sounds at its onset plus the latency, early by the stack's lead.
-    const auto early = std::min (lead.load(), leadRoom);
+    // A hit's note sounds at its onset plus the latency, early by the stack's lead and moved by
+    // ALIGN's shift (later is always possible, earlier only within the latency).
+    const auto early = std::min (lead.load() - alignShift.load(), leadRoom);
     for (int i = 0; i < count && dueCount < maxDue; ++i)
         due[dueCount++] = { found[i].onset + latency.load() - early,
                             (juce::uint8) std::clamp ((int) std::lround (found[i].velocity * 127.0f), 1, 127) };

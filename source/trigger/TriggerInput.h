@@ -1,5 +1,6 @@
 #pragma once
 
+#include "trigger/LatestRecord.h"
 #include "trigger/TriggerDetector.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -24,11 +25,36 @@ public:
     // Any thread: how many samples into its own hit the stack's onset lies; the note starts that
     // much earlier (at most the room the latency leaves for it).
     void setStackLead (int samples) noexcept { lead.store (std::max (samples, 0)); }
+    // Any thread: the lead last set.
+    int stackLead() const noexcept { return lead.load(); }
+
+    // Any thread: ALIGN's fit of the stack to the learned kick: `shift` samples later (earlier
+    // when negative, as far as the latency leaves room) and, when `inverted`, the triggered
+    // hits upside down.
+    void setAlignment (int shift, bool inverted) noexcept
+    {
+        alignShift.store (shift);
+        alignInverted.store (inverted);
+    }
+    // Any thread: whether the triggered hits play upside down.
+    bool invertsHits() const noexcept { return alignInverted.load(); }
+    // Message thread, after prepare: how far a hit's note may start before the recorded onset
+    // plus the detector's lookahead: the stack's lead and ALIGN's shift share it.
+    int earliestRoom() const noexcept { return leadRoom; }
+    // Message thread: the template last offered or handed back, as the recipe keeps it.
+    const KickTemplate& keptTemplate() const noexcept { return kept; }
 
     // Any thread: the next block takes its template from the last clear hits (LEARN).
     void requestLearn() noexcept { learnWanted.store (true); }
-    // Any thread: forgets the template.
-    void forgetTemplate() noexcept { forgetWanted.store (true); }
+    // Message thread: the template matched from the next block on (the empty one: nothing
+    // learned), as a restored recipe holds it. It stays through prepare; one of another rate is
+    // kept but not used.
+    void offerTemplate (const KickTemplate&) noexcept;
+    // Message thread: forgets the template.
+    void forgetTemplate() noexcept { offerTemplate ({}); }
+    // Message thread: the template LEARN took since the last call, into `into` (for the recipe
+    // to keep); false when LEARN took none.
+    bool takeLearned (KickTemplate& into) noexcept;
     // Any thread: whether a learned template is in use.
     bool hasTemplate() const noexcept { return learned.load(); }
     // Any thread: hits played since prepare, and the detection band's level over the last block.
@@ -61,9 +87,13 @@ private:
     static constexpr int maxDue = 64;
 
     TriggerDetector detector;
-    std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 };
+    std::atomic<int> latency { 0 }, lead { 0 }, hits { 0 }, alignShift { 0 };
+    std::atomic<bool> alignInverted { false };
     std::atomic<float> level { 0.0f }, velocity { 0.0f };
-    std::atomic<bool> learnWanted { false }, forgetWanted { false }, learned { false };
+    std::atomic<bool> learnWanted { false }, learned { false };
+    // The template both ways between the threads, and the one last offered (message thread).
+    LatestRecord<KickTemplate> offered, taken;
+    KickTemplate kept;
     int leadRoom = 0;
     bool running = false;
     int heldNote = -1;

@@ -31,7 +31,7 @@ TEST (Cli, ParamsJsonListsAllParametersInHostOrderAndAppliesTheRecipe)
 {
     const auto list = paramsJson ({ "--set", "tune3=-2.5", "--set", "master=0.8", "--set", "rev1=1", "--active", "5" });
     ASSERT_TRUE (list.isArray());
-    ASSERT_EQ (list.size(), 291);
+    ASSERT_EQ (list.size(), 292);
     EXPECT_EQ (list[0]["id"].toString(), "mix0");
     EXPECT_EQ (list[0]["name"].toString(), "Base Mix");
     EXPECT_NEAR ((double) list[0]["default"], 0.85, 1e-6);
@@ -41,6 +41,7 @@ TEST (Cli, ParamsJsonListsAllParametersInHostOrderAndAppliesTheRecipe)
     EXPECT_EQ (list[272]["id"].toString(), "out0");
     EXPECT_EQ (list[271]["id"].toString(), "rr0");
     EXPECT_EQ (list[290]["id"].toString(), "out9");
+    EXPECT_EQ (list[291]["id"].toString(), "trigalign");
 
     const auto tune = findParam (list, "tune3");
     EXPECT_NEAR ((double) tune["value"], -2.5, 1e-4);
@@ -140,5 +141,5 @@ TEST (Cli, RealBinaryPrintsHelpAndFailsCleanly)
 
     juce::ChildProcess json;
     ASSERT_TRUE (json.start (juce::StringArray { ORRINTH_CLI_BINARY, "params", "--json" }));
-    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 291);
+    EXPECT_EQ (juce::JSON::parse (json.readAllProcessOutput()).size(), 292);
 }

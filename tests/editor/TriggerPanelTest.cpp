@@ -91,3 +91,23 @@ TEST (TriggerPanel, SitsInPlaysPanelAndEveryControlActsOnItsParameter)
     EXPECT_GT (at.getGreen(), 100) << at.toString();
     EXPECT_LT (at.getBlue(), 120) << at.toString();
 }
+
+// ALIGN sits beside LEARN: it says what it does, and a click or the keyboard switches its parameter.
+TEST (TriggerPanel, TheAlignToggleSwitchesAlignByClickAndByKey)
+{
+    OrrinthProcessor p;
+    ShownEditor shown (p);
+    ASSERT_NE (shown.openPlayPanel(), nullptr);
+    auto& panel = shown.content.getPlayPanel()->getTriggerPanel();
+    auto& align = panel.getAlignToggle();
+    ASSERT_TRUE (align.isShowing());
+    EXPECT_TRUE (align.getTooltip().isNotEmpty());
+    EXPECT_EQ (align.getTitle(), "Trigger Align");
+    EXPECT_TRUE (panel.getLocalBounds().contains (align.getBounds()));
+    EXPECT_FALSE (align.getBounds().intersects (panel.getLearnButton().getBounds()));
+    striptest::click (align);
+    EXPECT_EQ (valueOf (p, "trigalign"), 1.0f);
+    align.grabKeyboardFocus();
+    static_cast<juce::Component&> (align).keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return valueOf (p, "trigalign") == 0.0f; }, 2000));
+}

@@ -3,6 +3,8 @@
 #include "HostedPlugin.h"
 #include "MessagePump.h"
 #include "PersistenceTestSupport.h"
+#include "TriggeredKicks.h"
+#include "analysis/LowEnd.h"
 #include "plugin/PluginProcessor.h"
 
 #include <gtest/gtest.h>
@@ -77,10 +79,10 @@ TEST (HostRoad, Vst3ParametersMatchTheInstrumentsOwnList)
 
     const auto& hosted = plugin.instance->getParameters();
     const auto& own = local.getParameters();
-    ASSERT_EQ (own.size(), 291);
-    // The 291 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
-    ASSERT_EQ (hosted.size(), 292);
-    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[291]);
+    ASSERT_EQ (own.size(), 292);
+    // The 292 parameters and the wrapper's own bypass; no MIDI-controller stand-ins.
+    ASSERT_EQ (hosted.size(), 293);
+    EXPECT_EQ (plugin.instance->getBypassParameter(), hosted[292]);
 
     for (int i = 0; i < own.size(); ++i)
     {
@@ -288,7 +290,8 @@ namespace
 {
 // A kick microphone's recording through the aux input of the hosted bundle, block by block;
 // what the bundle played.
-juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& recording)
+// With `noteAt`, the host's own note at the root starts at that sample.
+juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juce::AudioBuffer<float>& recording, int noteAt = -1)
 {
     juce::AudioBuffer<float> out (2, recording.getNumSamples()), block (2, 512);
     for (int at = 0; at < recording.getNumSamples(); at += 512)
@@ -298,6 +301,8 @@ juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juc
         for (int c = 0; c < 2; ++c)
             block.copyFrom (c, 0, recording, 0, at, n);
         juce::MidiBuffer midi;
+        if (noteAt >= at && noteAt < at + n)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 127), noteAt - at);
         p.processBlock (block, midi);
         for (int c = 0; c < 2; ++c)
             out.copyFrom (c, at, block, c, 0, n);
@@ -305,12 +310,31 @@ juce::AudioBuffer<float> playThroughAux (juce::AudioPluginInstance& p, const juc
     return out;
 }
 
-int firstSoundAfter (const juce::AudioBuffer<float>& b, int from)
+using triggertest::firstSoundAfter;
+
+// The bundle reopened with the recipe the producer's own instance saves, its trigger input a stereo bus (the slots' own outputs,
+// where offered, stay as they are), running at 44.1 kHz in blocks of 512 once the recipe is in
+// place: it plays the designed engine, and until then the new instance's clean engine lags by its
+// limiter's look-ahead alone. No instance when the bus cannot be had.
+HostedPlugin runningWithAux (OrrinthProcessor& local)
 {
-    for (int i = std::max (from, 0); i < b.getNumSamples(); ++i)
-        if (std::abs (b.getSample (0, i)) > 1.0e-4f)
-            return i;
-    return -1;
+    juce::MemoryBlock blob;
+    local.getStateInformation (blob);
+    auto plugin = loadBundleWith (blob);
+    if (plugin.instance == nullptr)
+        return plugin;
+    auto& p = *plugin.instance;
+    auto layout = p.getBusesLayout();
+    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+    if (! p.setBusesLayout (layout))
+    {
+        plugin.instance.reset();
+        return plugin;
+    }
+    p.prepareToPlay (44100.0, 512);
+    pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
+    return plugin;
 }
 } // namespace
 
@@ -325,32 +349,16 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     // Humanize at its widest moves notes' hits by up to 2 ms; the drummer's hits stay where they were played.
     local.setParamValue ("human", 1.0f);
     local.setParamValue ("hstart", 2.0f);
-    juce::MemoryBlock blob;
-    local.getStateInformation (blob);
 
-    auto plugin = loadBundleWith (blob);
+    auto plugin = runningWithAux (local);
     ASSERT_NE (plugin.instance, nullptr);
     auto& p = *plugin.instance;
-
-    auto layout = p.getBusesLayout(); // the slots' own outputs, where offered, stay as they are
-    layout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    layout.outputBuses.getReference (0) = juce::AudioChannelSet::stereo();
-    ASSERT_TRUE (p.setBusesLayout (layout));
-    p.prepareToPlay (44100.0, 512);
-    // The recipe plays the designed engine: until it is in place the new instance's clean
-    // engine lags by its limiter's look-ahead alone.
-    pumpMessagesUntil ([&] { return p.getLatencySamples() > Engine::latencyOf (EngineKind::clean); }, 2000);
     const auto latency = p.getLatencySamples();
     EXPECT_GT (latency, 0);
     EXPECT_LE (latency, 220) << "at most 5 ms at 44.1 kHz";
 
     const std::vector<int> onsets { 8000, 30000, 52000 };
-    auto kick = testaudio::fullKick (55.0, 0.6f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> recording (1, 72000);
-    recording.clear();
-    for (const auto at : onsets)
-        recording.addFrom (0, at, kick, 0, 0, std::min (kick.getNumSamples(), recording.getNumSamples() - at));
+    const auto recording = triggertest::kicksAt (onsets, 72000);
 
     const auto played = playThroughAux (p, recording);
     ASSERT_GT (played.getMagnitude (0, played.getNumSamples()), 0.01f);
@@ -371,4 +379,113 @@ TEST (HostRoad, Vst3AuxInputTriggersTheStackOnTheRecordedOnsets)
     pumpMessagesUntil ([&] { return p.getLatencySamples() == 0; }, 2000);
     EXPECT_EQ (p.getLatencySamples(), 0);
     p.releaseResources();
+}
+
+namespace
+{
+// The lag (samples, -range..range) at which `b` from `from` lines up best with `a` from 0 below
+// 200 Hz over `length` samples, and the sign of that best correlation.
+std::pair<int, float> lowEndLag (const juce::AudioBuffer<float>& a, int aFrom, const juce::AudioBuffer<float>& b, int from,
+                                 int length, int range)
+{
+    const auto low = [&] (const juce::AudioBuffer<float>& x, int start)
+    {
+        std::vector<float> v ((size_t) length + 2 * (size_t) range, 0.0f);
+        for (size_t i = 0; i < v.size(); ++i)
+            if (const auto k = start - range + (int) i; k >= 0 && k < x.getNumSamples())
+                v[i] = x.getSample (0, k);
+        lowend::lowPassTwice (v);
+        return v;
+    };
+    const auto la = low (a, aFrom), lb = low (b, from);
+    auto best = 0.0;
+    int bestLag = 0;
+    for (int lag = -range; lag <= range; ++lag)
+    {
+        auto c = 0.0;
+        for (int i = 0; i < length; ++i)
+            c += (double) la[(size_t) (range + i)] * lb[(size_t) (range + i + lag)];
+        if (std::abs (c) > std::abs (best))
+        {
+            best = c;
+            bestLag = lag;
+        }
+    }
+    return { bestLag, best < 0.0 ? -1.0f : 1.0f };
+}
+} // namespace
+
+// The stack's sample is the recorded kick cut 0.5 ms late, upright or upside down: on its own
+// the triggered stack lands its onset on each recorded onset with its low end 0.5 ms ahead.
+// With the kick learned (and restored from the saved state) and ALIGN on, the triggered stack's
+// low end lines up with the recording's, turned where it was upside down; the host's own note
+// still plays the sample as it is.
+TEST (HostRoad, Vst3AlignLinesTheTriggeredStacksLowEndUpWithTheLearnedKick)
+{
+    testaudio::TempFolder tmp;
+    const std::vector<int> onsets { 8000, 30000, 52000 };
+    const auto recording = triggertest::kicksAt (onsets, 90000);
+    constexpr int cut = 22, noteAt = 75000;
+    const auto kickLength = testaudio::fullKick (55.0, 0.6f).getNumSamples();
+
+    for (const auto sign : { 1.0f, -1.0f })
+    {
+        SCOPED_TRACE (sign < 0 ? "upside down" : "upright");
+        juce::AudioBuffer<float> sample (1, kickLength - cut); // the recording's first kick, cut
+        sample.copyFrom (0, 0, recording, 0, onsets[0] + cut, sample.getNumSamples());
+        sample.applyGain (sign);
+        const auto file = tmp.file (sign < 0 ? "Under.wav" : "Over.wav");
+        ASSERT_TRUE (testaudio::writeAudioFile (file, sample, 44100.0, 24));
+
+        // LEARN on the producer's own instance, saved with its state.
+        OrrinthProcessor local;
+        ASSERT_TRUE (local.slots().loadSample (0, file));
+        auto localLayout = local.getBusesLayout();
+        localLayout.inputBuses.getReference (0) = juce::AudioChannelSet::stereo();
+        ASSERT_TRUE (local.setBusesLayout (localLayout));
+        local.setParamValue ("trig", 1.0f);
+        local.setRateAndBufferSizeDetails (44100.0, 512);
+        local.prepareToPlay (44100.0, 512);
+        juce::AudioBuffer<float> block (2, 512);
+        for (int at = 0; at + 512 <= recording.getNumSamples(); at += 512)
+        {
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, recording, 0, at, 512);
+            if (at == 60416)
+                local.learnTriggerKick();
+            juce::MidiBuffer midi;
+            local.processBlock (block, midi);
+        }
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return local.trigger().hasTemplate() && local.history().undoName() == "LEARN"; }, 3000));
+        local.releaseResources();
+
+        for (const auto align : { false, true })
+        {
+            SCOPED_TRACE (align ? "ALIGN" : "without ALIGN");
+            local.setParamValue ("trigalign", align ? 1.0f : 0.0f);
+            auto plugin = runningWithAux (local);
+            ASSERT_NE (plugin.instance, nullptr);
+            auto& p = *plugin.instance;
+            const auto latency = p.getLatencySamples();
+            EXPECT_LE (latency, 220) << "no more latency than without ALIGN";
+
+            const auto played = playThroughAux (p, recording, noteAt);
+            for (const auto at : onsets)
+            {
+                const auto [lag, polarity] = lowEndLag (recording, at, played, at + latency, 1323, 66);
+                if (align)
+                {
+                    EXPECT_NEAR (lag, 0, 11) << at;
+                    EXPECT_EQ (polarity, 1.0f) << at;
+                }
+                else
+                    EXPECT_NEAR (lag, -cut, 11) << at;
+            }
+            // The host's note plays the sample as it is, flipped or not by ALIGN.
+            const auto [noteLag, notePolarity] = lowEndLag (sample, 0, played, noteAt, 1323, 66);
+            EXPECT_NEAR (noteLag, 0, 2);
+            EXPECT_EQ (notePolarity, 1.0f);
+            p.releaseResources();
+        }
+    }
 }

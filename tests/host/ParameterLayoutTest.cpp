@@ -95,7 +95,7 @@ float valueOf (const juce::RangedAudioParameter& p) { return p.convertFrom0to1 (
 TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
 {
     OrrinthProcessor proc;
-    ASSERT_EQ (proc.getParameters().size(), 291);
+    ASSERT_EQ (proc.getParameters().size(), 292);
 
     for (int k = 0; k < 26; ++k)
         for (int slot = 0; slot < 10; ++slot)
@@ -162,6 +162,15 @@ TEST (ParameterLayout, EveryParameterInHostOrderWithItsRangeDefaultAndText)
         EXPECT_NEAR (valueOf (p), e.defaultValue, 1e-4f);
         EXPECT_EQ (p.getCurrentValueAsText(), e.defaultText);
     }
+
+    // ALIGN comes after every parameter before it: off, and not for a host to automate.
+    auto& align = paramAt (proc, 291);
+    EXPECT_EQ (align.getParameterID(), "trigalign");
+    EXPECT_EQ (align.getName (100), "Trigger Align");
+    EXPECT_EQ (dynamic_cast<juce::AudioProcessorParameterWithID*> (&align)->getVersionHint(), 7);
+    EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (&align), nullptr);
+    EXPECT_FALSE (align.isAutomatable());
+    EXPECT_EQ (align.getCurrentValueAsText(), "OFF");
 }
 
 TEST (ParameterLayout, TimeOffsetRangeIsCubicAroundZeroAndSnapsToTenthMilliseconds)

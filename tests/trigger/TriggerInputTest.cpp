@@ -1,4 +1,5 @@
 #include "TestAudio.h"
+#include "TriggeredKicks.h"
 
 #include "trigger/TriggerInput.h"
 
@@ -45,24 +46,21 @@ Played listenTo (TriggerInput& t, const juce::AudioBuffer<float>& input, int blo
 
 juce::AudioBuffer<float> kicksAt (std::initializer_list<int> at, int length)
 {
-    auto kick = testaudio::fullKick (55.0, 0.5f);
-    kick.applyGainRamp (kick.getNumSamples() - 1323, 1323, 1.0f, 0.0f);
-    juce::AudioBuffer<float> b (1, length);
-    b.clear();
-    for (const auto a : at)
-        b.addFrom (0, a, kick, 0, 0, std::min (kick.getNumSamples(), length - a));
-    return b;
+    return triggertest::kicksAt (at, length, 0.5f);
 }
 } // namespace
 
 TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStacksLead)
 {
     const auto input = kicksAt ({ 3000, 20000 }, 40000);
-    for (const auto& [lead, block] : { std::pair { 0, 512 }, std::pair { 30, 64 }, std::pair { 500, 1000 } })
+    // ALIGN's shift moves the note later, or earlier as far as the latency leaves room.
+    for (const auto& [lead, block, shift] : { std::tuple { 0, 512, 0 }, std::tuple { 30, 64, 0 }, std::tuple { 500, 1000, 0 },
+                                              std::tuple { 10, 512, 25 }, std::tuple { 10, 256, -20 }, std::tuple { 10, 512, -300 } })
     {
         TriggerInput t;
         t.prepare (44100.0, 1024);
         t.setStackLead (lead);
+        t.setAlignment (shift, false);
         EXPECT_EQ (t.latencySamples(), 220);
         const auto played = listenTo (t, input, block, 0.0f);
         std::vector<std::int64_t> ons;
@@ -76,9 +74,9 @@ TEST (TriggerInput, EachHitIsTheRootsNoteAtItsOnsetPlusTheLatencyEarlyByTheStack
         // The lead is honoured as far as the latency leaves room beside the detector's lookahead.
         TriggerDetector detector;
         detector.prepare (44100.0);
-        const auto early = std::min (lead, 220 - detector.getLatencySamples());
-        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead;
-        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead;
+        const auto early = std::min (lead - shift, 220 - detector.getLatencySamples());
+        EXPECT_NEAR ((double) ons[0], 3000 + 220 - early, 1) << lead << " " << shift;
+        EXPECT_NEAR ((double) ons[1], 20000 + 220 - early, 1) << lead << " " << shift;
         EXPECT_EQ (t.hitCount(), 2);
     }
 }
@@ -115,4 +113,32 @@ TEST (TriggerInput, LearnTakesTheTemplateAtTheNextBlock)
     t.forgetTemplate();
     listenTo (t, input, 512, 0.0f);
     EXPECT_FALSE (t.hasTemplate());
+}
+
+// LEARN's template is handed back for the recipe to keep, and a kept one offered to another
+// trigger is matched from its next block, through a prepare at the same rate, but not at another.
+TEST (TriggerInput, ALearnedKickIsHandedBackAndAnOfferedOneHeldThroughPrepare)
+{
+    const auto input = kicksAt ({ 3000, 20000 }, 40000);
+    TriggerInput learner;
+    learner.prepare (48000.0, 512);
+    KickTemplate learned;
+    listenTo (learner, input, 512, 0.0f);
+    EXPECT_FALSE (learner.takeLearned (learned));
+    learner.requestLearn();
+    listenTo (learner, input, 512, 0.0f);
+    ASSERT_TRUE (learner.takeLearned (learned));
+    EXPECT_GT (learned.length, 0);
+    EXPECT_FALSE (learner.takeLearned (learned)) << "handed back once";
+
+    TriggerInput t;
+    t.prepare (48000.0, 512);
+    t.offerTemplate (learned);
+    for (const auto& [rate, block, kept] : { std::tuple { 48000.0, 512, true }, std::tuple { 48000.0, 64, true },
+                                             std::tuple { 44100.0, 512, false }, std::tuple { 48000.0, 512, true } })
+    {
+        t.prepare (rate, block);
+        listenTo (t, input, block, 0.0f);
+        EXPECT_EQ (t.hasTemplate(), kept) << rate << " " << block;
+    }
 }

@@ -29,6 +29,18 @@ const KnobRole knobRoles[] {
     { "trigminv", "MIN VEL", 0.01, "Trigger: the softest velocity a hit plays at" },
     { "trigmix", "INPUT", 0.01, "Trigger: how much of the input itself passes to the output (100 % on the kick track's insert, 0 % keyed from a send)" },
 };
+// A toggle in the panel's colours, named after its parameter and bound to it.
+std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>
+    bindToggle (juce::Component& panel, juce::ToggleButton& toggle, juce::AudioProcessorValueTreeState& tree, const char* id,
+                const char* tip)
+{
+    toggle.setColour (juce::ToggleButton::textColourId, theme::text);
+    toggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
+    toggle.setTooltip (tip);
+    toggle.setTitle (tree.getParameter (id)->getName (100));
+    panel.addAndMakeVisible (toggle);
+    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, id, toggle);
+}
 } // namespace
 
 TriggerPanel::TriggerPanel (OrrinthProcessor& p) : processor (p)
@@ -41,13 +53,12 @@ TriggerPanel::TriggerPanel (OrrinthProcessor& p) : processor (p)
                                                      role.step, role.tip, i == threshold ? theme::gold : theme::crimson);
     }
 
-    onToggle.setColour (juce::ToggleButton::textColourId, theme::text);
-    onToggle.setColour (juce::ToggleButton::tickColourId, theme::gold);
-    onToggle.setTooltip ("Plays the stack from the kick in the trigger input (the plug-in's sidechain): every hit at its own "
-                         "sample and velocity, its onset on the recorded onset once the host compensates the latency");
-    onToggle.setTitle (tree.getParameter ("trig")->getName (100));
-    addAndMakeVisible (onToggle);
-    onAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (tree, "trig", onToggle);
+    onAttachment = bindToggle (*this, onToggle, tree, "trig",
+                               "Plays the stack from the kick in the trigger input (the plug-in's sidechain): every hit at its own "
+                               "sample and velocity, its onset on the recorded onset once the host compensates the latency");
+    alignAttachment = bindToggle (*this, alignToggle, tree, "trigalign",
+                                  "Lines the triggered stack's low end up with the learned kick's, as FIX PHASE would: moved by "
+                                  "up to 1 ms and turned upside down where that sums stronger; the host's own notes play as they are");
 
     theme::styleToolButton (learnButton);
     learnButton.setTitle ("learn the kick");
@@ -160,6 +171,7 @@ void TriggerPanel::resized()
     auto row = area.removeFromTop (rowHeight);
     onToggle.setBounds (row.removeFromLeft (132).withSizeKeepingCentre (132, 24));
     learnButton.setBounds (row.removeFromLeft (72).withSizeKeepingCentre (72, 22));
+    alignToggle.setBounds (row.removeFromRight (84).withSizeKeepingCentre (84, 24));
     row.removeFromLeft (12);
     light = row.removeFromLeft (lightSize).withSizeKeepingCentre (lightSize, lightSize);
     area.removeFromTop (4);

@@ -10,7 +10,7 @@
 
 class OrrinthProcessor;
 
-// The trigger, inside PLAY's panel: TRIGGER on or off, LEARN, a light for each hit, the input's
+// The trigger, inside PLAY's panel: TRIGGER on or off, LEARN, a light for each hit, ALIGN, the input's
 // band level over the last seconds with the threshold line and each hit marked (its height the
 // hit's velocity), and the settings as house knobs, each bound to its parameter. Message thread.
 class TriggerPanel : public juce::Component, private juce::Timer
@@ -24,6 +24,7 @@ public:
     enum KnobIndex { threshold, sensitivity, retrigger, band, dynamics, minVelocity, inputMix, numKnobs };
     Knob& getKnob (int index) { return knobs[(size_t) index]; }
     juce::ToggleButton& getOnToggle() noexcept { return onToggle; }
+    juce::ToggleButton& getAlignToggle() noexcept { return alignToggle; }
     juce::TextButton& getLearnButton() noexcept { return learnButton; }
     // Whether the hit light is lit, and how many hits the history holds.
     bool isHitLit() const noexcept { return litFrames > 0; }
@@ -43,7 +44,7 @@ private:
     OrrinthProcessor& processor;
     std::array<Knob, numKnobs> knobs;
     std::array<juce::Label, numKnobs> captions;
-    controls::ToggleButton onToggle { "TRIGGER" };
+    controls::ToggleButton onToggle { "TRIGGER" }, alignToggle { "ALIGN" };
     controls::TextButton learnButton { "LEARN" };
     juce::Rectangle<int> history, light;
 
@@ -54,5 +55,5 @@ private:
     int newest = 0, seenHits = 0, litFrames = 0;
 
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numKnobs> knobAttachments;
-    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> onAttachment, alignAttachment;
 };

@@ -190,9 +190,183 @@ StereoPair dotPairAvx2 (const float* w, const float* xl, const float* xr, int ap
     return { horizontalSums (_mm256_add_ps (l0, l2), _mm256_add_ps (r0, r2)),
              horizontalSums (_mm256_add_ps (l1, l3), _mm256_add_ps (r1, r3)) };
 }
+
+// The samples under taps first.. (width of them): straight from the buffer or, near its edges,
+// a zero-padded copy in padL and padR.
+inline void tapsAt (const float* l, const float* r, int n, int first, int width, float* padL, float* padR,
+                    const float*& xl, const float*& xr) noexcept
+{
+    xl = l + first;
+    xr = r + first;
+    if (first >= 0 && first <= n - width)
+        return;
+    for (int t = 0; t < width; ++t)
+    {
+        const auto k = first + t;
+        const bool inside = k >= 0 && k < n;
+        padL[t] = inside ? l[k] : 0.0f;
+        padR[t] = inside ? r[k] : 0.0f;
+    }
+    xl = padL;
+    xr = padR;
+}
+
+// A grid's rows and where its reads fall: row j holds the weights at fraction (j + offset) /
+// phases of taps first.. (width of them).
+struct GridView
+{
+    const float* rows;
+    int phases, width, first;
+    double offset;
+
+    // The row of a read at index i + frac, i moving to the row's own whole sample where the
+    // nearest grid fraction lies just past either end; -1 off the grid. Positions that advance
+    // by the gridded step drift from it by rounding alone, far inside the tolerance, which
+    // leaves a read at most 1e-4 / phases of a sample from its own fraction.
+    int row (double frac, int& i) const noexcept
+    {
+        const auto x = frac * phases - offset;
+        const auto j = (int) std::floor (x + 0.5);
+        if (std::abs (x - j) > 1.0e-4)
+            return -1;
+        if (j < 0)
+        {
+            --i;
+            return j + phases;
+        }
+        if (j >= phases)
+        {
+            ++i;
+            return j - phases;
+        }
+        return j;
+    }
+};
+
+// Where a read at p falls on the grid: its row and its first tap; false off the grid or with
+// taps outside the sample (the single read then pads them).
+[[gnu::always_inline]] inline bool locate (const GridView& grid, double p, int n, const float*& row, int& first) noexcept
+{
+    if (! readable (p))
+        return false;
+    auto i = (int) p;
+    i -= (double) i > p ? 1 : 0;
+    const auto j = grid.row (p - i, i);
+    first = i + grid.first;
+    row = grid.rows + (size_t) std::max (j, 0) * (size_t) grid.width;
+    return j >= 0 && first >= 0 && first <= n - grid.width;
+}
+
+// Without AVX2: reads on the grid one at a time while they stay on it, position advancing;
+// returns how many it read.
+template <bool stereo>
+int runGridSse2 (const GridView& grid, const float* l, const float* r, int n, double& position, double& lastRead, double step,
+                 float* left, float* right, int numSamples) noexcept
+{
+    auto p = position;
+    int k = 0;
+    const float* row;
+    int first;
+    for (; k < numSamples && locate (grid, p, n, row, first); ++k)
+    {
+        const auto v = dotSse2<stereo, false> (row, nullptr, 0.0f, l + first, r + first, grid.width);
+        left[k] = v.left;
+        right[k] = v.right;
+        lastRead = p;
+        p += step;
+    }
+    position = p;
+    return k;
+}
+
+// A grid read with AVX2: one running sum per channel, eight taps a turn, summed across as
+// horizontalSums does. Both channels always (a mono sample's right is its left), so that four
+// reads at once sum exactly as one read does.
+__attribute__ ((target ("avx2,fma"))) inline StereoValue gridDotAvx2 (const float* w, const float* xl, const float* xr,
+                                                                       int width) noexcept
+{
+    auto l = _mm256_setzero_ps(), r = _mm256_setzero_ps();
+    for (int lane = 0; lane < width; lane += 8)
+    {
+        const auto v = _mm256_load_ps (w + lane);
+        l = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l);
+        r = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r);
+    }
+    return horizontalSums (l, r);
+}
+
+// Reads on the grid with AVX2, four at a time while all four stay on it: their eight sums run
+// side by side, so no multiply-add waits on another, and are summed across together, in the
+// order gridDotAvx2 sums one read's, for a quarter of the shuffles. The rest one at a time.
+__attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, const float* l, const float* r, int n,
+                                                         double& position, double& lastRead, double step, float* left,
+                                                         float* right, int numSamples) noexcept
+{
+    auto p = position;
+    int k = 0;
+    for (; k + 4 <= numSamples; k += 4)
+    {
+        const float* rows[4];
+        int firsts[4];
+        double at[4];
+        bool inside = true;
+        auto q = p;
+        for (int m = 0; m < 4; ++m)
+        {
+            at[m] = q;
+            inside = locate (grid, q, n, rows[m], firsts[m]) && inside;
+            q += step;
+        }
+        if (! inside)
+            break;
+        __m256 sl[4], sr[4];
+        for (int m = 0; m < 4; ++m)
+            sl[m] = sr[m] = _mm256_setzero_ps();
+        for (int lane = 0; lane < grid.width; lane += 8)
+            for (int m = 0; m < 4; ++m)
+            {
+                const auto v = _mm256_load_ps (rows[m] + lane);
+                sl[m] = _mm256_fmadd_ps (_mm256_loadu_ps (l + firsts[m] + lane), v, sl[m]);
+                sr[m] = _mm256_fmadd_ps (_mm256_loadu_ps (r + firsts[m] + lane), v, sr[m]);
+            }
+        // Per read l01 l23 r01 r23 | l45 l67 r45 r67, then the halves of two reads added
+        // (l01+l45 l23+l67 r01+r45 r23+r67), then each pair of those: L0 R0 L2 R2 | L1 R1 L3 R3.
+        __m256 pairs[4];
+        for (int m = 0; m < 4; ++m)
+            pairs[m] = _mm256_hadd_ps (sl[m], sr[m]);
+        const auto halves01 = _mm256_add_ps (_mm256_permute2f128_ps (pairs[0], pairs[1], 0x20),
+                                             _mm256_permute2f128_ps (pairs[0], pairs[1], 0x31));
+        const auto halves23 = _mm256_add_ps (_mm256_permute2f128_ps (pairs[2], pairs[3], 0x20),
+                                             _mm256_permute2f128_ps (pairs[2], pairs[3], 0x31));
+        alignas (32) float sums[8];
+        _mm256_store_ps (sums, _mm256_hadd_ps (halves01, halves23));
+        left[k] = sums[0];
+        right[k] = sums[1];
+        left[k + 1] = sums[4];
+        right[k + 1] = sums[5];
+        left[k + 2] = sums[2];
+        right[k + 2] = sums[3];
+        left[k + 3] = sums[6];
+        right[k + 3] = sums[7];
+        lastRead = at[3];
+        p = q;
+    }
+    const float* row;
+    int first;
+    for (; k < numSamples && locate (grid, p, n, row, first); ++k)
+    {
+        const auto v = gridDotAvx2 (row, l + first, r + first, grid.width);
+        left[k] = v.left;
+        right[k] = v.right;
+        lastRead = p;
+        p += step;
+    }
+    position = p;
+    return k;
+}
 } // namespace
 
-CleanReader::LayoutStore::LayoutStore() : storage (new float[(size_t) layoutFloats + 8])
+CleanReader::LayoutStore::LayoutStore() : storage (new float[(size_t) (layoutFloats + gridFloats) + 8])
 {
     aligned = storage.get();
     while (reinterpret_cast<std::uintptr_t> (aligned) % 32 != 0)
@@ -206,7 +380,7 @@ CleanReader::LayoutStore::LayoutStore (const LayoutStore& other) : LayoutStore()
 
 CleanReader::LayoutStore& CleanReader::LayoutStore::operator= (const LayoutStore& other) noexcept
 {
-    std::copy (other.aligned, other.aligned + layoutFloats, aligned);
+    std::copy (other.aligned, other.aligned + layoutFloats + gridFloats, aligned);
     return *this;
 }
 
@@ -216,6 +390,73 @@ void CleanReader::reset() noexcept
 {
     weightsFrac = -1.0;
     laidOutSpeed = heldSpeed = 0.0;
+    gridStep = lastStep = 0.0;
+}
+
+int CleanReader::gridPhasesFor (double step) noexcept
+{
+    // A speed p / q within rounding of its double, q small enough for a grid to be worth it.
+    const auto s = std::abs (step);
+    if (! (s > 0.0 && s <= maxSpeed) || s == std::floor (s))
+        return 0;
+    for (int q = 2; q <= maxGridPhases; ++q)
+    {
+        const auto whole = s * q;
+        if (std::abs (whole - std::round (whole)) <= 1.0e-9 * whole)
+            return q;
+    }
+    return 0;
+}
+
+int CleanReader::gridRow (double frac, int& i) const noexcept
+{
+    return GridView { layout.data() + layoutFloats, gridPhases, gridWidth, gridFirst, gridOffset }.row (frac, i);
+}
+
+int CleanReader::gridPhasesOf (double step) noexcept
+{
+    const auto s = std::abs (step);
+    if (s != testedStep)
+    {
+        testedStep = s;
+        testedPhases = gridPhasesFor (s);
+    }
+    return testedPhases;
+}
+
+bool CleanReader::layOutGrid (double step, double frac) noexcept
+{
+    using namespace cleankernel;
+    const auto q = gridPhasesOf (step);
+    if (q == 0)
+        return false;
+    const auto speed = kernelSpeed (step);
+    const auto reach = halfWidth * speed;
+    const auto first = 1 - (int) std::ceil (reach);
+    const auto last = (int) std::ceil (reach);
+    const auto taps = last - first + 1;
+    const auto lanes = (taps + 7) & ~7;
+    if (q * lanes > gridFloats)
+        return false;
+
+    // Rows at the fractions this run meets, each made to sum to one as a laid-out row is.
+    const auto at = frac * q;
+    const auto offset = at - std::floor (at);
+    auto* rows = layout.data() + layoutFloats;
+    for (int j = 0; j < q; ++j)
+    {
+        auto* row = rows + (size_t) j * (size_t) lanes;
+        const auto total = weighInto ((j + offset) / q, speed, first, taps, lanes, row);
+        const auto scale = total > 1e-6f ? 1.0f / total : 0.0f;
+        for (int lane = 0; lane < lanes; ++lane)
+            row[lane] *= scale;
+    }
+    gridStep = std::abs (step);
+    gridOffset = offset;
+    gridPhases = q;
+    gridWidth = lanes;
+    gridFirst = first;
+    return true;
 }
 
 bool CleanReader::layOut (double speed) noexcept
@@ -333,9 +574,29 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
     i -= (double) i > readIndex ? 1 : 0;
     const auto frac = readIndex - i;
 
+    // A held run: the step of the read before, from where that read's step led.
+    const auto s = std::abs (step);
+    const bool held = s == lastStep && std::abs (std::abs (readIndex - lastIndex) - s) < 1.0e-6;
+    lastStep = s;
+    lastIndex = readIndex;
+
     // Untransposed at equal rates on whole samples the read is the sample itself.
-    if (std::abs (step) == 1.0 && frac == 0.0)
+    if (s == 1.0 && frac == 0.0)
         return i >= 0 && i < n ? StereoValue { l[i], r[i] } : StereoValue { 0.0f, 0.0f };
+
+    // On the grid of a gridded step; a held run off it lays out its own.
+    auto gridIndex = i;
+    auto gridPhase = gridStep > 0.0 && s == gridStep ? gridRow (frac, gridIndex) : -1;
+    if (gridPhase < 0 && held && layOutGrid (step, frac))
+        gridPhase = gridRow (frac, gridIndex = i);
+    if (gridPhase >= 0)
+    {
+        const float *xl, *xr;
+        tapsAt (l, r, n, gridIndex + gridFirst, gridWidth, padL, padR, xl, xr);
+        const auto* weightsRow = layout.data() + layoutFloats + (size_t) gridPhase * (size_t) gridWidth;
+        return kernel == sincread::Kernel::avx2 ? gridDotAvx2 (weightsRow, xl, xr, gridWidth)
+                                                : dot<false> (kernel, stereo, weightsRow, nullptr, 0.0f, xl, xr, gridWidth);
+    }
 
     const auto speed = kernelSpeed (step);
     bool laidOut = false;
@@ -356,22 +617,8 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         heldSpeed = speed;
     }
 
-    // The samples under the taps, straight from the buffer or, near its edges, a zero-padded copy.
-    const auto first = i + firstTap;
-    const float* xl = l + first;
-    const float* xr = r + first;
-    if (first < 0 || first > n - width)
-    {
-        for (int t = 0; t < width; ++t)
-        {
-            const auto k = first + t;
-            const bool inside = k >= 0 && k < n;
-            padL[t] = inside ? l[k] : 0.0f;
-            padR[t] = inside ? r[k] : 0.0f;
-        }
-        xl = padL;
-        xr = padR;
-    }
+    const float *xl, *xr;
+    tapsAt (l, r, n, i + firstTap, width, padL, padR, xl, xr);
 
     if (laidOut)
     {
@@ -456,17 +703,43 @@ int CleanReader::readLaidOut (const juce::AudioBuffer<float>& sample, double& po
     return k;
 }
 
+int CleanReader::readGrid (const juce::AudioBuffer<float>& sample, double& position, double step, float* left,
+                           float* right, int numSamples) noexcept
+{
+    if (gridStep == 0.0 || std::abs (step) != gridStep || sample.getNumChannels() < 1)
+        return 0;
+    const auto n = sample.getNumSamples();
+    const bool stereo = sample.getNumChannels() > 1;
+    const auto* l = sample.getReadPointer (0);
+    const auto* r = sample.getReadPointer (stereo ? 1 : 0);
+    const GridView grid { layout.data() + layoutFloats, gridPhases, gridWidth, gridFirst, gridOffset };
+    auto lastRead = lastIndex;
+    const auto done = kernel == sincread::Kernel::avx2
+                          ? runGridAvx2 (grid, l, r, n, position, lastRead, step, left, right, numSamples)
+                          : (stereo ? runGridSse2<true> : runGridSse2<false>) (grid, l, r, n, position, lastRead, step, left,
+                                                                                 right, numSamples);
+    if (done > 0)
+    {
+        lastStep = gridStep;
+        lastIndex = lastRead;
+    }
+    return done;
+}
+
 void CleanReader::read (const juce::AudioBuffer<float>& sample, double& position, double speed, float* left,
                         float* right, int numSamples) noexcept
 {
     // At a whole speed every read falls on the same fraction, so reads go in pairs under the
     // kept weights (the first read of a run weighs them); any other speed, once laid out, reads
     // from the layout in one run.
+    // A step with a grid reads from it (the first reads of a run lay it out).
     const bool whole = speed == std::floor (speed) && std::abs (speed) <= maxSpeed;
+    const bool gridded = ! whole && gridPhasesOf (speed) > 0;
     for (int k = 0; k < numSamples;)
     {
-        const auto done = whole ? readPairs (sample, position, speed, left + k, right + k, numSamples - k)
-                                : readLaidOut (sample, position, speed, left + k, right + k, numSamples - k);
+        const auto done = whole     ? readPairs (sample, position, speed, left + k, right + k, numSamples - k)
+                          : gridded ? readGrid (sample, position, speed, left + k, right + k, numSamples - k)
+                                    : readLaidOut (sample, position, speed, left + k, right + k, numSamples - k);
         if (done > 0)
         {
             k += done;

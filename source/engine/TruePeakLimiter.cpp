@@ -57,26 +57,71 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
     // meter's interpolation round either way, and a reading of the ceiling plus a rounding
     // would be over it.
     const auto ceilingGain = (double) juce::Decibels::decibelsToGain (ceiling.load (std::memory_order_relaxed)) * headroom;
-    const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
-    if (atRest() && ! mayReachCeiling (channels, linked, numSamples, limiting, ceilingGain))
+    if (atRest() && ! mayReachCeiling (channels, linked, 0, numSamples, limiting, ceilingGain))
     {
         passDelayed (channels, linked, numSamples, appliedGains);
         return;
     }
     auto lowest = 1.0f;
 
-    for (int i = 0; i < numSamples; ++i)
+    // A chunk at a time: what its intervals ask for, the gains, then the delay. A chunk whose
+    // samples (and those held before them) cannot reach the ceiling asks for nothing, so it is
+    // not measured: the interpolator only takes it in. A chunk no longer than the look-ahead
+    // writes the delay line only where it does not read it.
+    static_assert (chunk <= lookAhead);
+    Fixed requests[chunk];
+    float gains[chunk];
+    for (int start = 0; start < numSamples; start += chunk)
+    {
+        const auto m = juce::jmin (chunk, numSamples - start);
+        if (mayReachCeiling (channels, linked, start, m, limiting, ceilingGain))
+            measure (channels, linked, start, m, ceilingGain, requests);
+        else
+        {
+            for (int c = 0; c < linked; ++c)
+                estimators[(size_t) c].skip (channels[c] + start, m);
+            std::fill (requests, requests + m, unity);
+        }
+        followRequests (requests, m, gains);
+        for (int i = 0; i < m; ++i)
+            lowest = std::min (lowest, gains[i]);
+        if (appliedGains != nullptr)
+            std::copy (gains, gains + m, appliedGains + start);
+        for (int c = 0; c < linked; ++c)
+            delayChunk (delay[(size_t) c], channels[c] + start, m, gains);
+        position += m;
+    }
+
+    auto seen = deepest.load (std::memory_order_relaxed);
+    while (lowest < seen && ! deepest.compare_exchange_weak (seen, lowest, std::memory_order_relaxed))
+    {
+    }
+}
+
+void TruePeakLimiter::measure (const float* const* channels, int numChannels, int start, int m, double ceilingGain,
+                               Fixed* requests) noexcept
+{
+    for (int i = 0; i < m; ++i)
     {
         // What this sample's interval (latency samples back) asks for, the channels linked.
         auto peak = 0.0f;
-        for (int c = 0; c < linked; ++c)
-            peak = std::max (peak, estimators[(size_t) c].push (channels[c][i]));
+        for (int c = 0; c < numChannels; ++c)
+            peak = std::max (peak, estimators[(size_t) c].push (channels[c][start + i]));
         auto request = unity;
-        if (limiting && (double) peak > ceilingGain) // false for NaN too: no gain from a broken sample
+        if ((double) peak > ceilingGain) // false for NaN too: no gain from a broken sample
             request = (Fixed) std::floor (ceilingGain / (double) peak * (double) unity);
+        requests[i] = request;
+    }
+}
 
+void TruePeakLimiter::followRequests (const Fixed* requests, int m, float* gains) noexcept
+{
+    const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
+    for (int i = 0; i < m; ++i)
+    {
         // The window's smallest request: later requests no larger push out the earlier ones.
-        const auto newest = position - TruePeakEstimator::latency;
+        const auto request = requests[i];
+        const auto newest = position + i - TruePeakEstimator::latency;
         while (count > 0 && candidates[(size_t) ((first + count - 1) & (ring - 1))].gain >= request)
             --count;
         candidates[(size_t) ((first + count) & (ring - 1))] = { newest, request };
@@ -94,26 +139,36 @@ void TruePeakLimiter::process (float* const* channels, int numChannels, int numS
         sumTwo += sumOne - meanTwo[(size_t) meanIndex];
         meanTwo[(size_t) meanIndex] = sumOne;
         meanIndex = meanIndex + 1 == smoothing ? 0 : meanIndex + 1;
-        const auto gain = (float) ((double) sumTwo * toGain);
-        lowest = std::min (lowest, gain);
-        if (appliedGains != nullptr)
-            appliedGains[i] = gain;
-
-        const auto slot = (size_t) (position & (ring - 1));
-        const auto late = (size_t) ((position - lookAhead) & (ring - 1));
-        for (int c = 0; c < linked; ++c)
-        {
-            auto& line = delay[(size_t) c];
-            line[slot] = channels[c][i];
-            channels[c][i] = line[late] * gain;
-        }
-        ++position;
+        gains[i] = (float) ((double) sumTwo * toGain);
     }
+}
 
-    auto seen = deepest.load (std::memory_order_relaxed);
-    while (lowest < seen && ! deepest.compare_exchange_weak (seen, lowest, std::memory_order_relaxed))
+void TruePeakLimiter::delayChunk (std::array<float, (size_t) ring>& line, float* samples, int m, const float* gains) noexcept
+{
+    // The samples leaving lie lookAhead behind the ones arriving, so with m <= lookAhead the
+    // two runs of the ring never meet: read out first, then write in, each in at most two
+    // straight runs.
+    float leaving[chunk];
+    const auto copyRun = [] (const float* from, int fromAt, float* to, int toAt, int count, bool fromRing)
     {
-    }
+        for (int done = 0; done < count;)
+        {
+            const auto at = (fromRing ? fromAt : toAt) + done;
+            const auto slot = at & (ring - 1);
+            const auto run = juce::jmin (count - done, ring - slot);
+            if (fromRing)
+                std::copy (from + slot, from + slot + run, to + done);
+            else
+                std::copy (from + done, from + done + run, to + slot);
+            done += run;
+        }
+    };
+    const auto out = (int) ((position - lookAhead) & (ring - 1));
+    const auto in = (int) (position & (ring - 1));
+    copyRun (line.data(), out, leaving, 0, m, true);
+    copyRun (samples, 0, line.data(), in, m, false);
+    for (int i = 0; i < m; ++i)
+        samples[i] = leaving[i] * gains[i];
 }
 
 bool TruePeakLimiter::atRest() const noexcept
@@ -123,8 +178,8 @@ bool TruePeakLimiter::atRest() const noexcept
     return held == unity && sumTwo == unity * smoothing * smoothing && candidates[(size_t) first].gain == unity;
 }
 
-bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChannels, int numSamples, bool limiting,
-                                       double ceilingGain) const noexcept
+bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChannels, int start, int numSamples,
+                                       bool limiting, double ceilingGain) const noexcept
 {
     if (! limiting)
         return false;
@@ -132,7 +187,7 @@ bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChan
     for (int c = 0; c < numChannels; ++c)
     {
         magnitude = std::max (magnitude, estimators[(size_t) c].heldMagnitude());
-        for (int i = 0; i < numSamples; ++i)
+        for (int i = start; i < start + numSamples; ++i)
             magnitude = std::max (magnitude, std::abs (channels[c][i]));
     }
     // A NaN anywhere fails this and takes the measured road; it asks for no reduction there.

@@ -217,16 +217,18 @@ struct GridView
 {
     const float* rows;
     int phases, width, first;
-    double offset;
+    double offset; // of the first row's fraction, as a fraction of a sample
 
     // The row of a read at index i + frac, i moving to the row's own whole sample where the
     // nearest grid fraction lies just past either end; -1 off the grid. Positions that advance
     // by the gridded step drift from it by rounding alone, far inside the tolerance, which
     // leaves a read at most 1e-4 / phases of a sample from its own fraction.
-    int row (double frac, int& i) const noexcept
+    [[gnu::always_inline]] int row (double frac, int& i) const noexcept
     {
-        const auto x = frac * phases - offset;
-        const auto j = (int) std::floor (x + 0.5);
+        // A difference, then a product: no multiply-add to fuse, so the four-at-a-time reads
+        // (compiled for AVX2 with FMA) round it exactly as this does.
+        const auto x = (frac - offset) * phases;
+        const auto j = (int) (x + 1.5) - 1; // the nearest whole number: x lies above -1
         if (std::abs (x - j) > 1.0e-4)
             return -1;
         if (j < 0)
@@ -279,56 +281,81 @@ int runGridSse2 (const GridView& grid, const float* l, const float* r, int n, do
     return k;
 }
 
-// A grid read with AVX2: one running sum per channel, eight taps a turn, summed across as
-// horizontalSums does. Both channels always (a mono sample's right is its left), so that four
-// reads at once sum exactly as one read does.
-__attribute__ ((target ("avx2,fma"))) inline StereoValue gridDotAvx2 (const float* w, const float* xl, const float* xr,
-                                                                       int width) noexcept
-{
-    auto l = _mm256_setzero_ps(), r = _mm256_setzero_ps();
-    for (int lane = 0; lane < width; lane += 8)
-    {
-        const auto v = _mm256_load_ps (w + lane);
-        l = _mm256_fmadd_ps (_mm256_loadu_ps (xl + lane), v, l);
-        r = _mm256_fmadd_ps (_mm256_loadu_ps (xr + lane), v, r);
-    }
-    return horizontalSums (l, r);
-}
-
-// Reads on the grid with AVX2, four at a time while all four stay on it: their eight sums run
-// side by side, so no multiply-add waits on another, and are summed across together, in the
-// order gridDotAvx2 sums one read's, for a quarter of the shuffles. The rest one at a time.
+// Reads on the grid with AVX2, four at a time while all four stay on it: two reads' sums run side
+// by side, split as dotAvx2 splits one read's, so no multiply-add waits on another, and the four
+// reads are summed across together, in the order horizontalSums sums one, for a quarter of the
+// shuffles: each read comes out bit for bit as dotAvx2 reads it. The rest one at a time.
 __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, const float* l, const float* r, int n,
                                                          double& position, double& lastRead, double step, float* left,
                                                          float* right, int numSamples) noexcept
 {
+    // Four reads located at once as locate does one, in double.
+    const auto phases = _mm256_set1_pd ((double) grid.phases);
+    const auto fractionOffset = _mm256_set1_pd (grid.offset);
+    const auto tolerance = _mm256_set1_pd (1.0e-4);
+    const auto magnitude = _mm256_castsi256_pd (_mm256_set1_epi64x (0x7fffffffffffffffLL));
+    const auto one = _mm256_set1_pd (1.0);
+    const auto zero = _mm256_setzero_pd();
+    const auto firstTap = _mm256_set1_pd ((double) grid.first);
+    const auto lastFirst = _mm256_set1_pd ((double) (n - grid.width));
+    const auto far = _mm256_set1_pd (1.0e9);
+    const auto width = _mm_set1_epi32 (grid.width);
     auto p = position;
     int k = 0;
     for (; k + 4 <= numSamples; k += 4)
     {
-        const float* rows[4];
-        int firsts[4];
-        double at[4];
-        bool inside = true;
-        auto q = p;
-        for (int m = 0; m < 4; ++m)
-        {
-            at[m] = q;
-            inside = locate (grid, q, n, rows[m], firsts[m]) && inside;
-            q += step;
-        }
-        if (! inside)
+        const auto p1 = p + step, p2 = p1 + step, p3 = p2 + step;
+        const auto at = _mm256_setr_pd (p, p1, p2, p3);
+        auto whole = _mm256_floor_pd (at);
+        const auto x = _mm256_mul_pd (_mm256_sub_pd (_mm256_sub_pd (at, whole), fractionOffset), phases);
+        auto j = _mm256_round_pd (x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const auto onGrid = _mm256_cmp_pd (_mm256_and_pd (_mm256_sub_pd (x, j), magnitude), tolerance, _CMP_LE_OQ);
+        const auto below = _mm256_cmp_pd (j, zero, _CMP_LT_OQ), above = _mm256_cmp_pd (j, phases, _CMP_GE_OQ);
+        j = _mm256_sub_pd (_mm256_add_pd (j, _mm256_and_pd (below, phases)), _mm256_and_pd (above, phases));
+        whole = _mm256_add_pd (_mm256_sub_pd (whole, _mm256_and_pd (below, one)), _mm256_and_pd (above, one));
+        const auto first = _mm256_add_pd (whole, firstTap);
+        const auto readableAt = _mm256_and_pd (_mm256_cmp_pd (at, _mm256_sub_pd (zero, far), _CMP_GT_OQ),
+                                               _mm256_cmp_pd (at, far, _CMP_LT_OQ));
+        const auto inside = _mm256_and_pd (_mm256_cmp_pd (first, zero, _CMP_GE_OQ), _mm256_cmp_pd (first, lastFirst, _CMP_LE_OQ));
+        if (_mm256_movemask_pd (_mm256_and_pd (_mm256_and_pd (readableAt, onGrid), inside)) != 0xf)
             break;
+        alignas (16) int firsts[4], rowAt[4];
+        _mm_store_si128 ((__m128i*) firsts, _mm256_cvttpd_epi32 (first));
+        _mm_store_si128 ((__m128i*) rowAt, _mm_mullo_epi32 (_mm256_cvttpd_epi32 (j), width));
+        const float* rows[4] = { grid.rows + rowAt[0], grid.rows + rowAt[1], grid.rows + rowAt[2], grid.rows + rowAt[3] };
+        const auto q = p3 + step;
+        const double last = p3;
         __m256 sl[4], sr[4];
-        for (int m = 0; m < 4; ++m)
-            sl[m] = sr[m] = _mm256_setzero_ps();
-        for (int lane = 0; lane < grid.width; lane += 8)
-            for (int m = 0; m < 4; ++m)
+        for (int m = 0; m < 4; m += 2)
+        {
+            __m256 l0[2], l1[2], r0[2], r1[2];
+            for (int e = 0; e < 2; ++e)
+                l0[e] = l1[e] = r0[e] = r1[e] = _mm256_setzero_ps();
+            int lane = 0;
+            for (; lane + 16 <= grid.width; lane += 16)
+                for (int e = 0; e < 2; ++e)
+                {
+                    const auto* xl = l + firsts[m + e] + lane;
+                    const auto* xr = r + firsts[m + e] + lane;
+                    const auto v = _mm256_load_ps (rows[m + e] + lane), u = _mm256_load_ps (rows[m + e] + lane + 8);
+                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl), v, l0[e]);
+                    l1[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl + 8), u, l1[e]);
+                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xr), v, r0[e]);
+                    r1[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xr + 8), u, r1[e]);
+                }
+            if (lane < grid.width)
+                for (int e = 0; e < 2; ++e)
+                {
+                    const auto v = _mm256_load_ps (rows[m + e] + lane);
+                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (l + firsts[m + e] + lane), v, l0[e]);
+                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (r + firsts[m + e] + lane), v, r0[e]);
+                }
+            for (int e = 0; e < 2; ++e)
             {
-                const auto v = _mm256_load_ps (rows[m] + lane);
-                sl[m] = _mm256_fmadd_ps (_mm256_loadu_ps (l + firsts[m] + lane), v, sl[m]);
-                sr[m] = _mm256_fmadd_ps (_mm256_loadu_ps (r + firsts[m] + lane), v, sr[m]);
+                sl[m + e] = _mm256_add_ps (l0[e], l1[e]);
+                sr[m + e] = _mm256_add_ps (r0[e], r1[e]);
             }
+        }
         // Per read l01 l23 r01 r23 | l45 l67 r45 r67, then the halves of two reads added
         // (l01+l45 l23+l67 r01+r45 r23+r67), then each pair of those: L0 R0 L2 R2 | L1 R1 L3 R3.
         __m256 pairs[4];
@@ -338,24 +365,17 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
                                              _mm256_permute2f128_ps (pairs[0], pairs[1], 0x31));
         const auto halves23 = _mm256_add_ps (_mm256_permute2f128_ps (pairs[2], pairs[3], 0x20),
                                              _mm256_permute2f128_ps (pairs[2], pairs[3], 0x31));
-        alignas (32) float sums[8];
-        _mm256_store_ps (sums, _mm256_hadd_ps (halves01, halves23));
-        left[k] = sums[0];
-        right[k] = sums[1];
-        left[k + 1] = sums[4];
-        right[k + 1] = sums[5];
-        left[k + 2] = sums[2];
-        right[k + 2] = sums[3];
-        left[k + 3] = sums[6];
-        right[k + 3] = sums[7];
-        lastRead = at[3];
+        const auto sums = _mm256_permutevar8x32_ps (_mm256_hadd_ps (halves01, halves23), _mm256_setr_epi32 (0, 4, 2, 6, 1, 5, 3, 7));
+        _mm_storeu_ps (left + k, _mm256_castps256_ps128 (sums));
+        _mm_storeu_ps (right + k, _mm256_extractf128_ps (sums, 1));
+        lastRead = last;
         p = q;
     }
     const float* row;
     int first;
     for (; k < numSamples && locate (grid, p, n, row, first); ++k)
     {
-        const auto v = gridDotAvx2 (row, l + first, r + first, grid.width);
+        const auto v = dotAvx2<true, false> (row, nullptr, 0.0f, l + first, r + first, grid.width);
         left[k] = v.left;
         right[k] = v.right;
         lastRead = p;
@@ -408,7 +428,7 @@ int CleanReader::gridPhasesFor (double step) noexcept
     return 0;
 }
 
-int CleanReader::gridRow (double frac, int& i) const noexcept
+[[gnu::always_inline]] inline int CleanReader::gridRow (double frac, int& i) const noexcept
 {
     return GridView { layout.data() + layoutFloats, gridPhases, gridWidth, gridFirst, gridOffset }.row (frac, i);
 }
@@ -452,7 +472,7 @@ bool CleanReader::layOutGrid (double step, double frac) noexcept
             row[lane] *= scale;
     }
     gridStep = std::abs (step);
-    gridOffset = offset;
+    gridOffset = offset / q;
     gridPhases = q;
     gridWidth = lanes;
     gridFirst = first;
@@ -594,8 +614,7 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
         const float *xl, *xr;
         tapsAt (l, r, n, gridIndex + gridFirst, gridWidth, padL, padR, xl, xr);
         const auto* weightsRow = layout.data() + layoutFloats + (size_t) gridPhase * (size_t) gridWidth;
-        return kernel == sincread::Kernel::avx2 ? gridDotAvx2 (weightsRow, xl, xr, gridWidth)
-                                                : dot<false> (kernel, stereo, weightsRow, nullptr, 0.0f, xl, xr, gridWidth);
+        return dot<false> (kernel, stereo, weightsRow, nullptr, 0.0f, xl, xr, gridWidth);
     }
 
     const auto speed = kernelSpeed (step);

@@ -108,7 +108,7 @@ private:
     int phases = 0, layoutWidth = 0, layoutFirst = 0;
     double laidOutSpeed = 0.0, heldSpeed = 0.0;
 
-    // The grid: rows at fractions (j + gridOffset) / gridPhases of the step gridStep (0: none).
+    // The grid: rows at fractions gridOffset + j / gridPhases of the step gridStep (0: none).
     double gridStep = 0.0, gridOffset = 0.0;
     int gridPhases = 0, gridWidth = 0, gridFirst = 0;
     // The step and position of the last read, so that a grid is laid out only for a held run.

@@ -302,8 +302,15 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
     const auto width = _mm_set1_epi32 (grid.width);
     auto p = position;
     int k = 0;
-    for (; k + 4 <= numSamples; k += 4)
+    // A batch located first, then read: no read waits on the arithmetic that places it.
+    constexpr int batch = 32;
+    alignas (16) int firsts[batch], rowAt[batch];
+    while (k + 4 <= numSamples)
     {
+        const auto wanted = std::min (batch, (numSamples - k) & ~3);
+        int located = 0;
+        for (; located < wanted; located += 4)
+        {
         const auto p1 = p + step, p2 = p1 + step, p3 = p2 + step;
         const auto at = _mm256_setr_pd (p, p1, p2, p3);
         auto whole = _mm256_floor_pd (at);
@@ -319,12 +326,15 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
         const auto inside = _mm256_and_pd (_mm256_cmp_pd (first, zero, _CMP_GE_OQ), _mm256_cmp_pd (first, lastFirst, _CMP_LE_OQ));
         if (_mm256_movemask_pd (_mm256_and_pd (_mm256_and_pd (readableAt, onGrid), inside)) != 0xf)
             break;
-        alignas (16) int firsts[4], rowAt[4];
-        _mm_store_si128 ((__m128i*) firsts, _mm256_cvttpd_epi32 (first));
-        _mm_store_si128 ((__m128i*) rowAt, _mm_mullo_epi32 (_mm256_cvttpd_epi32 (j), width));
-        const float* rows[4] = { grid.rows + rowAt[0], grid.rows + rowAt[1], grid.rows + rowAt[2], grid.rows + rowAt[3] };
-        const auto q = p3 + step;
-        const double last = p3;
+        _mm_store_si128 ((__m128i*) (firsts + located), _mm256_cvttpd_epi32 (first));
+        _mm_store_si128 ((__m128i*) (rowAt + located), _mm_mullo_epi32 (_mm256_cvttpd_epi32 (j), width));
+        lastRead = p3;
+        p = p3 + step;
+        }
+        for (int g = 0; g < located; g += 4, k += 4)
+        {
+        const float* rows[4] = { grid.rows + rowAt[g], grid.rows + rowAt[g + 1], grid.rows + rowAt[g + 2], grid.rows + rowAt[g + 3] };
+        const int* const groupFirsts = firsts + g;
         __m256 sl[4], sr[4];
         for (int m = 0; m < 4; m += 2)
         {
@@ -335,8 +345,8 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
             for (; lane + 16 <= grid.width; lane += 16)
                 for (int e = 0; e < 2; ++e)
                 {
-                    const auto* xl = l + firsts[m + e] + lane;
-                    const auto* xr = r + firsts[m + e] + lane;
+                    const auto* xl = l + groupFirsts[m + e] + lane;
+                    const auto* xr = r + groupFirsts[m + e] + lane;
                     const auto v = _mm256_load_ps (rows[m + e] + lane), u = _mm256_load_ps (rows[m + e] + lane + 8);
                     l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl), v, l0[e]);
                     l1[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl + 8), u, l1[e]);
@@ -347,8 +357,8 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
                 for (int e = 0; e < 2; ++e)
                 {
                     const auto v = _mm256_load_ps (rows[m + e] + lane);
-                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (l + firsts[m + e] + lane), v, l0[e]);
-                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (r + firsts[m + e] + lane), v, r0[e]);
+                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (l + groupFirsts[m + e] + lane), v, l0[e]);
+                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (r + groupFirsts[m + e] + lane), v, r0[e]);
                 }
             for (int e = 0; e < 2; ++e)
             {
@@ -368,8 +378,9 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
         const auto sums = _mm256_permutevar8x32_ps (_mm256_hadd_ps (halves01, halves23), _mm256_setr_epi32 (0, 4, 2, 6, 1, 5, 3, 7));
         _mm_storeu_ps (left + k, _mm256_castps256_ps128 (sums));
         _mm_storeu_ps (right + k, _mm256_extractf128_ps (sums, 1));
-        lastRead = last;
-        p = q;
+        }
+        if (located < wanted)
+            break;
     }
     const float* row;
     int first;

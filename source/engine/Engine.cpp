@@ -174,6 +174,8 @@ struct CleanRoad
     }
     float level() noexcept { return levelGlide.next(); }
     float gain() noexcept { return gainGlide.next(); }
+    // Whether the level or the gain still moves: at rest each stays what next() gives.
+    bool gliding() const noexcept { return levelGlide.moving() || gainGlide.moving(); }
     static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
     static constexpr bool readsRuns = true;
 
@@ -676,6 +678,14 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                                     break;
                                 }
                             road.readRun (heard.sample, index, speed, got, left, right);
+                            if (! road.gliding())
+                            {
+                                // At rest the glides give the same two values all run long.
+                                const auto gain = road.gain(), level = road.level();
+                                for (int k = 0; k < got; ++k)
+                                    sink.add (StereoValue { left[k], right[k] }, edges[k] * gain, envelopes[k] * level, out, j + k);
+                                continue;
+                            }
                             for (int k = 0; k < got; ++k)
                             {
                                 const auto gain = road.gain();

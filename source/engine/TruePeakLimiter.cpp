@@ -34,12 +34,16 @@ void TruePeakLimiter::setCeilingDb (float dB) noexcept
     ceiling.store (std::isfinite (dB) ? juce::jlimit (-20.0f, 0.0f, dB) : defaultCeilingDb, std::memory_order_relaxed);
 }
 
-TruePeakLimiter::Fixed TruePeakLimiter::releaseStep (Fixed gain) const noexcept
+inline TruePeakLimiter::Fixed TruePeakLimiter::releaseStep (Fixed gain) const noexcept
 {
-    // The last 0.0005 dB is closed at once (a step 84 dB down), so the gain comes back to
-    // exactly one, the stage rests and measuring can stop, instead of creeping there for ever.
-    const auto next = gain + ((unity - gain) * releaseRate + unity - 1) / unity;
-    return next > unity - (unity >> 14) ? unity : next;
+    // Each step closes the gap to one by releaseRate of it, rounded towards one: gain +
+    // ceil (gap * rate / unity), which is unity - floor (gap * (unity - rate) / unity), a product
+    // and a shift (the gap is never negative). The last 0.0005 dB is closed at once (a step 84 dB
+    // down), so the gain comes back to exactly one, the stage rests and measuring can stop,
+    // instead of creeping there for ever.
+    const auto gap = ((unity - gain) * (unity - releaseRate)) >> 30;
+    static_assert (unity == Fixed { 1 } << 30);
+    return gap < (unity >> 14) ? unity : unity - gap;
 }
 
 void TruePeakLimiter::process (juce::AudioBuffer<float>& buffer) noexcept

@@ -281,14 +281,46 @@ int runGridSse2 (const GridView& grid, const float* l, const float* r, int n, do
     return k;
 }
 
+// Two grid reads' sums side by side, each split as dotAvx2 splits one read's (the groups of
+// eight taps alternately into two sums per channel, the two then added), so that each comes out
+// bit for bit as dotAvx2 reads it. W: the width when it is known at compile time (the grid's
+// usual widths), so the groups unroll and every sum stays in a register; 0: width.
+template <int W>
+[[gnu::always_inline]] __attribute__ ((target ("avx2,fma"))) inline void
+    gridPair (const float* w0, const float* w1, const float* xl0, const float* xr0, const float* xl1, const float* xr1,
+              int width, __m256& l0, __m256& r0, __m256& l1, __m256& r1) noexcept
+{
+    const auto groups = (W > 0 ? W : width) / 8;
+    __m256 a[2][4]; // per read: left even groups, left odd, right even, right odd
+    for (auto& read : a)
+        for (auto& sum : read)
+            sum = _mm256_setzero_ps();
+#pragma GCC unroll 12
+    for (int g = 0; g < groups; ++g)
+    {
+        const auto lane = 8 * g, odd = g & 1;
+        const auto v0 = _mm256_load_ps (w0 + lane), v1 = _mm256_load_ps (w1 + lane);
+        a[0][odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xl0 + lane), v0, a[0][odd]);
+        a[0][2 + odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xr0 + lane), v0, a[0][2 + odd]);
+        a[1][odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xl1 + lane), v1, a[1][odd]);
+        a[1][2 + odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xr1 + lane), v1, a[1][2 + odd]);
+    }
+    l0 = _mm256_add_ps (a[0][0], a[0][1]);
+    r0 = _mm256_add_ps (a[0][2], a[0][3]);
+    l1 = _mm256_add_ps (a[1][0], a[1][1]);
+    r1 = _mm256_add_ps (a[1][2], a[1][3]);
+}
+
 // Reads on the grid with AVX2, four at a time while all four stay on it: two reads' sums run side
 // by side, split as dotAvx2 splits one read's, so no multiply-add waits on another, and the four
 // reads are summed across together, in the order horizontalSums sums one, for a quarter of the
 // shuffles: each read comes out bit for bit as dotAvx2 reads it. The rest one at a time.
+template <int W>
 __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, const float* l, const float* r, int n,
                                                          double& position, double& lastRead, double step, float* left,
                                                          float* right, int numSamples) noexcept
 {
+    const auto width = W > 0 ? W : grid.width;
     // Four reads located at once as locate does one, in double.
     const auto phases = _mm256_set1_pd ((double) grid.phases);
     const auto fractionOffset = _mm256_set1_pd (grid.offset);
@@ -297,9 +329,9 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
     const auto one = _mm256_set1_pd (1.0);
     const auto zero = _mm256_setzero_pd();
     const auto firstTap = _mm256_set1_pd ((double) grid.first);
-    const auto lastFirst = _mm256_set1_pd ((double) (n - grid.width));
+    const auto lastFirst = _mm256_set1_pd ((double) (n - width));
     const auto far = _mm256_set1_pd (1.0e9);
-    const auto width = _mm_set1_epi32 (grid.width);
+    const auto widths = _mm_set1_epi32 (width);
     auto p = position;
     int k = 0;
     // A batch located first, then read: no read waits on the arithmetic that places it.
@@ -327,7 +359,7 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
         if (_mm256_movemask_pd (_mm256_and_pd (_mm256_and_pd (readableAt, onGrid), inside)) != 0xf)
             break;
         _mm_store_si128 ((__m128i*) (firsts + located), _mm256_cvttpd_epi32 (first));
-        _mm_store_si128 ((__m128i*) (rowAt + located), _mm_mullo_epi32 (_mm256_cvttpd_epi32 (j), width));
+        _mm_store_si128 ((__m128i*) (rowAt + located), _mm_mullo_epi32 (_mm256_cvttpd_epi32 (j), widths));
         lastRead = p3;
         p = p3 + step;
         }
@@ -336,36 +368,10 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
         const float* rows[4] = { grid.rows + rowAt[g], grid.rows + rowAt[g + 1], grid.rows + rowAt[g + 2], grid.rows + rowAt[g + 3] };
         const int* const groupFirsts = firsts + g;
         __m256 sl[4], sr[4];
-        for (int m = 0; m < 4; m += 2)
-        {
-            __m256 l0[2], l1[2], r0[2], r1[2];
-            for (int e = 0; e < 2; ++e)
-                l0[e] = l1[e] = r0[e] = r1[e] = _mm256_setzero_ps();
-            int lane = 0;
-            for (; lane + 16 <= grid.width; lane += 16)
-                for (int e = 0; e < 2; ++e)
-                {
-                    const auto* xl = l + groupFirsts[m + e] + lane;
-                    const auto* xr = r + groupFirsts[m + e] + lane;
-                    const auto v = _mm256_load_ps (rows[m + e] + lane), u = _mm256_load_ps (rows[m + e] + lane + 8);
-                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl), v, l0[e]);
-                    l1[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xl + 8), u, l1[e]);
-                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xr), v, r0[e]);
-                    r1[e] = _mm256_fmadd_ps (_mm256_loadu_ps (xr + 8), u, r1[e]);
-                }
-            if (lane < grid.width)
-                for (int e = 0; e < 2; ++e)
-                {
-                    const auto v = _mm256_load_ps (rows[m + e] + lane);
-                    l0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (l + groupFirsts[m + e] + lane), v, l0[e]);
-                    r0[e] = _mm256_fmadd_ps (_mm256_loadu_ps (r + groupFirsts[m + e] + lane), v, r0[e]);
-                }
-            for (int e = 0; e < 2; ++e)
-            {
-                sl[m + e] = _mm256_add_ps (l0[e], l1[e]);
-                sr[m + e] = _mm256_add_ps (r0[e], r1[e]);
-            }
-        }
+        gridPair<W> (rows[0], rows[1], l + groupFirsts[0], r + groupFirsts[0], l + groupFirsts[1], r + groupFirsts[1], width,
+                     sl[0], sr[0], sl[1], sr[1]);
+        gridPair<W> (rows[2], rows[3], l + groupFirsts[2], r + groupFirsts[2], l + groupFirsts[3], r + groupFirsts[3], width,
+                     sl[2], sr[2], sl[3], sr[3]);
         // Per read l01 l23 r01 r23 | l45 l67 r45 r67, then the halves of two reads added
         // (l01+l45 l23+l67 r01+r45 r23+r67), then each pair of those: L0 R0 L2 R2 | L1 R1 L3 R3.
         __m256 pairs[4];
@@ -386,7 +392,7 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
     int first;
     for (; k < numSamples && locate (grid, p, n, row, first); ++k)
     {
-        const auto v = dotAvx2<true, false> (row, nullptr, 0.0f, l + first, r + first, grid.width);
+        const auto v = dotAvx2<true, false> (row, nullptr, 0.0f, l + first, r + first, width);
         left[k] = v.left;
         right[k] = v.right;
         lastRead = p;
@@ -394,6 +400,19 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
     }
     position = p;
     return k;
+}
+// The grid's usual widths (a speed up to 1, 44.1 kHz read at 48 kHz and back, an octave up from
+// 44.1 kHz at 48 kHz) compiled each for its own; any other through the general loop.
+int runGridAvx2Of (const GridView& grid, const float* l, const float* r, int n, double& position, double& lastRead,
+                   double step, float* left, float* right, int numSamples) noexcept
+{
+    switch (grid.width)
+    {
+        case 40: return runGridAvx2<40> (grid, l, r, n, position, lastRead, step, left, right, numSamples);
+        case 48: return runGridAvx2<48> (grid, l, r, n, position, lastRead, step, left, right, numSamples);
+        case 80: return runGridAvx2<80> (grid, l, r, n, position, lastRead, step, left, right, numSamples);
+        default: return runGridAvx2<0> (grid, l, r, n, position, lastRead, step, left, right, numSamples);
+    }
 }
 } // namespace
 
@@ -745,7 +764,7 @@ int CleanReader::readGrid (const juce::AudioBuffer<float>& sample, double& posit
     const GridView grid { layout.data() + layoutFloats, gridPhases, gridWidth, gridFirst, gridOffset };
     auto lastRead = lastIndex;
     const auto done = kernel == sincread::Kernel::avx2
-                          ? runGridAvx2 (grid, l, r, n, position, lastRead, step, left, right, numSamples)
+                          ? runGridAvx2Of (grid, l, r, n, position, lastRead, step, left, right, numSamples)
                           : (stereo ? runGridSse2<true> : runGridSse2<false>) (grid, l, r, n, position, lastRead, step, left,
                                                                                  right, numSamples);
     if (done > 0)

@@ -184,9 +184,10 @@ struct CleanRoad
     void readRun (const juce::AudioBuffer<float>& sample, const double* index, const double* speed, int count, float* left,
                   float* right) noexcept
     {
+        // Every sample compared, without a branch each, so the comparisons run vectorised.
         bool held = count > 1 && speed[0] > 0.0 && speed[0] <= CleanReader::maxSpeed;
-        for (int k = 1; k < count && held; ++k)
-            held = speed[k] == speed[0] && index[k] == index[k - 1] + speed[0];
+        for (int k = 1; k < count; ++k)
+            held &= (speed[k] == speed[0]) & (index[k] == index[k - 1] + speed[0]);
         if (held)
         {
             auto position = index[0];

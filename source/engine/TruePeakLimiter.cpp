@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h>
 
 void TruePeakLimiter::prepare (double sampleRate, int numChannels)
 {
@@ -187,13 +188,25 @@ bool TruePeakLimiter::mayReachCeiling (const float* const* channels, int numChan
 {
     if (! limiting)
         return false;
+    // Four lanes at a time; maxps keeps its second operand where the first is no number, as
+    // std::max (m, x) keeps m, so a NaN sample counts for nothing here either way.
+    const auto signless = _mm_castsi128_ps (_mm_set1_epi32 (0x7fffffff));
+    auto lanes = _mm_setzero_ps();
     auto magnitude = 0.0f;
     for (int c = 0; c < numChannels; ++c)
     {
         magnitude = std::max (magnitude, estimators[(size_t) c].heldMagnitude());
-        for (int i = start; i < start + numSamples; ++i)
-            magnitude = std::max (magnitude, std::abs (channels[c][i]));
+        const auto* x = channels[c] + start;
+        int i = 0;
+        for (; i + 4 <= numSamples; i += 4)
+            lanes = _mm_max_ps (_mm_and_ps (_mm_loadu_ps (x + i), signless), lanes);
+        for (; i < numSamples; ++i)
+            magnitude = std::max (magnitude, std::abs (x[i]));
     }
+    alignas (16) float across[4];
+    _mm_store_ps (across, lanes);
+    for (auto m : across)
+        magnitude = std::max (magnitude, m);
     // A NaN anywhere fails this and takes the measured road; it asks for no reduction there.
     return ! ((double) magnitude * (double) TruePeakEstimator::boundPerMagnitude() <= ceilingGain);
 }

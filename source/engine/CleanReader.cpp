@@ -299,7 +299,10 @@ template <int W>
     for (int g = 0; g < groups; ++g)
     {
         const auto lane = 8 * g, odd = g & 1;
-        const auto v0 = _mm256_load_ps (w0 + lane), v1 = _mm256_load_ps (w1 + lane);
+        auto v0 = _mm256_load_ps (w0 + lane), v1 = _mm256_load_ps (w1 + lane);
+        // Loaded once into a register for both channels: as a memory operand of both
+        // multiply-adds each weight would be loaded twice, and the loads are what a read waits on.
+        asm ("" : "+x"(v0), "+x"(v1));
         a[0][odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xl0 + lane), v0, a[0][odd]);
         a[0][2 + odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xr0 + lane), v0, a[0][2 + odd]);
         a[1][odd] = _mm256_fmadd_ps (_mm256_loadu_ps (xl1 + lane), v1, a[1][odd]);

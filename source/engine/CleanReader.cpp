@@ -259,26 +259,33 @@ struct GridView
     return j >= 0 && first >= 0 && first <= n - grid.width;
 }
 
+// Reads on the grid one at a time from output k on while they stay on it, p advancing; returns
+// where it stopped. dot (row, first) reads one.
+template <typename Dot>
+[[gnu::always_inline]] inline int readOneByOne (const GridView& grid, int n, double& p, double& lastRead, double step, float* left,
+                                                float* right, int k, int numSamples, Dot&& dot) noexcept
+{
+    const float* row;
+    int first;
+    for (; k < numSamples && locate (grid, p, n, row, first); ++k)
+    {
+        const auto v = dot (row, first);
+        left[k] = v.left;
+        right[k] = v.right;
+        lastRead = p;
+        p += step;
+    }
+    return k;
+}
+
 // Without AVX2: reads on the grid one at a time while they stay on it, position advancing;
 // returns how many it read.
 template <bool stereo>
 int runGridSse2 (const GridView& grid, const float* l, const float* r, int n, double& position, double& lastRead, double step,
                  float* left, float* right, int numSamples) noexcept
 {
-    auto p = position;
-    int k = 0;
-    const float* row;
-    int first;
-    for (; k < numSamples && locate (grid, p, n, row, first); ++k)
-    {
-        const auto v = dotSse2<stereo, false> (row, nullptr, 0.0f, l + first, r + first, grid.width);
-        left[k] = v.left;
-        right[k] = v.right;
-        lastRead = p;
-        p += step;
-    }
-    position = p;
-    return k;
+    return readOneByOne (grid, n, position, lastRead, step, left, right, 0, numSamples, [&] (const float* row, int first)
+                         { return dotSse2<stereo, false> (row, nullptr, 0.0f, l + first, r + first, grid.width); });
 }
 
 // Two grid reads' sums side by side, each split as dotAvx2 splits one read's (the groups of
@@ -391,19 +398,13 @@ __attribute__ ((target ("avx2,fma"))) int runGridAvx2 (const GridView& grid, con
         if (located < wanted)
             break;
     }
-    const float* row;
-    int first;
-    for (; k < numSamples && locate (grid, p, n, row, first); ++k)
-    {
-        const auto v = dotAvx2<true, false> (row, nullptr, 0.0f, l + first, r + first, width);
-        left[k] = v.left;
-        right[k] = v.right;
-        lastRead = p;
-        p += step;
-    }
+    k = readOneByOne (grid, n, p, lastRead, step, left, right, k, numSamples,
+                      [&] (const float* row, int first) __attribute__ ((target ("avx2,fma")))
+                      { return dotAvx2<true, false> (row, nullptr, 0.0f, l + first, r + first, width); });
     position = p;
     return k;
 }
+
 // The grid's usual widths (a speed up to 1, 44.1 kHz read at 48 kHz and back, an octave up from
 // 44.1 kHz at 48 kHz) compiled each for its own; any other through the general loop.
 int runGridAvx2Of (const GridView& grid, const float* l, const float* r, int n, double& position, double& lastRead,

@@ -28,6 +28,18 @@ juce::AudioBuffer<float> sine (double hz, double rate, int numSamples)
     return b;
 }
 
+// Stereo white noise in -1..1, the same for the same seed.
+juce::AudioBuffer<float> noise (int numSamples, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    juce::AudioBuffer<float> b (2, numSamples);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            b.setSample (c, i, u (rng));
+    return b;
+}
+
 void fft (std::vector<std::complex<double>>& a)
 {
     const auto n = a.size();
@@ -263,12 +275,7 @@ TEST (CleanReader, ACopyReadsAsTheOriginal)
 // forwards and backwards, across both ends of the sample.
 TEST (CleanReader, ABlockReadsAsReadsOneByOne)
 {
-    std::mt19937 rng (11);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    juce::AudioBuffer<float> in (2, 5000);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples(); ++i)
-            in.setSample (c, i, u (rng));
+    const auto in = noise (5000, 11);
 
     struct Case { double speed, start; };
     for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
@@ -298,12 +305,7 @@ TEST (CleanReader, ABlockReadsAsReadsOneByOne)
 // between samples: each read within float rounding of the kernel summed in double.
 TEST (CleanReader, AHeldRatioReadsWithTheKernelsOwnWeights)
 {
-    std::mt19937 rng (5);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    juce::AudioBuffer<float> in (2, 6000);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples(); ++i)
-            in.setSample (c, i, u (rng));
+    const auto in = noise (6000, 5);
 
     struct Case { double speed, start; };
     for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })

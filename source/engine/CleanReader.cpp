@@ -628,21 +628,26 @@ StereoValue CleanReader::read (const juce::AudioBuffer<float>& sample, double re
     i -= (double) i > readIndex ? 1 : 0;
     const auto frac = readIndex - i;
 
-    // A held run: the step of the read before, from where that read's step led.
-    const auto s = std::abs (step);
-    const bool held = s == lastStep && std::abs (std::abs (readIndex - lastIndex) - s) < 1.0e-6;
-    lastStep = s;
-    lastIndex = readIndex;
-
     // Untransposed at equal rates on whole samples the read is the sample itself.
+    const auto s = std::abs (step);
     if (s == 1.0 && frac == 0.0)
         return i >= 0 && i < n ? StereoValue { l[i], r[i] } : StereoValue { 0.0f, 0.0f };
 
-    // On the grid of a gridded step; a held run off it lays out its own.
+    // On the grid of a gridded step. A held run off it (the step of the read before, from where
+    // that read's step led) lays out its own. A step known to have no grid skips all this, so a
+    // read at any other held speed pays two comparisons for the grid.
     auto gridIndex = i;
-    auto gridPhase = gridStep > 0.0 && s == gridStep ? gridRow (frac, gridIndex) : -1;
-    if (gridPhase < 0 && held && layOutGrid (step, frac))
-        gridPhase = gridRow (frac, gridIndex = i);
+    auto gridPhase = -1;
+    if (! (s == testedStep && testedPhases == 0))
+    {
+        const auto previousStep = lastStep, previousIndex = lastIndex;
+        lastStep = s;
+        lastIndex = readIndex;
+        gridPhase = gridStep > 0.0 && s == gridStep ? gridRow (frac, gridIndex) : -1;
+        if (gridPhase < 0 && s == previousStep && std::abs (std::abs (readIndex - previousIndex) - s) < 1.0e-6
+            && layOutGrid (step, frac))
+            gridPhase = gridRow (frac, gridIndex = i);
+    }
     if (gridPhase >= 0)
     {
         const float *xl, *xr;

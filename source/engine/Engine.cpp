@@ -670,14 +670,8 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                         for (int j = from; j < to && ! stopped; j += runLength)
                         {
                             const auto m = std::min (runLength, to - j);
-                            int got = 0;
-                            for (; got < m; ++got)
-                                if (! layer::advance (held, runner, t0 + j + got, punch, index[got], edges[got], envelopes[got],
-                                                      speed[got]))
-                                {
-                                    stopped = true;
-                                    break;
-                                }
+                            const auto got = layer::advanceRun (held, runner, t0 + j, m, punch, index, edges, envelopes, speed);
+                            stopped = got < m;
                             road.readRun (heard.sample, index, speed, got, left, right);
                             if (! road.gliding())
                             {

@@ -104,19 +104,29 @@ inline int advanceRun (const LayerParams& lp, LayerRunner& runner, double t, int
                        && (! g.hasFades || runner.pos >= g.fadeIn) && reach < g.span - (g.hasFades ? g.fadeOut : 0.0);
     if (! still)
     {
-        for (int k = 0; k < count; ++k)
-            if (! advance (lp, runner, t + k, punch, readIndex[k], edgeGain[k], envelope[k], step[k]))
-                return k;
-        return count;
+        // A copy whose address never leaves here, so the arrays' stores cannot touch it.
+        auto local = runner;
+        int k = 0;
+        for (; k < count; ++k)
+            if (! advance (lp, local, t + k, punch, readIndex[k], edgeGain[k], envelope[k], step[k]))
+                break;
+        runner = local;
+        return k;
     }
+    // The position in a local: the arrays' stores cannot then touch it, so it stays in a
+    // register instead of going through memory at every sample.
+    auto pos = runner.pos;
+    const auto start = (double) g.startIndex, direction = (double) g.direction, baseStep = lp.baseStep;
+    const auto gain = lp.gain;
     for (int k = 0; k < count; ++k)
     {
-        readIndex[k] = g.startIndex + g.direction * runner.pos;
-        edgeGain[k] = lp.gain;
+        readIndex[k] = start + direction * pos;
+        edgeGain[k] = gain;
         envelope[k] = 1.0f;
-        step[k] = lp.baseStep;
-        runner.pos += lp.baseStep;
+        step[k] = baseStep;
+        pos += baseStep;
     }
+    runner.pos = pos;
     return count;
 }
 } // namespace layer

@@ -122,30 +122,39 @@ void TruePeakLimiter::measure (const float* const* channels, int numChannels, in
 void TruePeakLimiter::followRequests (const Fixed* requests, int m, float* gains) noexcept
 {
     const auto toGain = 1.0 / ((double) unity * smoothing * smoothing);
+    // The state in locals for the loop, so that it stays in registers, and back after it.
+    auto front = first, size = count, index = meanIndex;
+    auto gain = held, one = sumOne, two = sumTwo;
     for (int i = 0; i < m; ++i)
     {
         // The window's smallest request: later requests no larger push out the earlier ones.
         const auto request = requests[i];
         const auto newest = position + i - TruePeakEstimator::latency;
-        while (count > 0 && candidates[(size_t) ((first + count - 1) & (ring - 1))].gain >= request)
-            --count;
-        candidates[(size_t) ((first + count) & (ring - 1))] = { newest, request };
-        ++count;
-        while (candidates[(size_t) first].position <= newest - window)
+        while (size > 0 && candidates[(size_t) ((front + size - 1) & (ring - 1))].gain >= request)
+            --size;
+        candidates[(size_t) ((front + size) & (ring - 1))] = { newest, request };
+        ++size;
+        while (candidates[(size_t) front].position <= newest - window)
         {
-            first = (first + 1) & (ring - 1);
-            --count;
+            front = (front + 1) & (ring - 1);
+            --size;
         }
-        held = juce::jmin (candidates[(size_t) first].gain, releaseStep (held));
+        gain = juce::jmin (candidates[(size_t) front].gain, releaseStep (gain));
 
         // Two running means in whole numbers: exact, so full gain sums back to exactly one.
-        sumOne += held - meanOne[(size_t) meanIndex];
-        meanOne[(size_t) meanIndex] = held;
-        sumTwo += sumOne - meanTwo[(size_t) meanIndex];
-        meanTwo[(size_t) meanIndex] = sumOne;
-        meanIndex = meanIndex + 1 == smoothing ? 0 : meanIndex + 1;
-        gains[i] = (float) ((double) sumTwo * toGain);
+        one += gain - meanOne[(size_t) index];
+        meanOne[(size_t) index] = gain;
+        two += one - meanTwo[(size_t) index];
+        meanTwo[(size_t) index] = one;
+        index = index + 1 == smoothing ? 0 : index + 1;
+        gains[i] = (float) ((double) two * toGain);
     }
+    first = front;
+    count = size;
+    meanIndex = index;
+    held = gain;
+    sumOne = one;
+    sumTwo = two;
 }
 
 void TruePeakLimiter::delayChunk (std::array<float, (size_t) ring>& line, float* samples, int m, const float* gains) noexcept

@@ -322,3 +322,38 @@ BENCHMARK (BM_SincRead_Stateless) SINC_RATIOS;
 BENCHMARK (BM_SincRead_Reference) SINC_RATIOS;
 BENCHMARK (BM_CleanRead) SINC_RATIOS;
 BENCHMARK (BM_SincReadSideBySide)->Arg (14983)->Arg (18375)->Arg (20000)->Arg (40000)->Arg (80000)->Iterations (1)->Unit (benchmark::kMillisecond);
+
+// The clean read as the typical stack's playback calls it: a 1 s layer of 44.1 kHz stereo read at
+// 48 kHz (147 source samples per 160 outputs, read from the grid) in runs of 32 outputs,
+// state.range(0) layers one after the other, each with its reader, as the voices read them.
+static void BM_CleanReadHeldRatio (benchmark::State& state)
+{
+    const auto layers = (int) state.range (0);
+    std::vector<juce::AudioBuffer<float>> samples;
+    std::vector<CleanReader> readers ((size_t) layers);
+    for (int k = 0; k < layers; ++k)
+        samples.push_back (benchaudio::kickLayer (44100.0, 1.0, 50.0 + 100.0 * k, 0.3f, 1u + (unsigned) k));
+    constexpr double speed = 44100.0 / 48000.0;
+    const auto frames = (int) (44000 / speed);
+    std::vector<double> positions ((size_t) layers, 0.0);
+    float left[32], right[32];
+    juce::int64 reads = 0;
+    int at = 0;
+    for (auto _ : state)
+    {
+        for (int k = 0; k < layers; ++k)
+        {
+            readers[(size_t) k].read (samples[(size_t) k], positions[(size_t) k], speed, left, right, 32);
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+        }
+        reads += 32 * layers;
+        if ((at += 32) >= frames)
+        {
+            at = 0;
+            std::fill (positions.begin(), positions.end(), 0.0);
+        }
+    }
+    state.counters["ns_per_read"] = benchmark::Counter ((double) reads * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_CleanReadHeldRatio)->Arg (1)->Arg (3)->UseRealTime();

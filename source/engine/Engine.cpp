@@ -174,6 +174,8 @@ struct CleanRoad
     }
     float level() noexcept { return levelGlide.next(); }
     float gain() noexcept { return gainGlide.next(); }
+    // Whether the level or the gain still moves: at rest each stays what next() gives.
+    bool gliding() const noexcept { return levelGlide.moving() || gainGlide.moving(); }
     static constexpr bool glides = true; // the chain's settings glide too (FXGlide)
     static constexpr bool readsRuns = true;
 
@@ -182,9 +184,10 @@ struct CleanRoad
     void readRun (const juce::AudioBuffer<float>& sample, const double* index, const double* speed, int count, float* left,
                   float* right) noexcept
     {
+        // Every sample compared, without a branch each, so the comparisons run vectorised.
         bool held = count > 1 && speed[0] > 0.0 && speed[0] <= CleanReader::maxSpeed;
-        for (int k = 1; k < count && held; ++k)
-            held = speed[k] == speed[0] && index[k] == index[k - 1] + speed[0];
+        for (int k = 1; k < count; ++k)
+            held &= (speed[k] == speed[0]) & (index[k] == index[k - 1] + speed[0]);
         if (held)
         {
             auto position = index[0];
@@ -671,15 +674,17 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                         for (int j = from; j < to && ! stopped; j += runLength)
                         {
                             const auto m = std::min (runLength, to - j);
-                            int got = 0;
-                            for (; got < m; ++got)
-                                if (! layer::advance (held, runner, t0 + j + got, punch, index[got], edges[got], envelopes[got],
-                                                      speed[got]))
-                                {
-                                    stopped = true;
-                                    break;
-                                }
+                            const auto got = layer::advanceRun (held, runner, t0 + j, m, punch, index, edges, envelopes, speed);
+                            stopped = got < m;
                             road.readRun (heard.sample, index, speed, got, left, right);
+                            if (! road.gliding())
+                            {
+                                // At rest the glides give the same two values all run long.
+                                const auto gain = road.gain(), level = road.level();
+                                for (int k = 0; k < got; ++k)
+                                    sink.add (StereoValue { left[k], right[k] }, edges[k] * gain, envelopes[k] * level, out, j + k);
+                                continue;
+                            }
                             for (int k = 0; k < got; ++k)
                             {
                                 const auto gain = road.gain();

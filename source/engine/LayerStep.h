@@ -84,4 +84,49 @@ inline bool advance (const LayerParams& lp, LayerRunner& runner, double t, float
     runner.pos += step;
     return true;
 }
+
+// Up to count samples from output-sample time t on (sample k at t + k), into the arrays, exactly
+// as advance gives them one by one; returns how many it gave, fewer where the layer ended. A run
+// in which only the read position moves (no punch, decay or drop; the attack over; neither the
+// cut's fade nor an edge fade nor the end within reach) is given in one straight pass: its
+// edge gain is the layer's gain, its envelope one, its step the base step, the same values to
+// the bit without asking for any of them at every sample.
+inline int advanceRun (const LayerParams& lp, LayerRunner& runner, double t, int count, float punch, double* readIndex,
+                       float* edgeGain, float* envelope, double* step) noexcept
+{
+    const auto& g = lp.geom;
+    const auto last = t + (count - 1);
+    // One step more than the run takes, so rounding in the positions cannot reach the end.
+    const auto reach = runner.pos + (count + 1) * lp.baseStep;
+    const bool still = count > 0 && lp.baseStep > 0.0 && ! (lp.punchOn && punch >= 0.01f) && ! lp.decayOn && ! lp.dropOn
+                       && (! lp.cutOn || (last < lp.cutoff && last <= lp.fadeStart))
+                       && (! lp.attackOn || (t + lp.envelopeOffset) * lp.attackInv >= 1.0)
+                       && (! g.hasFades || runner.pos >= g.fadeIn) && reach < g.span - (g.hasFades ? g.fadeOut : 0.0);
+    if (! still)
+    {
+        // A copy whose address never leaves here, so the arrays' stores cannot touch it.
+        auto local = runner;
+        int k = 0;
+        for (; k < count; ++k)
+            if (! advance (lp, local, t + k, punch, readIndex[k], edgeGain[k], envelope[k], step[k]))
+                break;
+        runner = local;
+        return k;
+    }
+    // The position in a local: the arrays' stores cannot then touch it, so it stays in a
+    // register instead of going through memory at every sample.
+    auto pos = runner.pos;
+    const auto start = (double) g.startIndex, direction = (double) g.direction, baseStep = lp.baseStep;
+    const auto gain = lp.gain;
+    for (int k = 0; k < count; ++k)
+    {
+        readIndex[k] = start + direction * pos;
+        edgeGain[k] = gain;
+        envelope[k] = 1.0f;
+        step[k] = baseStep;
+        pos += baseStep;
+    }
+    runner.pos = pos;
+    return count;
+}
 } // namespace layer

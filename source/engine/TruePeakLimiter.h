@@ -76,12 +76,23 @@ private:
     static constexpr int ring = 128; // at least window + 1, a power of two
     static_assert (ring > window && lookAhead <= ring);
 
+    // Samples measured, levelled and delayed at a time (see process).
+    static constexpr int chunk = 32;
+
     Fixed releaseStep (Fixed held) const noexcept;
+    // The requests of m samples from start on, each interval measured.
+    void measure (const float* const* channels, int numChannels, int start, int m, double ceilingGain,
+                  Fixed* requests) noexcept;
+    // The window, the release and the two means moved on by m requests; the gains they give.
+    void followRequests (const Fixed* requests, int m, float* gains) noexcept;
+    // m samples through one channel's delay line (m at most lookAhead), each leaving one
+    // taking its gain; position is that of the first.
+    void delayChunk (std::array<float, (size_t) ring>& line, float* samples, int m, const float* gains) noexcept;
     // Whether no reduction is under way or still to come from the samples already taken in.
     bool atRest() const noexcept;
     // Whether any interval of these samples (and those held before them) could read above the
     // ceiling: false lets a block at rest skip measuring.
-    bool mayReachCeiling (const float* const* channels, int numChannels, int numSamples, bool limiting,
+    bool mayReachCeiling (const float* const* channels, int numChannels, int start, int numSamples, bool limiting,
                           double ceilingGain) const noexcept;
     // A block at rest whose samples cannot reach the ceiling: delayed only, the state moved on
     // exactly as measuring every sample would have moved it.

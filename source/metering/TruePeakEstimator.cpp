@@ -84,6 +84,20 @@ float TruePeakEstimator::push (float sample) noexcept
 void TruePeakEstimator::skip (const float* samples, int numSamples) noexcept
 {
     // Only the last samples stay in the history; where they land depends on the count alone.
+    if (numSamples >= tapsPerPhase)
+    {
+        // All twelve are new: the oldest lands where writing ends, the rest follow round the
+        // ring, each copied twice (the history's two halves) in two straight runs.
+        const auto* last = samples + numSamples - tapsPerPhase;
+        write = (write + numSamples) % tapsPerPhase;
+        const auto toEnd = tapsPerPhase - write;
+        for (auto* half : { history.data(), history.data() + tapsPerPhase })
+        {
+            std::copy (last, last + toEnd, half + write);
+            std::copy (last + toEnd, last + tapsPerPhase, half);
+        }
+        return;
+    }
     const auto kept = std::min (numSamples, tapsPerPhase);
     write = (int) ((write + numSamples - kept) % tapsPerPhase);
     for (int i = numSamples - kept; i < numSamples; ++i)

@@ -1,3 +1,4 @@
+#include "engine/CleanKernel.h"
 #include "engine/CleanReader.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,18 @@ juce::AudioBuffer<float> sine (double hz, double rate, int numSamples)
         b.setSample (0, i, (float) (amplitude * std::sin (2 * pi * hz / rate * i)));
         b.setSample (1, i, (float) (amplitude * std::cos (2 * pi * hz / rate * i)));
     }
+    return b;
+}
+
+// Stereo white noise in -1..1, the same for the same seed.
+juce::AudioBuffer<float> noise (int numSamples, unsigned seed)
+{
+    std::mt19937 rng (seed);
+    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
+    juce::AudioBuffer<float> b (2, numSamples);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            b.setSample (c, i, u (rng));
     return b;
 }
 
@@ -262,12 +275,7 @@ TEST (CleanReader, ACopyReadsAsTheOriginal)
 // forwards and backwards, across both ends of the sample.
 TEST (CleanReader, ABlockReadsAsReadsOneByOne)
 {
-    std::mt19937 rng (11);
-    std::uniform_real_distribution<float> u (-1.0f, 1.0f);
-    juce::AudioBuffer<float> in (2, 5000);
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < in.getNumSamples(); ++i)
-            in.setSample (c, i, u (rng));
+    const auto in = noise (5000, 11);
 
     struct Case { double speed, start; };
     for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
@@ -289,5 +297,45 @@ TEST (CleanReader, ABlockReadsAsReadsOneByOne)
                 ASSERT_EQ (right[(size_t) k], v.right) << c.speed << " at " << k;
             }
             EXPECT_EQ (position, at);
+        }
+}
+
+// A held speed that is a ratio of small whole numbers (another rate's sample, an octave down)
+// reads with the kernel's own weights at every fraction it meets, from a whole start or from
+// between samples: each read within float rounding of the kernel summed in double.
+TEST (CleanReader, AHeldRatioReadsWithTheKernelsOwnWeights)
+{
+    const auto in = noise (6000, 5);
+
+    struct Case { double speed, start; };
+    for (auto kernel : { sincread::Kernel::sse2, sincread::Kernel::avx2 })
+        for (const auto& c : { Case { 44100.0 / 48000.0, 100.0 }, Case { 48000.0 / 44100.0, 200.37 }, Case { 0.5, 300.25 },
+                               Case { 88200.0 / 48000.0, 400.0 } })
+        {
+            if (! sincread::isAvailable (kernel))
+                continue;
+            constexpr int count = 2000;
+            CleanReader reader (kernel);
+            std::vector<float> left (count), right (count);
+            auto position = c.start;
+            reader.read (in, position, c.speed, left.data(), right.data(), count);
+
+            const auto stretch = std::max (1.0, c.speed);
+            const auto reach = cleankernel::halfWidth * stretch;
+            auto at = c.start;
+            double worst = 0.0;
+            for (int k = 0; k < count; ++k, at += c.speed)
+            {
+                double l = 0, r = 0, total = 0;
+                for (int t = (int) std::floor (at - reach); t <= (int) std::ceil (at + reach); ++t)
+                {
+                    const auto w = cleankernel::at ((t - at) / stretch);
+                    total += w;
+                    l += w * in.getSample (0, t), r += w * in.getSample (1, t);
+                }
+                worst = std::max ({ worst, std::abs (left[(size_t) k] - l / total), std::abs (right[(size_t) k] - r / total) });
+            }
+            EXPECT_LT (worst, 1.0e-6) << c.speed << (kernel == sincread::Kernel::avx2 ? " avx2" : " sse2");
+            std::printf ("[ weights  ] %.6fx from %.2f: worst %.3g\n", c.speed, c.start, worst);
         }
 }

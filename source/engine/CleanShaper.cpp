@@ -362,7 +362,7 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
 
 // Silent input for this long leaves every stage's memory all zeros: together they reach about
 // 110 input samples back.
-constexpr int quietSpan = 192;
+constexpr int quietSpan = CleanShaper::memorySamples;
 
 template <typename V, bool driveOn>
 CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samples, int n) noexcept
@@ -384,7 +384,7 @@ CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samp
         }
         s.quietRun = zeros == m ? std::min (s.quietRun + m, quietSpan) : zeros;
 
-        alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8], out[roundUp (run)];
+        alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8 + cleanShaperPad], out[roundUp (run)];
         upsample<V, cleanShaperOuterTaps, run> (s.upOuter, outerTaps, x, m, twice);
         upsample<V, cleanShaperMiddleTaps, 2 * run> (s.upMiddle, middleTaps, twice, 2 * m, four);
 
@@ -407,7 +407,9 @@ CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samp
             }
         }
         s.lastX = high[h];
-        shapeRun<V, driveOn> (c, high, e, h, eight);
+        shapeRun<V, driveOn> (c, high, e, h, eight + cleanShaperPad);
+        std::copy (s.pad, s.pad + cleanShaperPad, eight);
+        std::copy (eight + h, eight + h + cleanShaperPad, s.pad);
 
         downsample<V, cleanShaperInnerTaps, 4 * run> (s.downInner, innerTaps, eight, 4 * m, four);
         downsample<V, cleanShaperMiddleTaps, 2 * run> (s.downMiddle, middleTaps, four, 2 * m, twice);

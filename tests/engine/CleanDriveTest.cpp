@@ -143,7 +143,7 @@ TEST (CleanDrive, DrivenAndUndrivenLayersStayAligned)
 
 // DRIVE or CLIP switched on or off while a tone sounds, as a host's automation does at a block:
 // the largest step from one sample to the next across the switch is no larger than where the
-// same glide stops just short of the switch (at 0.6, still on), the glide's own steps.
+// same glide stops just short of the switch (at 1, still on), the glide's own steps.
 TEST (CleanDrive, SwitchingDriveOrClipMidSoundDoesNotClick)
 {
     constexpr double rate = 44100.0;
@@ -165,7 +165,7 @@ TEST (CleanDrive, SwitchingDriveOrClipMidSoundDoesNotClick)
     for (const auto& c : { Case { "drive0", 0, 40 }, Case { "drive0", 40, 0 }, Case { "clip0", 0, 60 }, Case { "clip0", 60, 0 } })
     {
         const auto switching = largestStepAcross (c.id, c.from, c.to);
-        const auto gliding = largestStepAcross (c.id, std::max (c.from, 0.6f), std::max (c.to, 0.6f));
+        const auto gliding = largestStepAcross (c.id, std::max (c.from, 1.0f), std::max (c.to, 1.0f));
         std::cout << c.id << " " << c.from << " -> " << c.to << ": largest step " << switching << ", " << gliding
                   << " where it stays on\n";
         EXPECT_LE (switching, 1.1f * gliding) << c.id << " " << c.from << " -> " << c.to;

@@ -61,7 +61,7 @@ struct CleanShaper
                                              + (2 * cleanShaperInnerTaps - 1) / 4.0 + (cleanShaperPad + 0.5) / 8.0;
     // The same as a whole number of samples, as a plain delay beside the shaper holds undriven
     // sound back: the antiderivative's half high-rate sample leaves the shaped sound a sixteenth
-    // of a sample early against it, which no whole-sample pad at the high rate can take back.
+    // of a sample late against it, which no whole-sample pad at the high rate can take back.
     static constexpr int latency = (int) (latencySamples + 0.5);
     // Base-rate inputs the filters reach back over, with room: fed that many past inputs, a
     // fresh shaper's memory is what it would be had it run all along.

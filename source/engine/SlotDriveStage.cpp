@@ -20,6 +20,18 @@ SlotFX curveAt (float drive, float clip, float driveGain, double sampleRate) noe
 bool shapes (const SlotFX& fx) noexcept { return fx.driveOn || fx.clipOn; }
 } // namespace
 
+// The delayed inputs come from the ring as far as it reaches into the run, then from the run itself.
+void SlotDriveStage::delayRun (std::array<float, ringSize>& ring, const float* in, int m, float* late) const noexcept
+{
+    const auto fromRing = std::min (m, latency);
+    for (int j = 0; j < fromRing; ++j)
+        late[j] = ring[(size_t) ((pos - latency + j) & mask)];
+    std::copy (in, in + (m - fromRing), late + fromRing);
+    const auto first = std::min (m, ringSize - pos);
+    std::copy (in, in + first, ring.begin() + pos);
+    std::copy (in + first, in + m, ring.begin());
+}
+
 void SlotDriveStage::process (SlotSum& sum, bool stereo, int n, float driveTarget, float clipTarget, float driveGain,
                               double sampleRate) noexcept
 {
@@ -66,19 +78,20 @@ void SlotDriveStage::process (SlotSum& sum, bool stereo, int n, float driveTarge
         const auto* level = sum.level.data() + at;
         const int count = stereo ? 2 : 1;
         float late[2][span], lateLevel[span];
-        for (int j = 0; j < m; ++j)
-        {
-            const auto back = (size_t) ((pos - latency) & mask);
-            const auto here = (size_t) pos;
-            heldLeft[here] = channels[0][j];
-            heldRight[here] = stereo ? channels[1][j] : 0.0f;
-            heldLevel[here] = level[j];
-            late[0][j] = heldLeft[back];
-            late[1][j] = heldRight[back];
-            lateLevel[j] = heldLevel[back];
-            silentRun = heldLeft[here] == 0.0f && heldRight[here] == 0.0f ? std::min (silentRun + 1, CleanShaper::memorySamples) : 0;
-            pos = (pos + 1) & mask;
-        }
+        delayRun (heldLeft, channels[0], m, late[0]);
+        if (stereo)
+            delayRun (heldRight, channels[1], m, late[1]); // a mono slot leaves its right ring be
+        delayRun (heldLevel, level, m, lateLevel);
+        int lastSound = -1;
+        for (int c = 0; c < count; ++c)
+            for (int j = m - 1; j > lastSound; --j)
+                if (channels[c][j] != 0.0f)
+                {
+                    lastSound = j;
+                    break;
+                }
+        silentRun = std::min (lastSound < 0 ? silentRun + m : m - 1 - lastSound, (int) CleanShaper::memorySamples);
+        pos = (pos + m) & mask;
 
         if (! shaping)
         {

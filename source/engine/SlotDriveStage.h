@@ -29,37 +29,50 @@ struct SlotSum
     // Any thread: a hit's sound (l, r) at sample j, carrying `factor` past the curve.
     void add (int j, float l, float r, float factor) noexcept
     {
-        const float sound[] { l, r };
-        addTo (j, sound, 2, factor);
-    }
-    // Any thread: the same for a mono slot, on the left channel alone.
-    void add (int j, float m, float factor) noexcept { addTo (j, &m, 1, factor); }
-
-private:
-    void addTo (int j, const float* sound, int channels, float factor) noexcept
-    {
-        float* held[] { &left[(size_t) j], &right[(size_t) j] };
         auto& at = level[(size_t) j];
-        if (factor == 0.0f)
-            return;
-        if (at == 0.0f) // the first sound here: held as it is
+        auto& held = left[(size_t) j];
+        auto& heldRight = right[(size_t) j];
+        if (at == 0.0f) // the first sound here (or all before carried nothing): held as it is
         {
             at = factor;
-            for (int c = 0; c < channels; ++c)
-                *held[c] += sound[c];
+            held = l;
+            heldRight = r;
         }
-        else if (std::abs (factor) > std::abs (at)) // louder: the sound so far scales down to it
+        else if (factor != 0.0f)
+            mixIn (at, factor, held, l, &heldRight, r);
+    }
+    // Any thread: the same for a mono slot, on the left channel alone.
+    void add (int j, float m, float factor) noexcept
+    {
+        auto& at = level[(size_t) j];
+        auto& held = left[(size_t) j];
+        if (at == 0.0f)
+        {
+            at = factor;
+            held = m;
+        }
+        else if (factor != 0.0f)
+            mixIn (at, factor, held, m, nullptr, 0.0f);
+    }
+
+private:
+    // A second sound where one is held: the louder one's level stays, the other's sound scaled to it.
+    static void mixIn (float& at, float factor, float& held, float l, float* heldRight, float r) noexcept
+    {
+        if (std::abs (factor) > std::abs (at)) // louder: the sound so far scales down to it
         {
             const auto k = at / factor;
             at = factor;
-            for (int c = 0; c < channels; ++c)
-                *held[c] = *held[c] * k + sound[c];
+            held = held * k + l;
+            if (heldRight != nullptr)
+                *heldRight = *heldRight * k + r;
         }
         else
         {
             const auto k = factor / at;
-            for (int c = 0; c < channels; ++c)
-                *held[c] += sound[c] * k;
+            held += l * k;
+            if (heldRight != nullptr)
+                *heldRight += r * k;
         }
     }
 };
@@ -92,6 +105,9 @@ struct SlotDriveStage
 
     static constexpr int ringSize = 256; // a power of two beyond memorySamples and latency
     static_assert (ringSize > CleanShaper::memorySamples && ringSize > latency);
+    // Any thread: in's m samples (at most ringSize) into the ring from pos on, and into late the
+    // m inputs `latency` samples before them.
+    void delayRun (std::array<float, ringSize>& ring, const float* in, int m, float* late) const noexcept;
 
     std::array<float, ringSize> heldLeft {}, heldRight {}, heldLevel {}; // the last inputs, oldest at pos
     int pos = 0;

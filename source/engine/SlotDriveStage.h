@@ -3,6 +3,7 @@
 #include "engine/CleanShaper.h"
 #include "engine/Glide.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 

@@ -16,6 +16,8 @@ echo "== The read: worst image below 20 kHz (clean read; the designed read is th
 "$build/tests/orrinth-core-tests" --gtest_filter='CleanReader.ImagesStayAHundredDecibelsDownAtEverySpeed' | grep '\[ images' || true
 echo "== Drive and clip: worst alias below 20 kHz, designed and clean"
 "$build/tests/orrinth-core-tests" --gtest_filter='CleanShaper.AliasesStayBelowTheGoal' | grep 'dBc' || true
+echo "== Drive and clip through the clean engine's playback: worst alias below 20 kHz"
+"${display[@]}" "$build/tests/orrinth-tests" --gtest_filter='CleanDrive.AliasesThroughPlaybackStayBelowTheGoal' | grep 'dBc' || true
 echo "== Level: live and cooked peaks"
 "${display[@]}" "$build/tests/orrinth-tests" --gtest_filter='CleanEngine.TheCookWritesTheLevelThatWasHeardWithinFullScale' | grep 'engine, ' || true
 echo "== Automation: the strongest component above 1 kHz after a one-sample step on a held 60 Hz tone"

@@ -250,6 +250,7 @@ struct CurveF
 {
     float in, out, level, gain, knee;
     float flat; // where the drive's tanh reaches 1 in float, or the knee if that comes first
+    float gentle; // below this (and the knee) the drive's mean comes from its series (see shapeRun)
 };
 
 // exp (v) for v at most 0, within two float roundings; below -87 it is the smallest it can be.
@@ -298,6 +299,25 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
     {
         const auto x0 = load<V> (x + k), x1 = load<V> (x + k + 1);
         const auto a0 = vabs (x0), a1 = vabs (x1);
+        if constexpr (driveOn)
+        {
+            // Where the drive's input stays small (|u| = in |x| under 0.3, under the knee), the
+            // mean of tanh over [u0, u1] is the difference quotient of log cosh's series,
+            // u^2 / 2 - u^4 / 12 + u^6 / 45 - 17 u^8 / 2520 + 31 u^10 / 14175 (the next term is
+            // 1e-8 of the first): with p = u0 + u1, s = u0^2 + u1^2 and q = u0 u1 each power's
+            // quotient is p times a polynomial in s and q^2, and nothing divides.
+            if (allOf (vmax (a0, a1) < c.gentle))
+            {
+                const auto u0 = c.in * x0, u1 = c.in * x1;
+                const auto p = u0 + u1, q = u0 * u1, s2 = u0 * u0 + u1 * u1;
+                const auto qq = q * q, ss = s2 * s2;
+                const auto s4 = ss - 2.0f * qq; // u0^4 + u1^4
+                const auto series = 0.5f - s2 * (1.0f / 12.0f) + (ss - qq) * (1.0f / 45.0f) - s2 * s4 * (17.0f / 2520.0f)
+                                    + (s4 * s4 + qq * ss - 3.0f * qq * qq) * (31.0f / 14175.0f);
+                store (y + k, (c.gain * c.out) * (p * series));
+                continue;
+            }
+        }
         const auto b0 = vmin (a0, knee), b1 = vmin (a1, knee);
         const auto d = x1 - x0;
         const auto same = vabs (d) < 1e-30f;
@@ -362,7 +382,7 @@ CLEAN_INLINE void shapeRun (const CurveF& c, const float* x, const float* e, int
 
 // Silent input for this long leaves every stage's memory all zeros: together they reach about
 // 110 input samples back.
-constexpr int quietSpan = 192;
+constexpr int quietSpan = CleanShaper::memorySamples;
 
 template <typename V, bool driveOn>
 CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samples, int n) noexcept
@@ -384,7 +404,7 @@ CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samp
         }
         s.quietRun = zeros == m ? std::min (s.quietRun + m, quietSpan) : zeros;
 
-        alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8], out[roundUp (run)];
+        alignas (32) float twice[2 * run], four[4 * run], eight[roundUp (8 * run) + 8 + cleanShaperPad], out[roundUp (run)];
         upsample<V, cleanShaperOuterTaps, run> (s.upOuter, outerTaps, x, m, twice);
         upsample<V, cleanShaperMiddleTaps, 2 * run> (s.upMiddle, middleTaps, twice, 2 * m, four);
 
@@ -407,7 +427,9 @@ CLEAN_INLINE void processRuns (CleanShaperState& s, const CurveF& c, float* samp
             }
         }
         s.lastX = high[h];
-        shapeRun<V, driveOn> (c, high, e, h, eight);
+        shapeRun<V, driveOn> (c, high, e, h, eight + cleanShaperPad);
+        std::copy (s.pad, s.pad + cleanShaperPad, eight);
+        std::copy (eight + h, eight + h + cleanShaperPad, s.pad);
 
         downsample<V, cleanShaperInnerTaps, 4 * run> (s.downInner, innerTaps, eight, 4 * m, four);
         downsample<V, cleanShaperMiddleTaps, 2 * run> (s.downMiddle, middleTaps, four, 2 * m, twice);
@@ -445,6 +467,7 @@ void CleanShaper::process (CleanShaperState& s, const SlotFX& fx, float* samples
     const Curve c (fx);
     const auto knee = std::isfinite (c.knee) ? (float) c.knee : std::numeric_limits<float>::max();
     const auto flat = fx.driveOn ? std::min (knee, 9.0f / (float) c.in) : knee; // tanh (9) is 1 - 3e-8
-    const CurveF f { (float) c.in, (float) c.out, fx.clipOn ? (float) c.level : 0.0f, (float) c.gain, knee, flat };
+    const auto gentle = fx.driveOn ? std::min (knee, 0.3f / (float) c.in) : 0.0f;
+    const CurveF f { (float) c.in, (float) c.out, fx.clipOn ? (float) c.level : 0.0f, (float) c.gain, knee, flat, gentle };
     (sincread::isAvailable (sincread::Kernel::avx2) ? processAvx2 : processPlain) (s, f, fx.driveOn, samples, n);
 }

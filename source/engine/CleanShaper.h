@@ -18,6 +18,9 @@
 inline constexpr int cleanShaperOuterTaps = 32; // base rate <-> twice the rate: passes 20 kHz, stops from 24.1 kHz
 inline constexpr int cleanShaperMiddleTaps = 6; // twice <-> four times the rate: only far images to stop
 inline constexpr int cleanShaperInnerTaps = 4;  // four <-> eight times the rate: farther still
+// Curve outputs the eight-times-rate road is held back by, so the whole lag comes within a
+// sixteenth of a sample of a whole number (see CleanShaper::latency).
+inline constexpr int cleanShaperPad = 6;
 
 // One channel's memory of the clean shaper: plain data, fixed size, nothing to allocate. Each
 // stage keeps the last inputs its filter still reaches, oldest first.
@@ -42,6 +45,7 @@ struct CleanShaperState
     DownStage<cleanShaperMiddleTaps> downMiddle;
     DownStage<cleanShaperOuterTaps> downOuter;
     float lastX = 0;  // the curve's previous input at the high rate
+    float pad[(size_t) cleanShaperPad] {}; // the curve's last outputs, not yet passed down
     int quietRun = 0; // base-rate inputs in a row that were exactly zero (capped)
 
     // Any thread: silence, as before the first sample.
@@ -51,9 +55,17 @@ struct CleanShaperState
 struct CleanShaper
 {
     // The fixed delay of the output behind the input, in samples at the base rate: each
-    // linear-phase stage pair adds its centre, the antiderivative step half a high-rate sample.
-    static constexpr double latencySamples
-        = (2 * cleanShaperOuterTaps - 1) + (2 * cleanShaperMiddleTaps - 1) / 2.0 + (2 * cleanShaperInnerTaps - 1) / 4.0 + 0.5 / 8.0;
+    // linear-phase stage pair adds its centre, the pad its length at the high rate, the
+    // antiderivative step half a high-rate sample.
+    static constexpr double latencySamples = (2 * cleanShaperOuterTaps - 1) + (2 * cleanShaperMiddleTaps - 1) / 2.0
+                                             + (2 * cleanShaperInnerTaps - 1) / 4.0 + (cleanShaperPad + 0.5) / 8.0;
+    // The same as a whole number of samples, as a plain delay beside the shaper holds undriven
+    // sound back: the antiderivative's half high-rate sample leaves the shaped sound a sixteenth
+    // of a sample late against it, which no whole-sample pad at the high rate can take back.
+    static constexpr int latency = (int) (latencySamples + 0.5);
+    // Base-rate inputs the filters reach back over, with room: fed that many past inputs, a
+    // fresh shaper's memory is what it would be had it run all along.
+    static constexpr int memorySamples = 192;
 
     // Any thread (the audio thread for live blocks); nothing allocates: shapes n samples of one
     // channel in place through fx's drive and clip, whatever fx's filters hold. The settings may

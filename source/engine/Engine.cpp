@@ -102,6 +102,7 @@ private:
 };
 
 // Where a layer's samples go: into its outputs (see SlotOutputs) through the effect chain,
+// the level after it (the writer applies it, or the clean engine's SlotSum keeps it apart),
 // stereo through both channels, mono (a mono output) as the channels' mean through channel 0
 // only. Without any effect stage on, the chain is skipped outright (it would return its input).
 struct PlainSink
@@ -112,9 +113,9 @@ struct PlainSink
     void add (StereoValue s, float edgeGain, float factor, Writer& out, int j) noexcept
     {
         if (stereo)
-            out.add (j, s.left * edgeGain * factor, s.right * edgeGain * factor);
+            out.add (j, s.left * edgeGain, s.right * edgeGain, factor);
         else
-            out.add (j, (s.left * edgeGain + s.right * edgeGain) / 2.0f * factor);
+            out.add (j, (s.left * edgeGain + s.right * edgeGain) / 2.0f, factor);
     }
 };
 
@@ -126,7 +127,7 @@ struct MonoSink
     template <typename Writer>
     void add (StereoValue s, float edgeGain, float factor, Writer& out, int j) noexcept
     {
-        out.add (j, fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f) * factor);
+        out.add (j, fx.process (state, 0, (s.left * edgeGain + s.right * edgeGain) / 2.0f), factor);
     }
 };
 
@@ -139,7 +140,7 @@ struct StereoSink
     {
         auto l = s.left * edgeGain, r = s.right * edgeGain;
         chain.process (l, r);
-        out.add (j, l * factor, r * factor);
+        out.add (j, l, r, factor);
     }
 };
 
@@ -250,13 +251,35 @@ inline void withSinkInto (const SlotFX& fx, FXState& state, bool stereoOutput, W
     }
 }
 
+// A writer into a layer's outputs that applies each sample's level as it goes.
+template <typename Writer>
+struct LevelledWriter
+{
+    Writer& out;
+
+    void add (int j, float l, float r, float factor) noexcept { out.add (j, l * factor, r * factor); }
+    void add (int j, float m, float factor) noexcept { out.add (j, m * factor); }
+};
+
 // Runs body with the sink that fits the chain and the output, and the writer that fits the
-// layer's outputs, and puts the filter memories back.
-template <typename Body>
-inline void withSink (const SlotFX& fx, FXState& state, const LayerOutputs& outputs, Body&& body)
+// layer's outputs, and puts the filter memories back. The clean engine's sinks write into the
+// slot's sum instead, without drive and clip: those shape the sum (SlotDriveStage).
+template <bool intoSum, typename Body>
+inline void withSink (const SlotFX& fx, FXState& state, const LayerOutputs& outputs, SlotSum* sum, Body&& body)
 {
     const bool stereoOutput = outputs.first.right != nullptr;
-    withWriter (outputs, [&] (auto& out) { withSinkInto (fx, state, stereoOutput, out, body); });
+    if constexpr (intoSum)
+    {
+        auto beforeDrive = fx;
+        beforeDrive.driveOn = beforeDrive.clipOn = false;
+        withSinkInto (beforeDrive, state, stereoOutput, *sum, body);
+    }
+    else
+        withWriter (outputs, [&] (auto& out)
+        {
+            LevelledWriter<std::decay_t<decltype (out)>> levelled { out };
+            withSinkInto (fx, state, stereoOutput, levelled, body);
+        });
 }
 } // namespace
 
@@ -265,6 +288,7 @@ Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
 {
     for (auto& g : trialGains)
         g.store (1.0f);
+    driveGains.fill (1.0f);
     // Sized here for stereo, so that prepare only clears it and never allocates.
     safety.prepare (hostSampleRate, 2);
     bank.addObserver (this);
@@ -272,7 +296,7 @@ Engine::Engine (SlotBank& slotBank, const LayerRenderer& layerRenderer)
 
 int Engine::latencyOf (EngineKind kind) noexcept
 {
-    return kind == EngineKind::clean ? TruePeakLimiter::latencySamples() : 0;
+    return kind == EngineKind::clean ? SlotDriveStage::latency + TruePeakLimiter::latencySamples() : 0;
 }
 
 int Engine::latencySamples() const noexcept
@@ -294,6 +318,8 @@ void Engine::prepare (double sampleRate) noexcept
     order.reset();
     safety.prepare (sampleRate, 2);
     ownStage.reset();
+    for (auto& stage : driveStages)
+        stage.reset();
     masterGlide = Glide();
     heldPresses.fill (0);
     soundingNote = -1;
@@ -314,6 +340,8 @@ void Engine::process (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& 
         playingClean = clean;
         safety.reset();
         ownStage.reset();
+        for (auto& stage : driveStages)
+            stage.reset();
         masterGlide = Glide();
     }
 
@@ -599,25 +627,67 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     buffer.setNotClear();
     const OutputPair mainMix { buffer.getWritePointer (0), buffer.getNumChannels() >= 2 ? buffer.getWritePointer (1) : nullptr };
 
-    // A slot above the count only finishes the tail its removal left.
-    const auto active = bank.activeCount();
+    // The clean engine sums each slot's hits into slotSum, which holds so many samples at most.
+    if (clean && n > SlotSum::capacity)
+    {
+        for (int at = 0; at < n; at += SlotSum::capacity)
+            renderSegment (buffer, start + at, std::min (SlotSum::capacity, n - at));
+        return;
+    }
+
     for (int i = 0; i < numSlots; ++i)
+    {
+        const auto outputs = SlotOutputs::route (ownOutputs, params, i, mainMix, start);
+        if (clean)
+            renderDrivenSlot (i, outputs, n);
+        else
+            renderHits (i, outputs, n, master, nullptr);
+    }
+}
+
+void Engine::renderDrivenSlot (int slot, const LayerOutputs& outputs, int n)
+{
+    const auto& v = voices[(size_t) slot];
+    const bool sounds = bank.audio (slot).sample.getNumSamples() > 0 && (v.releasing || (v.position >= 0 && slot < bank.activeCount()));
+    auto& stage = driveStages[(size_t) slot];
+    if (! sounds && stage.quiet())
+        return;
+    const bool stereo = outputs.first.right != nullptr;
+    slotSum.clear (n);
+    renderHits (slot, outputs, n, 1.0f, &slotSum);
+    stage.process (slotSum, stereo, n, params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot),
+                   driveGains[(size_t) slot], hostSampleRate);
+    withWriter (outputs, [&] (auto& out)
+    {
+        if (stereo)
+            for (int j = 0; j < n; ++j)
+                out.add (j, slotSum.left[(size_t) j], slotSum.right[(size_t) j]);
+        else
+            for (int j = 0; j < n; ++j)
+                out.add (j, slotSum.left[(size_t) j]);
+    });
+}
+
+void Engine::renderHits (int i, const LayerOutputs& outputs, int n, float master, SlotSum* sum)
+{
     {
         auto& v = voices[(size_t) i];
         const auto& audio = bank.audio (i);
         if (audio.sample.getNumSamples() == 0)
-            continue;
-        const auto outputs = SlotOutputs::route (ownOutputs, params, i, mainMix, start);
+            return;
+        // A slot above the count only finishes the tail its removal left.
+        const auto active = bank.activeCount();
+        const bool clean = sum != nullptr;
         if (v.releasing)
-            renderRelease (v, i, outputs, n, master);
+            renderRelease (v, i, outputs, n, master, sum);
         if (v.position < 0 || i >= active)
-            continue;
+            return;
 
         const auto t0 = v.elapsed;
         v.elapsed += n;
         // A muted hit's time runs on while its read position stands still.
         if (params.get (SlotKey::mute, i) > 0.5f)
-            continue;
+            return;
 
         int d = 0;
         if (v.delaySamples > 0)
@@ -625,7 +695,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
             d = std::min (v.delaySamples, n);
             v.delaySamples -= d;
             if (d == n)
-                continue;
+                return;
         }
 
         const auto mix = params.get (SlotKey::mix, i);
@@ -652,6 +722,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
         // The clean engine's filters, EQ, drive and clip glide too, the chain designed anew
         // every few samples while they move; drive keeps compensating the layer's own gain.
         const auto driveGain = lp.gain;
+        driveGains[(size_t) i] = driveGain;
         if (clean)
             hitChains[(size_t) i].moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
         withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
@@ -662,7 +733,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
                 // A copy whose address never leaves the loop, so the output stores cannot touch it
                 // and its settings stay in registers.
                 const auto held = lp;
-                withSink (chain, fxState, outputs, [&] (auto& sink, auto& out)
+                withSink<std::decay_t<decltype (road)>::glides> (chain, fxState, outputs, sum, [&] (auto& sink, auto& out)
                 {
                     if constexpr (std::decay_t<decltype (road)>::readsRuns)
                     {
@@ -720,7 +791,7 @@ void Engine::renderSegment (juce::AudioBuffer<float>& buffer, int start, int n)
     }
 }
 
-void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int n, float master)
+void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int n, float master, SlotSum* sum)
 {
     const auto& audio = takeAudio (slot, v.releaseTake);
     const auto t0 = v.releaseElapsed;
@@ -749,6 +820,7 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
     double readIndex = 0, step = 0;
     float edgeGain = 0, envelope = 0;
     const auto driveGain = lp.gain;
+    driveGains[(size_t) slot] = driveGain;
     if (playingClean)
         tailChains[(size_t) slot].moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
     withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
@@ -757,7 +829,7 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
         const auto span = [&] (const SlotFX& chain, int from, int to)
         {
             const auto held = lp; // as in renderSegment
-            withSink (chain, v.releaseFx, outputs, [&] (auto& sink, auto& out)
+            withSink<std::decay_t<decltype (road)>::glides> (chain, v.releaseFx, outputs, sum, [&] (auto& sink, auto& out)
             {
                 for (int j = from; j < to; ++j)
                 {

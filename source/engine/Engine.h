@@ -7,6 +7,7 @@
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
 #include "engine/OwnOutputStage.h"
+#include "engine/SlotDriveStage.h"
 #include "engine/SlotOutputs.h"
 #include "engine/TruePeakLimiter.h"
 #include "engine/Voice.h"
@@ -24,7 +25,9 @@
 // the recipe tree; a block in which a sample swap holds the slots' lock stays silent.
 // The engine setting picks how a block sounds: the designed engine as it always was, or the
 // clean engine, which reads every layer through a CleanReader, glides the master and each
-// layer's level and gain, and ends in the safety limiter (its look-ahead the one latency).
+// layer's level and gain, shapes each slot's sum by its drive and clip without aliasing
+// (SlotDriveStage, a fixed delay), and ends in the safety limiter (its look-ahead the rest of
+// the latency).
 class Engine : public SlotBank::Observer
 {
 public:
@@ -58,7 +61,10 @@ public:
     // press started the hit still sounding, the hit fades over the release.
     void noteReleased (int note);
     void renderSegment (juce::AudioBuffer<float>& buffer, int start, int numSamples);
-    void renderRelease (Voice&, int slot, const LayerOutputs&, int numSamples, float master);
+    // Audio thread: a slot's hit and tail into its outputs (sum null: the designed engine), or
+    // into the slot's sum before drive and clip (the clean engine).
+    void renderHits (int slot, const LayerOutputs&, int numSamples, float master, SlotSum* sum);
+    void renderRelease (Voice&, int slot, const LayerOutputs&, int numSamples, float master, SlotSum* sum);
 
     // Any thread: ask for one hit without a note at the start of the next block, at the hit
     // velocity (hitvelocity::noteless); with a solo slot (the sample browser's SOLO), that
@@ -89,7 +95,8 @@ public:
     // the meter reads its reduction.
     TruePeakLimiter& safetyLimiter() noexcept { return safety; }
     // Any thread: how many samples the output lags the notes with the engine the recipe has
-    // now: the limiter's look-ahead in the clean engine, none in the designed one.
+    // now: in the clean engine the drive stage's delay and the limiter's look-ahead, none in the
+    // designed one.
     int latencySamples() const noexcept;
     // Any thread: the same for a given engine.
     static int latencyOf (EngineKind) noexcept;
@@ -123,6 +130,9 @@ private:
     // Audio thread: the next hit's alternate for the slot, and what it changes in the hit.
     void chooseTake (Voice&, int slot) noexcept;
     const SlotAudio& takeAudio (int slot, int take) const noexcept;
+    // Audio thread, clean engine: a slot's hits summed, through its drive and clip (or their
+    // delay), into its outputs.
+    void renderDrivenSlot (int slot, const LayerOutputs&, int numSamples);
     // Audio thread, clean engine: the master's glide and the safety limiter over the block.
     void finishCleanBlock (juce::AudioBuffer<float>&) noexcept;
 
@@ -138,6 +148,11 @@ private:
     std::array<CleanReader, numSlots> hitReads, tailReads;
     // Their glides of each slot's filters, EQ, drive and clip, for the hit and for its tail.
     std::array<FXGlide, numSlots> hitChains, tailChains;
+    // The clean engine's drive and clip of each slot's sum, the sum of the slot being rendered,
+    // and the gain each slot's drive compensates (its last hit's).
+    std::array<SlotDriveStage, numSlots> driveStages;
+    SlotSum slotSum;
+    std::array<float, numSlots> driveGains {};
     TruePeakLimiter safety;
     OwnOutputStage ownStage; // the slots' own outputs' MASTER and look-ahead, as the main mix's
     Glide masterGlide;

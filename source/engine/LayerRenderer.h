@@ -83,6 +83,11 @@ public:
                                const HitVariation* variation = nullptr, float level = 1.0f) const;
 
 private:
+    // renderSlotStereoInto's clean engine: the layer read and filtered into its sum before drive
+    // and clip, then through the slot's drive stage, added into left and right from `start`.
+    void renderDrivenInto (float* left, float* right, int slot, const LayerParams&, const SlotFX&, double preRoll, int start,
+                           int numSamples) const;
+
     const SlotBank& bank;
     const LiveParams& live;
 };

@@ -3,9 +3,11 @@
 #include "engine/LayerStep.h"
 #include "engine/CleanReader.h"
 #include "engine/SampleReader.h"
+#include "engine/SlotDriveStage.h"
 #include "params/EngineSetting.h"
 
 #include <algorithm>
+#include <memory>
 
 void LayerRenderer::prepareLayer (LayerParams& lp, SlotFX& fx, int slot, double rate, const LayerGeom& geom,
                                      const CutoffPair* cutoff, float amplitude, float offsetMs,
@@ -130,28 +132,64 @@ void LayerRenderer::renderSlotStereoInto (juce::AudioBuffer<float>& out, int slo
     auto preRoll = preRollFor (slot, off);
     if (variation != nullptr && variation->pitchRatio != 1.0)
         preRoll *= variation->pitchRatio;
-    FXState state;
     auto* left = out.getWritePointer (0);
     auto* right = out.getWritePointer (1);
-    auto renderWith = [&] (auto&& read)
-    {
-        renderOffline (*this, lp, preRoll, start, numSamples,
-                       [&] (int i, double readIndex, double step, float edgeGain, float factor)
-                       {
-                           const auto v = read (readIndex, step);
-                           left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
-                           right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
-                       });
-    };
-    // The clean engine reads as its live voices do, band-limited at every speed.
+    // The clean engine reads as its live voices do, band-limited at every speed, and shapes the
+    // layer by its drive and clip as a live slot's sum, its delay taken back.
     if (engineKind (live) == EngineKind::clean)
     {
-        CleanReader reader;
-        renderWith ([&] (double at, double step) { return reader.read (sample, at, step); });
+        renderDrivenInto (left, right, slot, lp, fx, preRoll, start, numSamples);
+        return;
     }
-    else
+    FXState state;
+    SincReader reader;
+    renderOffline (*this, lp, preRoll, start, numSamples,
+                   [&] (int i, double readIndex, double step, float edgeGain, float factor)
+                   {
+                       const auto v = readSample (sample, readIndex, step, reader);
+                       left[i] += fx.process (state, 0, v.left * edgeGain) * factor;
+                       right[i] += fx.process (state, 1, v.right * edgeGain) * factor;
+                   });
+}
+
+void LayerRenderer::renderDrivenInto (float* left, float* right, int slot, const LayerParams& lp, const SlotFX& fx, double preRoll,
+                                      int start, int numSamples) const
+{
+    const auto& sample = bank.audio (slot).sample;
+    constexpr int late = SlotDriveStage::latency;
+    const auto total = (size_t) numSamples + late;
+    std::vector<float> before[2] { std::vector<float> (total), std::vector<float> (total) };
+    std::vector<float> levels (total);
+    auto beforeDrive = fx;
+    beforeDrive.driveOn = beforeDrive.clipOn = false;
+    FXState state;
+    CleanReader reader;
+    renderOffline (*this, lp, preRoll, start, numSamples,
+                   [&] (int i, double readIndex, double step, float edgeGain, float factor)
+                   {
+                       const auto v = reader.read (sample, readIndex, step);
+                       before[0][(size_t) i] = beforeDrive.process (state, 0, v.left * edgeGain);
+                       before[1][(size_t) i] = beforeDrive.process (state, 1, v.right * edgeGain);
+                       levels[(size_t) i] = factor;
+                   });
+
+    auto stage = std::make_unique<SlotDriveStage>();
+    auto sum = std::make_unique<SlotSum>();
+    const auto drive = live.get (SlotKey::drive, slot), clip = live.get (SlotKey::clip, slot);
+    for (size_t at = 0; at < total; at += SlotSum::capacity)
     {
-        SincReader reader;
-        renderWith ([&] (double at, double step) { return readSample (sample, at, step, reader); });
+        const auto m = (int) std::min (total - at, (size_t) SlotSum::capacity);
+        std::copy_n (before[0].begin() + (long) at, m, sum->left.begin());
+        std::copy_n (before[1].begin() + (long) at, m, sum->right.begin());
+        std::copy_n (levels.begin() + (long) at, m, sum->level.begin());
+        stage->process (*sum, true, m, drive, clip, lp.gain, lp.outputRate);
+        for (int j = 0; j < m; ++j)
+        {
+            const auto i = (long) at + j - late;
+            if (i < 0)
+                continue;
+            left[i] += sum->left[(size_t) j];
+            right[i] += sum->right[(size_t) j];
+        }
     }
 }

@@ -1,7 +1,7 @@
 #include "CliApp.h"
 #include "TestAudio.h"
 
-#include "engine/TruePeakLimiter.h"
+#include "engine/Engine.h"
 #include <gtest/gtest.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -302,15 +302,15 @@ TEST (CliRender, MasterStepSplatterOnAHeldTone)
 
 // The clean engine glides MASTER, a layer's mix and gain, its filters and its EQ over a few
 // milliseconds: the same one-sample steps on the held tone leave nothing above 1 kHz within
-// 75 dB of it, at either block size (measured round the step as it leaves the safety limiter's
-// look-ahead later).
+// 75 dB of it, at either block size (measured round the step as it leaves the engine's latency
+// later).
 TEST (CliRender, TheCleanEngineGlidesStepsWithoutSplatter)
 {
     testaudio::TempFolder tmp;
     const auto sine = writeHeldSine (tmp, 60.0);
     constexpr int at = 32768;
     constexpr double goalDbc = -75.0;
-    const auto heardAt = at + TruePeakLimiter::latencySamples();
+    const auto heardAt = at + Engine::latencyOf (EngineKind::clean);
     for (const char* lane : { "master=0:1,32768:0.5", "mix1=0:1,32768:0.5", "gain1=0:0,32768:-6", "lp1=0:20000,32768:300",
                               "hp1=0:20,32768:60", "eqlo1=0:0,32768:-6", "eqmid1=0:0,32768:9", "eqhi1=0:6,32768:-12" })
         for (const auto* block : { "64", "512" })

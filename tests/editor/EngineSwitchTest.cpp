@@ -36,7 +36,7 @@ TEST (EngineSwitch, PlaysPanelSwitchesTheEngineAndTheLimiterAndSaysWhatChanges)
     EXPECT_FALSE (content.getPlayButton().getToggleState()) << "PLAY lights for how notes play, not for the engine";
     striptest::click (clean);
     EXPECT_EQ (engineKind (p.params()), EngineKind::clean);
-    EXPECT_EQ (p.getLatencySamples(), TruePeakLimiter::latencySamples());
+    EXPECT_EQ (p.getLatencySamples(), Engine::latencyOf (EngineKind::clean));
     striptest::click (safety);
     EXPECT_FALSE (safetyLimiterOn (p.params()));
 }

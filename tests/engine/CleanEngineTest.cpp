@@ -1,6 +1,7 @@
 // The clean engine as a host hears it and as it cooks: an untouched layer comes out as it went
-// in (only the safety limiter's look-ahead later), the output stays under full scale, and the
-// cook writes the level that was heard. Through the real processor, its cook and the file it writes.
+// in (only the engine's latency later: the drive stage's delay and the safety limiter's
+// look-ahead), the output stays under full scale, and the cook writes the level that was heard.
+// Through the real processor, its cook and the file it writes.
 #include "EngineFixtures.h"
 #include "PersistenceTestSupport.h"
 #include "TempHome.h"
@@ -56,7 +57,7 @@ TEST (CleanEngine, AnUntouchedLayerComesOutAsItWentInOnlyLater)
             placeSample (proc, 0, kick, rate);
             proc.setParamValue ("mix0", 1.0f);
             proc.setParamValue ("master", 1.0f);
-            const auto late = TruePeakLimiter::latencySamples();
+            const auto late = Engine::latencyOf (EngineKind::clean);
 
             const auto out = play (proc, { { 0, 127 } }, kick.getNumSamples() + late, block, 2, rate);
             EXPECT_EQ (proc.getLatencySamples(), late);

@@ -1,12 +1,11 @@
+#include "AliasMeasure.h"
 #include "engine/CleanShaper.h"
 #include "params/LiveParams.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <complex>
 #include <functional>
-#include <numeric>
 #include <string>
 #include <vector>
 
@@ -50,10 +49,8 @@ Path cleanPath (const SlotFX& fx)
     };
 }
 
-// The worst component away from the harmonics below 20 kHz, in dB against the fundamental, for
-// a steady -1 dBFS sine at hz. One second is analysed after the filters have settled, so every
-// harmonic and every alias of a whole-hertz sine falls on a whole multiple of gcd (hz, rate): the
-// transform is taken there, exactly, with no window.
+// The worst alias for a steady -1 dBFS sine at hz, one second analysed after the filters have
+// settled.
 double worstAliasDb (const Path& path, int hz)
 {
     const int settle = 8192, length = (int) rate;
@@ -61,20 +58,7 @@ double worstAliasDb (const Path& path, int hz)
     for (size_t i = 0; i < x.size(); ++i)
         x[i] = (float) (std::pow (10.0, -1.0 / 20) * std::sin (2 * pi * hz * (double) i / rate));
     path (x);
-    auto magnitude = [&] (int binHz)
-    {
-        std::complex<double> sum, turn = std::polar (1.0, -2 * pi * binHz / rate), w = 1;
-        for (int i = 0; i < length; ++i, w *= turn)
-            sum += (double) x[(size_t) (settle + i)] * w;
-        return std::abs (sum);
-    };
-    const auto grid = std::gcd (hz, (int) rate);
-    const auto fundamental = magnitude (hz);
-    double worst = 0;
-    for (int f = grid; f < 20000; f += grid)
-        if (f % hz != 0)
-            worst = std::max (worst, magnitude (f));
-    return 20 * std::log10 (std::max (worst, 1e-12) / fundamental);
+    return aliasmeasure::worstAliasDb (x.data() + settle, hz, (int) rate);
 }
 } // namespace
 
@@ -137,7 +121,8 @@ TEST (CleanShaper, FollowsTheDesignedCurveOnSlowSignals)
 }
 
 // Silence stays exact silence (no denormals), and DC, a full-scale square, huge and non-finite
-// inputs all come out finite and bounded.
+// inputs all come out finite and bounded (band-limited, a clipped full-scale pattern near the
+// top of the band rings past full scale by about half, by where the samples fall).
 TEST (CleanShaper, StaysFiniteOnHardInput)
 {
     const auto fx = preparedAt (100, 100);
@@ -156,7 +141,7 @@ TEST (CleanShaper, StaysFiniteOnHardInput)
     {
         ASSERT_TRUE (std::isfinite (v));
         ASSERT_NE (std::fpclassify (v), FP_SUBNORMAL);
-        ASSERT_LE (std::abs (v), 1.3f);
+        ASSERT_LE (std::abs (v), 1.6f);
     }
 }
 

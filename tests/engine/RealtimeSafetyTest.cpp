@@ -98,6 +98,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
           { { "engine", 1 }, { "safety", 1 }, { "master", 1.25f }, { "gate", 1 } } },
         { "clean engine, mono, reversed, pre-roll, punch, muted Core", 1, 512, { { "rev", 1 }, { "off", -5 }, { "tune", 3 } }, false, true,
           { { "engine", 1 }, { "safety", 1 } } },
+        { "clean engine, mono, every stage, blocks longer than a slot's sum", 1, 2048, {}, true, false, { { "engine", 1 }, { "safety", 1 } } },
     };
 
     for (const auto& s : scenarios)

@@ -59,7 +59,7 @@ TEST (EngineSetting, NewRecipesStartCleanAndRecipesFromBeforeItKeepTheDesignedEn
     std::unique_ptr<juce::AudioProcessor> made (createPluginFilter());
     auto& fresh = dynamic_cast<OrrinthProcessor&> (*made);
     EXPECT_EQ (settingOf (fresh), clean);
-    EXPECT_EQ (fresh.getLatencySamples(), TruePeakLimiter::latencySamples());
+    EXPECT_EQ (fresh.getLatencySamples(), Engine::latencyOf (EngineKind::clean));
     // A processor made without it starts as a recipe from before the setting.
     EXPECT_EQ (settingOf (OrrinthProcessor()), designed);
     // After every parameter of the versions before it in host order, version 4, the engine not

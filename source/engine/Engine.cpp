@@ -168,6 +168,7 @@ struct CleanRoad
     CleanReader& reader;
     Glide& levelGlide;
     Glide& gainGlide;
+    const RateCopy* copy; // the slot's sample at the output rate, or null
 
     StereoValue read (const juce::AudioBuffer<float>& sample, double readIndex, double step) noexcept
     {
@@ -189,6 +190,8 @@ struct CleanRoad
         bool held = count > 1 && speed[0] > 0.0 && speed[0] <= CleanReader::maxSpeed;
         for (int k = 1; k < count; ++k)
             held &= (speed[k] == speed[0]) & (index[k] == index[k - 1] + speed[0]);
+        if (held && copy != nullptr && copy->read (sample, index[0], speed[0], count, left, right))
+            return;
         if (held)
         {
             auto position = index[0];
@@ -197,6 +200,8 @@ struct CleanRoad
         }
         for (int k = 0; k < count; ++k)
         {
+            if (copy != nullptr && copy->read (sample, index[k], speed[k], 1, left + k, right + k))
+                continue;
             const auto v = reader.read (sample, index[k], speed[k]);
             left[k] = v.left;
             right[k] = v.right;
@@ -207,24 +212,24 @@ struct CleanRoad
 // The clean road's loop is compiled on its own: inlined beside the designed loop, it grew the
 // calling function past the compiler's inlining limits, and the designed loop lost speed.
 template <typename Body>
-[[gnu::noinline]] void onCleanRoad (CleanReader& reader, Glide& level, Glide& gain, float amplitude, LayerParams& lp,
-                                    double sampleRate, Body& body)
+[[gnu::noinline]] void onCleanRoad (CleanReader& reader, const RateCopy* copy, Glide& level, Glide& gain, float amplitude,
+                                    LayerParams& lp, double sampleRate, Body& body)
 {
     level.moveTo (amplitude, sampleRate);
     gain.moveTo (lp.gain, sampleRate);
     lp.gain = 1.0f;
-    CleanRoad road { reader, level, gain };
+    CleanRoad road { reader, level, gain, copy };
     body (road);
 }
 
 // Runs body with the road of the engine in use. The clean road takes the layer's gain into its
 // glide, so the edge gain the layer's steps give carries only the fades.
 template <typename Body>
-inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, Glide& level, Glide& gain, float amplitude,
-                      LayerParams& lp, double sampleRate, Body&& body)
+inline void withRoad (bool clean, SincReader& sinc, CleanReader& reader, const RateCopy* copy, Glide& level, Glide& gain,
+                      float amplitude, LayerParams& lp, double sampleRate, Body&& body)
 {
     if (clean)
-        return onCleanRoad (reader, level, gain, amplitude, lp, sampleRate, body);
+        return onCleanRoad (reader, copy, level, gain, amplitude, lp, sampleRate, body);
     DesignedRoad road { sinc, amplitude };
     body (road);
 }
@@ -310,6 +315,17 @@ void Engine::sampleSwapped (int slot) noexcept
     auto& v = voices[(size_t) slot];
     v.position = -1.0;
     v.releasing = false;
+}
+
+void Engine::slotsChanged (bool audioChanged)
+{
+    if (audioChanged)
+        refreshRateCopies();
+}
+
+void Engine::refreshRateCopies()
+{
+    rateCopies.refresh (bank, hostSampleRate);
 }
 
 void Engine::prepare (double sampleRate) noexcept
@@ -725,7 +741,7 @@ void Engine::renderHits (int i, const LayerOutputs& outputs, int n, float master
         driveGains[(size_t) i] = driveGain;
         if (clean)
             hitChains[(size_t) i].moveTo (SlotFX::settingsOf (params, i, played.lowPassOctaves), hostSampleRate);
-        withRoad (clean, v.sinc, hitReads[(size_t) i], v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
+        withRoad (clean, v.sinc, hitReads[(size_t) i], rateCopies.of (i, heard), v.levelGlide, v.gainGlide, amplitude, lp, hostSampleRate, [&] (auto& road)
         {
             const auto span = [&] (const SlotFX& chain, int from, int to)
             {
@@ -823,7 +839,7 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
     driveGains[(size_t) slot] = driveGain;
     if (playingClean)
         tailChains[(size_t) slot].moveTo (SlotFX::settingsOf (params, slot, played.lowPassOctaves), hostSampleRate);
-    withRoad (playingClean, v.sinc, tailReads[(size_t) slot], v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
+    withRoad (playingClean, v.sinc, tailReads[(size_t) slot], rateCopies.of (slot, audio), v.releaseLevelGlide, v.releaseGainGlide, amplitude, lp,
               hostSampleRate, [&] (auto& road)
     {
         const auto span = [&] (const SlotFX& chain, int from, int to)

@@ -7,6 +7,7 @@
 #include "engine/LayerRenderer.h"
 #include "engine/LayerSolo.h"
 #include "engine/OwnOutputStage.h"
+#include "engine/SessionRateCopies.h"
 #include "engine/SlotDriveStage.h"
 #include "engine/SlotOutputs.h"
 #include "engine/TruePeakLimiter.h"
@@ -37,6 +38,12 @@ public:
     // Audio or host thread, between blocks: the output rate every later hit and block uses;
     // notes held before are forgotten (a host that stops playing may never send their offs).
     void prepare (double sampleRate) noexcept;
+    // Message thread, after prepare: the slots' samples read at the output rate (see
+    // SessionRateCopies), which the clean engine's untuned hits copy; a load or clear remakes
+    // its slot's by itself.
+    void refreshRateCopies();
+    // Message thread: what those copies hold, in bytes.
+    size_t rateCopyBytes() const noexcept { return rateCopies.bytes(); }
     // Audio thread: clears the buffer and plays the block's notes, note-offs and pitch wheel
     // (and a pending audition) into it, the main mix; with slot outputs (cleared by the caller,
     // as long as the buffer), the layers routed there sound on them (see SlotOutputs). Hits
@@ -112,6 +119,7 @@ public:
 
 private:
     void sampleSwapped (int slot) noexcept override;
+    void slotsChanged (bool audioChanged) override;
     // Audio thread: a hit still sounding goes on as a tail fading over 4 ms, or the gate's
     // release (dropping the one before it), with the cutoff it was started under.
     // A hit that has not sounded yet goes without a tail, unless `evenUnheard` (the gate's
@@ -146,6 +154,7 @@ private:
     // The clean engine's reads of each slot's hit and of its release tail, made here (they
     // allocate) so that reading never does.
     std::array<CleanReader, numSlots> hitReads, tailReads;
+    SessionRateCopies rateCopies;
     // Their glides of each slot's filters, EQ, drive and clip, for the hit and for its tail.
     std::array<FXGlide, numSlots> hitChains, tailChains;
     // The clean engine's drive and clip of each slot's sum, the sum of the slot being rendered,

@@ -37,6 +37,7 @@ const juce::String OrrinthProcessor::getName() const { return "Orrinth"; }
 void OrrinthProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     player.prepare (sampleRate);
+    player.refreshRateCopies();
     prepareTrigger (sampleRate, samplesPerBlock);
     reportLatency (engineKind (live));
 }

@@ -99,6 +99,8 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         { "clean engine, mono, reversed, pre-roll, punch, muted Core", 1, 512, { { "rev", 1 }, { "off", -5 }, { "tune", 3 } }, false, true,
           { { "engine", 1 }, { "safety", 1 } } },
         { "clean engine, mono, every stage, blocks longer than a slot's sum", 1, 2048, {}, true, false, { { "engine", 1 }, { "safety", 1 } } },
+        { "clean engine, stereo, untuned layers at other rates read from their copies at the output rate", 2, 512, {}, false, false,
+          { { "engine", 1 }, { "safety", 1 } } },
     };
 
     for (const auto& s : scenarios)
@@ -145,6 +147,7 @@ TEST (RealtimeSafety, AudioThreadNeverAllocatesOrLocks)
         EXPECT_EQ (counts.allocations, 0) << s.what;
         EXPECT_EQ (counts.lockCalls, 0) << s.what;
         EXPECT_GT (proc.engine().triggerCount(), 40) << s.what;
+        EXPECT_GT (proc.engine().rateCopyBytes(), 0u) << s.what << ": the slots' copies at the output rate were made";
         EXPECT_FALSE (proc.kickPlayer().isPlaying()) << s.what << ": the preview played to its end";
     }
 }

@@ -655,6 +655,19 @@ void Engine::renderDrivenSlot (int slot, const LayerOutputs& outputs, int n)
     const bool stereo = outputs.first.right != nullptr;
     slotSum.clear (n);
     renderHits (slot, outputs, n, 1.0f, &slotSum);
+    // Undriven, the delayed and levelled sum goes straight from the stage's rings to the outputs.
+    stage.aim (params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot), hostSampleRate);
+    if (stage.plainAhead (driveGains[(size_t) slot], hostSampleRate))
+    {
+        withWriter (outputs, [&] (auto& out)
+        {
+            if (stereo)
+                stage.delayInto<true> (slotSum, n, hostSampleRate, [&] (int j, float l, float r) { out.add (j, l, r); });
+            else
+                stage.delayInto<false> (slotSum, n, hostSampleRate, [&] (int j, float m) { out.add (j, m); });
+        });
+        return;
+    }
     stage.process (slotSum, stereo, n, params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot),
                    driveGains[(size_t) slot], hostSampleRate);
     withWriter (outputs, [&] (auto& out)

@@ -56,6 +56,25 @@ struct SlotSum
             mixIn (at, factor, held, m, nullptr, 0.0f);
     }
 
+    // A writer for the first sound into a cleared sum, which holds it as it is (as add would,
+    // without looking at what is there). Any thread, as the sum.
+    struct First
+    {
+        SlotSum& sum;
+
+        void add (int j, float l, float r, float factor) noexcept
+        {
+            sum.level[(size_t) j] = factor;
+            sum.left[(size_t) j] = l;
+            sum.right[(size_t) j] = r;
+        }
+        void add (int j, float m, float factor) noexcept
+        {
+            sum.level[(size_t) j] = factor;
+            sum.left[(size_t) j] = m;
+        }
+    };
+
 private:
     // A second sound where one is held: the louder one's level stays, the other's sound scaled to it.
     static void mixIn (float& at, float factor, float& held, float l, float* heldRight, float r) noexcept
@@ -145,29 +164,41 @@ template <bool stereo, typename Emit>
 void SlotDriveStage::delayInto (const SlotSum& sum, int n, double sampleRate, Emit&& emit) noexcept
 {
     constexpr int mask = ringSize - 1;
+    // The products go into locals in straight runs first (nothing the outputs hold can alias
+    // them, so the runs vectorise), then into the outputs.
+    const auto product = [] (const float* sound, const float* level, float* into, int count) noexcept
+    {
+        for (int k = 0; k < count; ++k)
+            into[k] = sound[k] * level[k];
+    };
+    float left[ringSize], right[ringSize];
     for (int at = 0; at < n;)
     {
         const auto m = std::min (n - at, ringSize);
         road.moveTo (0.0f, sampleRate, quiet());
         const float* channels[] { sum.left.data() + at, sum.right.data() + at };
         const auto* level = sum.level.data() + at;
-        // The first samples still come from the ring, the rest from the stretch itself.
+        // The first samples still come from the ring (in at most two straight pieces), the rest
+        // from the stretch itself.
         const auto fromRing = std::min (m, latency);
-        for (int j = 0; j < fromRing; ++j)
+        for (int j = 0, from = (pos - latency) & mask; j < fromRing;)
         {
-            const auto i = (size_t) ((pos - latency + j) & mask);
+            const auto piece = std::min (fromRing - j, ringSize - from);
+            product (heldLeft.data() + from, heldLevel.data() + from, left + j, piece);
             if constexpr (stereo)
-                emit (at + j, heldLeft[i] * heldLevel[i], heldRight[i] * heldLevel[i]);
-            else
-                emit (at + j, heldLeft[i] * heldLevel[i]);
+                product (heldRight.data() + from, heldLevel.data() + from, right + j, piece);
+            j += piece;
+            from = (from + piece) & mask;
         }
-        for (int j = fromRing; j < m; ++j)
+        product (channels[0], level, left + fromRing, m - fromRing);
+        if constexpr (stereo)
+            product (channels[1], level, right + fromRing, m - fromRing);
+        for (int j = 0; j < m; ++j)
         {
-            const auto k = j - latency;
             if constexpr (stereo)
-                emit (at + j, channels[0][k] * level[k], channels[1][k] * level[k]);
+                emit (at + j, left[j], right[j]);
             else
-                emit (at + j, channels[0][k] * level[k]);
+                emit (at + j, left[j]);
         }
         store (heldLeft, channels[0], m);
         if constexpr (stereo)

@@ -268,16 +268,23 @@ struct LevelledWriter
 
 // Runs body with the sink that fits the chain and the output, and the writer that fits the
 // layer's outputs, and puts the filter memories back. The clean engine's sinks write into the
-// slot's sum instead, without drive and clip: those shape the sum (SlotDriveStage).
+// slot's sum instead, without drive and clip: those shape the sum (SlotDriveStage); the first
+// sound into the cleared sum (`first`) is stored without looking at what is there.
 template <bool intoSum, typename Body>
-inline void withSink (const SlotFX& fx, FXState& state, const LayerOutputs& outputs, SlotSum* sum, Body&& body)
+inline void withSink (const SlotFX& fx, FXState& state, const LayerOutputs& outputs, SlotSum* sum, bool first, Body&& body)
 {
     const bool stereoOutput = outputs.first.right != nullptr;
     if constexpr (intoSum)
     {
         auto beforeDrive = fx;
         beforeDrive.driveOn = beforeDrive.clipOn = false;
-        withSinkInto (beforeDrive, state, stereoOutput, *sum, body);
+        if (first)
+        {
+            SlotSum::First into { *sum };
+            withSinkInto (beforeDrive, state, stereoOutput, into, body);
+        }
+        else
+            withSinkInto (beforeDrive, state, stereoOutput, *sum, body);
     }
     else
         withWriter (outputs, [&] (auto& out)
@@ -671,6 +678,19 @@ void Engine::renderDrivenSlot (int slot, const LayerOutputs& outputs, int n)
     const bool stereo = outputs.first.right != nullptr;
     slotSum.clear (n);
     renderHits (slot, outputs, n, 1.0f, &slotSum);
+    // Undriven, the delayed and levelled sum goes straight from the stage's rings to the outputs.
+    stage.aim (params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot), hostSampleRate);
+    if (stage.plainAhead (driveGains[(size_t) slot], hostSampleRate))
+    {
+        withWriter (outputs, [&] (auto& out)
+        {
+            if (stereo)
+                stage.delayInto<true> (slotSum, n, hostSampleRate, [&] (int j, float l, float r) { out.add (j, l, r); });
+            else
+                stage.delayInto<false> (slotSum, n, hostSampleRate, [&] (int j, float m) { out.add (j, m); });
+        });
+        return;
+    }
     stage.process (slotSum, stereo, n, params.get (SlotKey::drive, slot), params.get (SlotKey::clip, slot),
                    driveGains[(size_t) slot], hostSampleRate);
     withWriter (outputs, [&] (auto& out)
@@ -694,6 +714,8 @@ void Engine::renderHits (int i, const LayerOutputs& outputs, int n, float master
         // A slot above the count only finishes the tail its removal left.
         const auto active = bank.activeCount();
         const bool clean = sum != nullptr;
+        // The tail, if any, goes into the slot's sum first; the hit alone is then its first sound.
+        const bool first = ! v.releasing;
         if (v.releasing)
             renderRelease (v, i, outputs, n, master, sum);
         if (v.position < 0 || i >= active)
@@ -749,7 +771,7 @@ void Engine::renderHits (int i, const LayerOutputs& outputs, int n, float master
                 // A copy whose address never leaves the loop, so the output stores cannot touch it
                 // and its settings stay in registers.
                 const auto held = lp;
-                withSink<std::decay_t<decltype (road)>::glides> (chain, fxState, outputs, sum, [&] (auto& sink, auto& out)
+                withSink<std::decay_t<decltype (road)>::glides> (chain, fxState, outputs, sum, first, [&] (auto& sink, auto& out)
                 {
                     if constexpr (std::decay_t<decltype (road)>::readsRuns)
                     {
@@ -845,7 +867,7 @@ void Engine::renderRelease (Voice& v, int slot, const LayerOutputs& outputs, int
         const auto span = [&] (const SlotFX& chain, int from, int to)
         {
             const auto held = lp; // as in renderSegment
-            withSink<std::decay_t<decltype (road)>::glides> (chain, v.releaseFx, outputs, sum, [&] (auto& sink, auto& out)
+            withSink<std::decay_t<decltype (road)>::glides> (chain, v.releaseFx, outputs, sum, true, [&] (auto& sink, auto& out)
             {
                 for (int j = from; j < to; ++j)
                 {

@@ -27,18 +27,40 @@ void SlotDriveStage::delayRun (std::array<float, ringSize>& ring, const float* i
     for (int j = 0; j < fromRing; ++j)
         late[j] = ring[(size_t) ((pos - latency + j) & mask)];
     std::copy (in, in + (m - fromRing), late + fromRing);
-    const auto first = std::min (m, ringSize - pos);
-    std::copy (in, in + first, ring.begin() + pos);
-    std::copy (in + first, in + m, ring.begin());
+    store (ring, in, m);
 }
 
-void SlotDriveStage::process (SlotSum& sum, bool stereo, int n, float driveTarget, float clipTarget, float driveGain,
-                              double sampleRate) noexcept
+void SlotDriveStage::advance (const float* const* channels, int count, int m) noexcept
+{
+    int lastSound = -1;
+    for (int c = 0; c < count; ++c)
+        for (int j = m - 1; j > lastSound; --j)
+            if (channels[c][j] != 0.0f)
+            {
+                lastSound = j;
+                break;
+            }
+    silentRun = std::min (lastSound < 0 ? silentRun + m : m - 1 - lastSound, (int) CleanShaper::memorySamples);
+    pos = (pos + m) & mask;
+}
+
+void SlotDriveStage::aim (float driveTarget, float clipTarget, double sampleRate) noexcept
 {
     // After silence nothing sounds that a jump could step: the settings are taken at once.
     const bool still = quiet();
     drive.moveTo (driveTarget, sampleRate, still);
     clip.moveTo (clipTarget, sampleRate, still);
+}
+
+bool SlotDriveStage::plainAhead (float driveGain, double sampleRate) const noexcept
+{
+    return ! shaping && ! drive.moving() && ! clip.moving() && ! shapes (curveAt (drive.current, clip.current, driveGain, sampleRate));
+}
+
+void SlotDriveStage::process (SlotSum& sum, bool stereo, int n, float driveTarget, float clipTarget, float driveGain,
+                              double sampleRate) noexcept
+{
+    aim (driveTarget, clipTarget, sampleRate);
 
     for (int at = 0; at < n;)
     {
@@ -82,16 +104,7 @@ void SlotDriveStage::process (SlotSum& sum, bool stereo, int n, float driveTarge
         if (stereo)
             delayRun (heldRight, channels[1], m, late[1]); // a mono slot leaves its right ring be
         delayRun (heldLevel, level, m, lateLevel);
-        int lastSound = -1;
-        for (int c = 0; c < count; ++c)
-            for (int j = m - 1; j > lastSound; --j)
-                if (channels[c][j] != 0.0f)
-                {
-                    lastSound = j;
-                    break;
-                }
-        silentRun = std::min (lastSound < 0 ? silentRun + m : m - 1 - lastSound, (int) CleanShaper::memorySamples);
-        pos = (pos + m) & mask;
+        advance (channels, count, m);
 
         if (! shaping)
         {

@@ -24,7 +24,8 @@ std::shared_ptr<const RateCopy> RateCopy::make (std::shared_ptr<const SlotAudio>
     // Every position from the start to the sample's last one.
     const auto length = (int) std::ceil ((double) sample.getNumSamples() / ratio);
     copy->audio.setSize (channels, length);
-    juce::AudioBuffer<float> right (1, length);
+    // The reader writes a right channel whatever the sample holds: a mono sample's goes to scratch.
+    juce::AudioBuffer<float> right (channels > 1 ? 0 : 1, channels > 1 ? 0 : length);
 
     // A hit's run lays its reader's grid out at its second read and reads from it from then on,
     // its first read too when the grid is already there: the copy reads as such a hit does,
